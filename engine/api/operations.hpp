@@ -1,0 +1,38 @@
+#pragma once
+// The JSON boundary of the engine: one table of named operations, shared by the
+// command-line tool, the WebAssembly module and the server.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace pradelo::engine::api {
+
+using Json = nlohmann::ordered_json;
+
+struct Operation {
+    std::string name;
+    std::vector<std::string> inputKeys;  // one key per parameter of the typed function
+    std::function<Json(const Json& input)> run;
+};
+
+// Every operation, in a stable order.
+const std::vector<Operation>& operations();
+
+// Runs one operation. Never throws: failures answer
+// {"error": {"type": "CalculationInputError" | "PatientMismatchError" | "Error", "message": …}}.
+Json call(std::string_view operation, const Json& input);
+
+struct TextOutput {
+    std::string json;
+    bool failed = false;
+};
+
+// The same on JSON text, for callers that hold text (CLI, WebAssembly).
+TextOutput callText(std::string_view operation, std::string_view inputJson);
+
+bool isError(const Json& output);
+
+}  // namespace pradelo::engine::api

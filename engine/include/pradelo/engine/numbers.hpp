@@ -1,0 +1,30 @@
+#pragma once
+// Number helpers shared by every calculation: the positive-number check, the one
+// rounding rule and the number-to-text forms. They are written on snprintf/strtod so
+// that the native and the WebAssembly builds print exactly the same digits.
+#include <string>
+#include <string_view>
+
+namespace pradelo::engine {
+
+// Returns value when it is a finite number greater than zero; otherwise raises
+// CalculationInputError "{label} deve ser um número maior que zero (recebido: {value}).".
+double requirePositive(double value, std::string_view label);
+
+// The message of the positive-number check for a value already written as text
+// (the JSON edge uses it for inputs that are not numbers at all).
+std::string notPositiveMessage(std::string_view label, std::string_view receivedText);
+
+// Rounds to the given number of decimals, halves towards +infinity (as the client's
+// Math.round has always done). Non-finite values pass through unchanged.
+double roundTo(double value, int decimals);
+
+// Shortest decimal text that reads back as the same double, in the form JavaScript's
+// String(x) gives: "393.6389276332444", "0.1", "1e+21", "1e-7", "NaN", "-Infinity".
+std::string numberToText(double value);
+
+// The same shortest form with a decimal comma ("1,6", "0,75"), as the Portuguese texts
+// write numbers. Exponent forms keep their letters ("1e+21").
+std::string numberToBrazilianText(double value);
+
+}  // namespace pradelo::engine

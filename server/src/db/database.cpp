@@ -1,0 +1,125 @@
+#include "db/database.hpp"
+
+#include <sqlite3.h>
+
+namespace pradelo::server::db {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* connection, std::string_view what) {
+    throw DatabaseError(std::string(what) + ": " + (connection ? sqlite3_errmsg(connection) : "sem conexão"));
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* connection, std::string_view sql) : connection_(connection) {
+    if (sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK) {
+        fail(connection, "erro ao preparar consulta");
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Statement& Statement::bind(int index, const Value& value) {
+    int result = SQLITE_OK;
+    if (std::holds_alternative<std::nullptr_t>(value)) result = sqlite3_bind_null(statement_, index);
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) result = sqlite3_bind_int64(statement_, index, *integer);
+    if (const auto* real = std::get_if<double>(&value)) result = sqlite3_bind_double(statement_, index, *real);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        result = sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    }
+    if (result != SQLITE_OK) fail(connection_, "erro ao ligar parâmetro");
+    return *this;
+}
+
+std::optional<Row> Statement::next() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_DONE) return std::nullopt;
+    if (result != SQLITE_ROW) fail(connection_, "erro ao executar consulta");
+    Row row;
+    const int columns = sqlite3_column_count(statement_);
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
+        switch (sqlite3_column_type(statement_, column)) {
+            case SQLITE_NULL: row.emplace_back(nullptr); break;
+            case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(statement_, column))); break;
+            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement_, column)); break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+                row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))));
+            }
+        }
+    }
+    return row;
+}
+
+void Statement::run() {
+    while (next()) {
+    }
+}
+
+Database::Database(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &connection_, flags, nullptr) != SQLITE_OK) {
+        const std::string message = "não foi possível abrir o banco de dados " + path + ": " + sqlite3_errmsg(connection_);
+        sqlite3_close(connection_);
+        throw DatabaseError(message);
+    }
+    sqlite3_busy_timeout(connection_, 5000);
+    try {
+        // WAL lets readers go on while one writer commits.
+        if (query("PRAGMA journal_mode=WAL").empty() || journalMode() != "wal") {
+            throw DatabaseError("o banco de dados " + path + " não aceitou o modo WAL");
+        }
+        execute("PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close(connection_);
+        throw;
+    }
+}
+
+Database::~Database() { sqlite3_close(connection_); }
+
+Statement Database::prepare(std::string_view sql) { return Statement(connection_, sql); }
+
+std::vector<Row> Database::query(std::string_view sql, const std::vector<Value>& parameters) {
+    auto statement = prepare(sql);
+    for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
+    std::vector<Row> rows;
+    while (auto row = statement.next()) rows.push_back(std::move(*row));
+    return rows;
+}
+
+void Database::execute(std::string_view sql, const std::vector<Value>& parameters) { query(sql, parameters); }
+
+void Database::executeScript(const std::string& script) {
+    char* error = nullptr;
+    if (sqlite3_exec(connection_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "erro desconhecido";
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
+}
+
+std::string Database::journalMode() {
+    const auto rows = query("PRAGMA journal_mode");
+    return rows.empty() ? "" : std::get<std::string>(rows.front().front());
+}
+
+Transaction::Transaction(Database& database) : database_(database) { database_.execute("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!open_) return;
+    try {
+        database_.execute("ROLLBACK");
+    } catch (const DatabaseError&) {
+        // The connection already rolled back (for example after a failed COMMIT).
+    }
+}
+
+void Transaction::commit() {
+    database_.execute("COMMIT");
+    open_ = false;
+}
+
+}  // namespace pradelo::server::db

@@ -1,0 +1,76 @@
+#pragma once
+// A SQLite connection with prepared statements. Values reach SQL only as bound
+// parameters; sql text passed here is always the program's own.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pradelo::server::db {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+using Row = std::vector<Value>;
+
+class Statement {
+public:
+    Statement(sqlite3* connection, std::string_view sql);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    Statement& bind(int index, const Value& value);  // index starts at 1
+    // Steps once; returns the row, or nothing when the statement is done.
+    std::optional<Row> next();
+    void run();  // steps to the end, ignoring rows
+
+private:
+    sqlite3* connection_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+class Database {
+public:
+    // Opens (creating when absent) the file in WAL mode with foreign keys on.
+    explicit Database(const std::string& path);
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    Statement prepare(std::string_view sql);
+    std::vector<Row> query(std::string_view sql, const std::vector<Value>& parameters = {});
+    void execute(std::string_view sql, const std::vector<Value>& parameters = {});
+    // Runs a script of several statements (the program's own schema files only).
+    void executeScript(const std::string& script);
+    std::string journalMode();
+
+private:
+    sqlite3* connection_ = nullptr;
+};
+
+// BEGIN IMMEDIATE … COMMIT, rolled back when the scope ends without commit().
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+
+private:
+    Database& database_;
+    bool open_ = true;
+};
+
+}  // namespace pradelo::server::db

@@ -1,0 +1,64 @@
+#include "db/migrations.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+namespace pradelo::server::db {
+
+namespace {
+
+std::string utcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+std::set<int> appliedVersions(Database& database) {
+    std::set<int> versions;
+    for (const auto& row : database.query("SELECT version FROM schema_migrations")) {
+        versions.insert(static_cast<int>(std::get<std::int64_t>(row.front())));
+    }
+    return versions;
+}
+
+}  // namespace
+
+int runMigrations(Database& database, const std::vector<Migration>& migrations) {
+    database.execute(
+        "CREATE TABLE IF NOT EXISTS schema_migrations ("
+        "version INTEGER PRIMARY KEY, name TEXT NOT NULL, applied_at TEXT NOT NULL)");
+
+    std::vector<Migration> ordered = migrations;
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.version < b.version; });
+
+    const auto applied = appliedVersions(database);
+    for (const int version : applied) {
+        const bool known = std::any_of(ordered.begin(), ordered.end(), [&](const auto& m) { return m.version == version; });
+        if (!known) {
+            throw DatabaseError("o banco de dados tem a versão de esquema " + std::to_string(version) +
+                                ", mais nova que este programa; atualize o Pradelo");
+        }
+    }
+
+    int ran = 0;
+    for (const auto& migration : ordered) {
+        if (applied.count(migration.version)) continue;
+        Transaction transaction(database);
+        try {
+            database.executeScript(migration.sql);
+        } catch (const DatabaseError& error) {
+            throw DatabaseError("erro na migração " + migration.name + ": " + error.what());
+        }
+        database.execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
+                         {static_cast<std::int64_t>(migration.version), migration.name, utcNow()});
+        transaction.commit();
+        ++ran;
+    }
+    return ran;
+}
+
+}  // namespace pradelo::server::db

@@ -1,0 +1,28 @@
+#pragma once
+// The request and response types every handler of the server speaks.
+#include <utility>  // before Asio: Boost 1.74 coroutines need it with g++ 12
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <boost/beast/http.hpp>
+
+namespace pradelo::server::http {
+
+namespace beast_http = boost::beast::http;
+using Request = beast_http::request<beast_http::string_body>;
+using Response = beast_http::response<beast_http::string_body>;
+using Status = beast_http::status;
+using Handler = std::function<Response(const Request&)>;
+
+// The request target without its query string, as logs and routes see it.
+std::string_view pathOf(const Request& request);
+
+// A response with the usual headers of this server already set.
+Response makeResponse(const Request& request, Status status, std::string contentType, std::string body);
+
+// A JSON error body {"message": …} with the given status.
+Response errorResponse(const Request& request, Status status, std::string_view message);
+
+}  // namespace pradelo::server::http

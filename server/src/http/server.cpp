@@ -1,0 +1,179 @@
+#include "http/server.hpp"
+
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+
+#include "log.hpp"
+
+namespace pradelo::server::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+struct HttpServer::State {
+    Handler handler;
+    ServerLimits limits;
+    asio::io_context context;
+    // The acceptor is touched by the accept loop and by stop(): both run on this strand.
+    asio::strand<asio::io_context::executor_type> acceptorStrand = asio::make_strand(context);
+    tcp::acceptor acceptor{acceptorStrand};
+    asio::signal_set signals{context, SIGINT, SIGTERM};
+    std::atomic<int> requestsInFlight{0};
+    std::atomic<bool> stopping{false};
+};
+
+namespace {
+
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Only the method, the path without query string, the status and the time: header
+// values, bodies and query strings may hold tokens and never reach the log.
+void logRequest(std::string_view method, std::string_view path, unsigned status, long long milliseconds) {
+    logLine(std::string(method) + " " + std::string(path) + " " + std::to_string(status) + " " +
+            std::to_string(milliseconds) + "ms");
+}
+
+// The status a request that could not be read gets, or 0 when the peer just went away.
+Status statusForReadError(const beast::error_code& error) {
+    if (error == beast_http::error::header_limit) return Status::request_header_fields_too_large;
+    if (error == beast_http::error::body_limit) return Status::payload_too_large;
+    if (error == beast::error::timeout || error == beast_http::error::end_of_stream || error == asio::error::eof ||
+        error == asio::error::connection_reset || error == asio::error::operation_aborted) {
+        return Status::unknown;
+    }
+    return Status::bad_request;
+}
+
+Response safeHandle(const Handler& handler, const Request& request) {
+    try {
+        return handler(request);
+    } catch (const std::exception& error) {
+        logLine(std::string("erro interno: ") + error.what());
+        return errorResponse(request, Status::internal_server_error, "Erro interno do servidor.");
+    }
+}
+
+asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, tcp::socket socket) {
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    for (;;) {
+        beast_http::request_parser<beast_http::string_body> parser;
+        parser.header_limit(static_cast<std::uint32_t>(state->limits.headerBytes));
+        parser.body_limit(state->limits.bodyBytes);
+        stream.expires_after(state->limits.idleTimeout);
+        beast::error_code error;
+        co_await beast_http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        const auto start = Clock::now();
+        if (error) {
+            const auto status = statusForReadError(error);
+            if (status == Status::unknown) break;
+            Request bare;
+            bare.version(11);
+            auto response = errorResponse(bare, status, "Requisição inválida.");
+            response.keep_alive(false);
+            co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+            logRequest("-", "-", static_cast<unsigned>(status), millisecondsSince(start));
+            break;
+        }
+
+        ++state->requestsInFlight;
+        Request request = parser.release();
+        Response response = safeHandle(state->handler, request);
+        if (request.method() == beast_http::verb::head) {
+            const auto length = response.body().size();
+            response.body().clear();
+            response.content_length(length);
+        }
+        if (state->stopping) response.keep_alive(false);
+        const bool keepAlive = response.keep_alive();
+        stream.expires_after(state->limits.idleTimeout);
+        co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+        logRequest(std::string_view(request.method_string().data(), request.method_string().size()), pathOf(request), response.result_int(), millisecondsSince(start));
+        --state->requestsInFlight;
+        if (error || !keepAlive) break;
+    }
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+asio::awaitable<void> acceptLoop(std::shared_ptr<HttpServer::State> state) {
+    for (;;) {
+        beast::error_code error;
+        // Each connection gets its own strand so connections run in parallel on the pool.
+        tcp::socket socket = co_await state->acceptor.async_accept(asio::make_strand(state->context),
+                                                                    asio::redirect_error(asio::use_awaitable, error));
+        if (error == asio::error::operation_aborted || !state->acceptor.is_open()) co_return;
+        if (error) continue;  // a connection that failed while being accepted; keep serving the others
+        const auto executor = socket.get_executor();
+        asio::co_spawn(executor, serveConnection(state, std::move(socket)), asio::detached);
+    }
+}
+
+// Waits for requests in flight to finish, at most a few seconds, then stops the loop.
+asio::awaitable<void> drainAndStop(std::shared_ptr<HttpServer::State> state) {
+    asio::steady_timer timer(state->context);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (state->requestsInFlight > 0 && Clock::now() < deadline) {
+        timer.expires_after(std::chrono::milliseconds(20));
+        beast::error_code ignored;
+        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    }
+    state->context.stop();
+}
+
+}  // namespace
+
+HttpServer::HttpServer(Handler handler, ServerLimits limits) : state_(std::make_shared<State>()) {
+    state_->handler = std::move(handler);
+    state_->limits = limits;
+}
+
+HttpServer::~HttpServer() = default;
+
+tcp::endpoint HttpServer::listen(const std::string& host, unsigned short port) {
+    const tcp::endpoint endpoint(asio::ip::make_address(host), port);
+    state_->acceptor.open(endpoint.protocol());
+    state_->acceptor.set_option(asio::socket_base::reuse_address(true));
+    state_->acceptor.bind(endpoint);
+    state_->acceptor.listen(asio::socket_base::max_listen_connections);
+    return state_->acceptor.local_endpoint();
+}
+
+void HttpServer::stop() {
+    asio::post(state_->acceptorStrand, [state = state_] {
+        if (state->stopping.exchange(true)) return;
+        beast::error_code ignored;
+        state->acceptor.close(ignored);
+        state->signals.cancel(ignored);
+        asio::co_spawn(state->context, drainAndStop(state), asio::detached);
+    });
+}
+
+void HttpServer::run(int threads) {
+    state_->signals.async_wait([this](const beast::error_code& error, int) {
+        if (!error) stop();
+    });
+    asio::co_spawn(state_->acceptorStrand, acceptLoop(state_), asio::detached);
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back([this] { state_->context.run(); });
+    state_->context.run();
+    for (auto& thread : pool) thread.join();
+}
+
+}  // namespace pradelo::server::http
