@@ -1,0 +1,3 @@
+export { loadEngine } from './loader';
+export { CalculationInputError, PatientMismatchError, EngineError } from './errors';
+export * from './energy';
