@@ -1,5 +1,8 @@
 #include "input.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/numbers.hpp"
 
@@ -39,6 +42,57 @@ double positiveNumber(const Json& input, std::string_view key, std::string_view 
     const Json& value = field(input, key);
     if (!value.is_number()) throw CalculationInputError(notPositiveMessage(label, javaScriptText(value)));
     return requirePositive(value.get<double>(), label);
+}
+
+}  // namespace pradelo::engine::api
+
+namespace pradelo::engine::api {
+
+namespace {
+
+[[noreturn]] void refuse(std::string_view key, const Json& value) {
+    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) + ").");
+}
+
+std::optional<double> nonFiniteFromText(const std::string& text) {
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> optionalNumber(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
+    if (value.is_discarded() || value.is_null()) return std::nullopt;
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        if (auto special = nonFiniteFromText(value.get_ref<const std::string&>())) return special;
+    }
+    refuse(key, value);
+}
+
+double numberOrNaN(const Json& input, std::string_view key) {
+    return optionalNumber(input, key).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::optional<std::string> optionalText(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
+    if (value.is_discarded() || value.is_null()) return std::nullopt;
+    if (!value.is_string()) refuse(key, value);
+    return value.get<std::string>();
+}
+
+const Json& requiredObject(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
+    if (!value.is_object()) refuse(key, value);
+    return value;
+}
+
+Json numberOrNull(const std::optional<double>& value) {
+    if (!value || !std::isfinite(*value)) return nullptr;
+    return *value;
 }
 
 }  // namespace pradelo::engine::api

@@ -1,6 +1,7 @@
 #pragma once
 // Reading operation inputs: the JSON edge checks shapes and types, the typed
 // functions check meaning. Missing keys read as JavaScript's undefined.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,24 @@ std::string javaScriptText(const Json& value);
 
 // A number that must be finite and greater than zero, checked with the label's message.
 double positiveNumber(const Json& input, std::string_view key, std::string_view label);
+
+// Numbers: a JSON number, or one of the texts "NaN", "Infinity", "-Infinity" that the
+// client sends for JavaScript's non-finite numbers (JSON has none). Absent or null gives
+// nothing; any other type is refused with CalculationInputError
+// "Valor inválido em {key} (recebido: {text}).".
+std::optional<double> optionalNumber(const Json& input, std::string_view key);
+
+// The same, with NaN standing for an absent value (for checks that refuse it anyway).
+double numberOrNaN(const Json& input, std::string_view key);
+
+// Text: absent or null gives nothing; a non-text value is refused like a bad number.
+std::optional<std::string> optionalText(const Json& input, std::string_view key);
+
+// A JSON object under key, refused with "Valor inválido em {key} (recebido: {text})."
+// when absent or of another type.
+const Json& requiredObject(const Json& input, std::string_view key);
+
+// An optional number written into a result: JSON null when absent or not finite.
+Json numberOrNull(const std::optional<double>& value);
 
 }  // namespace pradelo::engine::api

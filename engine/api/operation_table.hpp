@@ -4,6 +4,8 @@
 
 namespace pradelo::engine::api {
 
+void addCatalogOperations(std::vector<Operation>& table);
 void addEnergyOperations(std::vector<Operation>& table);
+void addCompositionOperations(std::vector<Operation>& table);
 
 }  // namespace pradelo::engine::api

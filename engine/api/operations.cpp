@@ -11,7 +11,9 @@ namespace {
 
 std::vector<Operation> buildTable() {
     std::vector<Operation> table;
+    addCatalogOperations(table);
     addEnergyOperations(table);
+    addCompositionOperations(table);
     return table;
 }
 

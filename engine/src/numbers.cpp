@@ -22,6 +22,11 @@ double requirePositive(double value, std::string_view label) {
     throw CalculationInputError(notPositiveMessage(label, numberToText(value)));
 }
 
+double requirePositive(const std::optional<double>& value, std::string_view label) {
+    if (!value) throw CalculationInputError(notPositiveMessage(label, "undefined"));
+    return requirePositive(*value, label);
+}
+
 double roundTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
     const double scale = std::pow(10.0, decimals);

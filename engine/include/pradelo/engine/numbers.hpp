@@ -2,6 +2,7 @@
 // Number helpers shared by every calculation: the positive-number check, the one
 // rounding rule and the number-to-text forms. They are written on snprintf/strtod so
 // that the native and the WebAssembly builds print exactly the same digits.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace pradelo::engine {
 // Returns value when it is a finite number greater than zero; otherwise raises
 // CalculationInputError "{label} deve ser um número maior que zero (recebido: {value}).".
 double requirePositive(double value, std::string_view label);
+
+// The same check for an optional input: an absent value reads "undefined" in the message.
+double requirePositive(const std::optional<double>& value, std::string_view label);
 
 // The message of the positive-number check for a value already written as text
 // (the JSON edge uses it for inputs that are not numbers at all).

@@ -1,0 +1,1 @@
+#include "pradelo/engine/composition.hpp"
