@@ -62,8 +62,10 @@ test-e2e: native client
 	@cd tests/e2e && if npm test > artifacts/run.log 2>&1; then grep -E '^# (tests|pass|fail) ' artifacts/run.log; \
 	  else cat artifacts/run.log; exit 1; fi
 
-bench: setup native
+bench: setup native wasm
 	@$(BIN)/pradelo_engine_bench
+	@echo "== WebAssembly engine under Node"
+	@node engine/bench/wasm_bench.mjs $(ENGINE_WASM)
 
 clean:
 	rm -rf build client/dist tests/e2e/artifacts

@@ -13,6 +13,8 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
+    // The engine's WebAssembly travels inside the main bundle as one module.
+    chunkSizeWarningLimit: 2000,
   },
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],

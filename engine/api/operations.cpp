@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "operation_table.hpp"
+#include "session.hpp"
 #include "pradelo/engine/errors.hpp"
 
 namespace pradelo::engine::api {
@@ -30,13 +31,13 @@ const std::vector<Operation>& operations() {
 
 bool isError(const Json& output) { return output.is_object() && output.contains("error"); }
 
-Json call(std::string_view operation, const Json& input) {
+Json Session::call(std::string_view operation, const Json& input) {
     const auto& table = operations();
     const auto found = std::find_if(table.begin(), table.end(), [&](const Operation& op) { return op.name == operation; });
     if (found == table.end()) return errorOutput("Error", "Operação desconhecida: " + std::string(operation) + ".");
     if (!input.is_object()) return errorOutput("Error", "A entrada da operação deve ser um objeto JSON.");
     try {
-        return found->run(input);
+        return found->runInSession ? found->runInSession(*this, input) : found->run(input);
     } catch (const CalculationInputError& error) {
         return errorOutput("CalculationInputError", error.what());
     } catch (const PatientMismatchError& error) {
@@ -48,7 +49,17 @@ Json call(std::string_view operation, const Json& input) {
     }
 }
 
+Json call(std::string_view operation, const Json& input) {
+    Session session;
+    return session.call(operation, input);
+}
+
 TextOutput callText(std::string_view operation, std::string_view inputJson) {
+    Session session;
+    return session.callText(operation, inputJson);
+}
+
+TextOutput Session::callText(std::string_view operation, std::string_view inputJson) {
     const Json input = Json::parse(inputJson.begin(), inputJson.end(), nullptr, false);
     const Json output = input.is_discarded() ? errorOutput("Error", "Entrada inválida: o texto não é JSON.")
                                              : call(operation, input);

@@ -10,18 +10,22 @@
 
 namespace pradelo::engine::api {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
+
+class Session;
 
 struct Operation {
     std::string name;
     std::vector<std::string> inputKeys;  // one key per parameter of the typed function
     std::function<Json(const Json& input)> run;
+    // Set instead of run by the few operations that use what a session keeps between calls.
+    std::function<Json(Session& session, const Json& input)> runInSession = nullptr;
 };
 
 // Every operation, in a stable order.
 const std::vector<Operation>& operations();
 
-// Runs one operation. Never throws: failures answer
+// Runs one operation in a fresh session. Never throws: failures answer
 // {"error": {"type": "CalculationInputError" | "PatientMismatchError" | "Error", "message": …}}.
 Json call(std::string_view operation, const Json& input);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "operations.hpp"
+#include "session.hpp"
 
 namespace api = pradelo::engine::api;
 using api::Json;
@@ -45,4 +46,16 @@ TEST(Operations, TextBoundaryRefusesMalformedJson) {
     const auto ok = api::callText("restingEnergy", R"({"weightKg": 10})");
     EXPECT_FALSE(ok.failed);
     EXPECT_EQ(ok.json, "393.6389276332444");
+}
+
+TEST(Operations, StoredFoodsStayWithTheSession) {
+    api::Session session;
+    const Json foods = {{"f1", {{"id", "f1"}, {"name", "Frango"}, {"per100g", {{"proteina", 20}}}}}};
+    const Json compose = {{"patient", {{"id", "p1"}}}, {"menu", {{"id", "m1"}, {"patientId", "p1"}, {"items", {{{"foodId", "f1"}, {"grams", 50}}}}}}};
+    EXPECT_EQ(session.call("storeFoods", {{"foods", foods}})["total"], 1);
+    EXPECT_EQ(session.call("compose", compose)["totals"]["proteina"], 10);
+    // Another session (another engine instance) does not see them.
+    EXPECT_EQ(api::call("compose", compose)["missingFoods"], Json::array({"f1"}));
+    session.call("clearFoods", Json::object());
+    EXPECT_EQ(session.call("compose", compose)["missingFoods"], Json::array({"f1"}));
 }

@@ -5,11 +5,19 @@
 #include <string>
 
 #include "operations.hpp"
+#include "session.hpp"
 
 namespace {
 
+// One session per module instance: the client loads the module once, so the foods it
+// stores stay resident between calls.
+pradelo::engine::api::Session& session() {
+    static pradelo::engine::api::Session instance;
+    return instance;
+}
+
 std::string callOperation(const std::string& operation, const std::string& inputJson) {
-    return pradelo::engine::api::callText(operation, inputJson).json;
+    return session().callText(operation, inputJson).json;
 }
 
 std::string listOperations() {

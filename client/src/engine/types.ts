@@ -1,0 +1,2 @@
+/** The two species the clinic treats. */
+export type Species = 'cao' | 'gato';

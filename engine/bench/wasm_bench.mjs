@@ -1,0 +1,44 @@
+// compose of the 30-food menu through the WebAssembly engine under Node, JSON boundary
+// included; the same menu as menu_fixture.hpp. Usage: node wasm_bench.mjs <pradelo-engine.mjs>
+import { pathToFileURL } from 'node:url';
+
+const { default: createPradeloEngine } = await import(pathToFileURL(process.argv[2]).href);
+const engine = await createPradeloEngine();
+const catalog = JSON.parse(engine.call('nutrientCatalog', '{}'));
+const codes = (Array.isArray(catalog) ? catalog : catalog.nutrients).map((n) => n.code);
+
+const foods = {};
+const items = [];
+for (let f = 0; f < 30; f++) {
+  const per100g = {};
+  codes.forEach((code, n) => (per100g[code] = (((f + 1) * (n + 3)) % 97) + 0.5));
+  const id = `food-${f}`;
+  foods[id] = { id, name: `Alimento ${f}`, per100g };
+  items.push({ foodId: id, grams: 10 + f });
+}
+const base = {
+  patient: { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 12 },
+  menu: { id: 'm1', patientId: 'p1', items },
+  options: { atwater: 'padrao' },
+};
+
+function time(name, run) {
+  for (let i = 0; i < 200; i++) run();
+  let iterations = 0;
+  const start = process.hrtime.bigint();
+  let elapsed = 0n;
+  while (elapsed < 1_000_000_000n) {
+    for (let i = 0; i < 100; i++) run();
+    iterations += 100;
+    elapsed = process.hrtime.bigint() - start;
+  }
+  const micros = Number(elapsed) / 1000 / iterations;
+  console.log(`${name.padEnd(40)} ${micros.toFixed(2).padStart(10)} µs/call  (${iterations} calls)`);
+}
+
+const storedInput = JSON.stringify(base);
+const fullInput = JSON.stringify({ ...base, foods });
+engine.call('storeFoods', JSON.stringify({ foods }));
+time('wasm compose, stored foods (JSON)', () => engine.call('compose', storedInput));
+time('wasm compose, food map in call (JSON)', () => engine.call('compose', fullInput));
+time('wasm restingEnergy (JSON)', () => engine.call('restingEnergy', '{"weightKg":10}'));
