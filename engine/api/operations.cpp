@@ -15,6 +15,17 @@ std::vector<Operation> buildTable() {
     addCatalogOperations(table);
     addEnergyOperations(table);
     addCompositionOperations(table);
+    addEvaluationOperations(table);
+    addDiseasesOperations(table);
+    addSupplementationOperations(table);
+    addProtocolsOperations(table);
+    addGrowthOperations(table);
+    addPlansOperations(table);
+    addFoodTextOperations(table);
+    addVaccinesOperations(table);
+    addPrescriptionsOperations(table);
+    addSafetyOperations(table);
+    addCompanionOperations(table);
     return table;
 }
 

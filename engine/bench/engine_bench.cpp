@@ -55,6 +55,24 @@ void composeJsonWithFoods(benchmark::State& state) {
 }
 BENCHMARK(composeJsonWithFoods);
 
+void maintenanceEnergyTyped(benchmark::State& state) {
+    PatientInput patient;
+    patient.id = "p1";
+    patient.species = "cao";
+    patient.lifeStage = "adulto";
+    patient.currentWeightKg = 10;
+    patient.condition = "castrado";
+    for (auto _ : state) benchmark::DoNotOptimize(maintenanceEnergy(patient));
+}
+BENCHMARK(maintenanceEnergyTyped);
+
+void maintenanceEnergyJson(benchmark::State& state) {
+    const std::string input =
+        R"({"patient":{"id":"p1","species":"cao","lifeStage":"adulto","currentWeightKg":10,"condition":"castrado"}})";
+    for (auto _ : state) benchmark::DoNotOptimize(api::callText("maintenanceEnergy", input));
+}
+BENCHMARK(maintenanceEnergyJson);
+
 }  // namespace
 
 BENCHMARK_MAIN();

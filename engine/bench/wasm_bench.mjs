@@ -42,3 +42,5 @@ engine.call('storeFoods', JSON.stringify({ foods }));
 time('wasm compose, stored foods (JSON)', () => engine.call('compose', storedInput));
 time('wasm compose, food map in call (JSON)', () => engine.call('compose', fullInput));
 time('wasm restingEnergy (JSON)', () => engine.call('restingEnergy', '{"weightKg":10}'));
+const patient = JSON.stringify({ patient: { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 10, condition: 'castrado' } });
+time('wasm maintenanceEnergy (JSON)', () => engine.call('maintenanceEnergy', patient));

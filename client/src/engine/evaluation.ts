@@ -1,0 +1,2 @@
+// Typed wrappers of the engine's evaluation operations.
+export {};
