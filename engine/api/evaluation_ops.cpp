@@ -1,9 +1,419 @@
 // JSON edge of the evaluation unit: parsing and nothing else.
+#include <algorithm>
+#include <cmath>
+
+#include "evaluation_json.hpp"
 #include "input.hpp"
 #include "operation_table.hpp"
+#include "pradelo/engine/errors.hpp"
+#include "session.hpp"
 
 namespace pradelo::engine::api {
 
-void addEvaluationOperations(std::vector<Operation>& table) { (void)table; }
+namespace {
+
+const std::size_t umidadeIndex = lookupNutrient("umidade").index;
+
+[[noreturn]] void refuse(std::string_view key, const Json& value) {
+    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) +
+                                ").");
+}
+
+// The per-basis maps exactly as compose fills them.
+void fillPerBasisMaps(Composition& c) {
+    const auto catalog = nutrientCatalog();
+    const bool hasMoisture = c.totals[umidadeIndex].has_value();
+    for (std::size_t i = 0; i < nutrientCount; ++i) {
+        const auto& total = c.totals[i];
+        if (!total) continue;
+        if (c.energyKcal > 0) c.per1000kcal[i] = *total * 1000 / c.energyKcal;
+        if (c.dryMatterGrams > 0 && i != umidadeIndex && catalog[i].unit == "g") {
+            c.dryMatterPercent[i] = *total / c.dryMatterGrams * 100;
+        }
+        if (c.totalGrams > 0) c.per100gAsFed[i] = *total / c.totalGrams * 100;
+        if (hasMoisture && c.dryMatterGrams > 0 && i != umidadeIndex) {
+            c.per100gDryMatter[i] = *total / c.dryMatterGrams * 100;
+        }
+    }
+}
+
+std::vector<std::string> textList(const Json& input, std::string_view key) {
+    const Json& list = field(input, key);
+    std::vector<std::string> texts;
+    if (list.is_discarded() || list.is_null()) return texts;
+    if (!list.is_array()) refuse(key, list);
+    texts.reserve(list.size());
+    for (const auto& item : list) {
+        if (!item.is_string()) refuse(key, list);
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
+MineralMatterEstimate parseMineralMatter(const Json& json) {
+    MineralMatterEstimate estimate;
+    if (!json.is_object()) return estimate;
+    const Json& ok = field(json, "ok");
+    estimate.ok = ok.is_boolean() && ok.get<bool>();
+    estimate.grams = optionalNumber(json, "grams").value_or(0);
+    estimate.noData = textList(json, "noData");
+    estimate.negative = textList(json, "negative");
+    return estimate;
+}
+
+std::optional<double> finiteNumber(const Json& input, std::string_view key) {
+    const auto value = optionalNumber(input, key);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+void putOptional(Json& json, const char* key, const std::optional<double>& value) {
+    if (value) json[key] = *value;
+}
+
+Json codeList(const std::vector<std::string_view>& codes) {
+    Json list = Json::array();
+    for (const auto code : codes) list.push_back(code);
+    return list;
+}
+
+Json ratiosToJson(const std::array<std::optional<double>, 5>& ratios) {
+    Json json = Json::object();
+    const auto& definitions = ratioDefinitions();
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        if (ratios[i]) json[std::string(definitions[i].key)] = *ratios[i];
+    }
+    return json;
+}
+
+std::array<std::optional<double>, 5> parseRatios(const Json& json) {
+    std::array<std::optional<double>, 5> ratios{};
+    const auto& definitions = ratioDefinitions();
+    for (std::size_t i = 0; i < definitions.size(); ++i) ratios[i] = finiteNumber(json, definitions[i].key);
+    return ratios;
+}
+
+std::vector<std::string_view> parseCodeList(const Json& input, std::string_view key) {
+    std::vector<std::string_view> codes;
+    for (const auto& code : textList(input, key)) codes.push_back(lookupNutrient(code).code);
+    return codes;
+}
+
+Json ratioTargetToJson(const RatioTarget& target) {
+    Json json = {{"min", target.min},
+                 {"max", target.max},
+                 {"target", target.target},
+                 {"source", target.source},
+                 {"validated", false}};
+    if (target.suggestion) json["suggestion"] = true;
+    return json;
+}
+
+RatioTarget parseRatioTarget(const Json& json) {
+    RatioTarget target;
+    target.min = numberOrNaN(json, "min");
+    target.max = numberOrNaN(json, "max");
+    target.target = numberOrNaN(json, "target");
+    return target;
+}
+
+Json shortfallToJson(const std::optional<DailyShortfall>& shortfall) {
+    if (!shortfall) return nullptr;
+    return {{"kind", shortfall->kind}, {"amount", shortfall->amount}};
+}
+
+Json dailyShortfalls(const Json& in) {
+    const Evaluation evaluation = parseEvaluation(in);
+    const double dayKcal = numberOrNaN(in, "dayKcal");
+    Json list = Json::array();
+    for (const auto& check : evaluation.checks) {
+        const auto shortfall = dailyShortfall(check, dayKcal);
+        if (!shortfall) continue;
+        list.push_back({{"code", check.code}, {"kind", shortfall->kind}, {"amount", shortfall->amount}});
+    }
+    return list;
+}
+
+Json ratioTargetsToJson(const Json& in) {
+    const auto species = optionalText(in, "species").value_or("");
+    const auto lifeStage = optionalText(in, "lifeStage");
+    Json json = Json::object();
+    for (const auto& target : ratioTargets(species, lifeStage))
+        json[std::string(target.key)] = ratioTargetToJson(target);
+    return json;
+}
+
+Json calciumPhosphorus(const Json& in) {
+    const Json& targetJson = field(in, "target");
+    const bool ownTarget = !targetJson.is_discarded() && !targetJson.is_null();
+    if (ownTarget && !targetJson.is_object()) refuse("target", targetJson);
+    const RatioTarget target = ownTarget ? parseRatioTarget(targetJson) : adultCalciumPhosphorusTarget();
+    const auto check = calciumPhosphorusCheck(optionalNumber(in, "calcium"), optionalNumber(in, "phosphorus"), target);
+    if (!check) return nullptr;
+    return {{"ratio", check->ratio}, {"status", check->status}, {"calciumForTarget", check->calciumForTarget}};
+}
+
+Json proteinMinimumToJson(const Json& in) {
+    const auto result = proteinMinimum(optionalText(in, "species").value_or(""), numberOrNaN(in, "proteinPercent"));
+    if (!result) return nullptr;
+    return {{"low", result->low}, {"min", result->min}};
+}
+
+Json idealAminoAcidsToJson(const Json& in) {
+    const Json& amounts = field(in, "amounts");
+    const Json& targets = field(in, "targets");
+    if (!amounts.is_discarded() && !amounts.is_null() && !amounts.is_object()) refuse("amounts", amounts);
+    if (!targets.is_discarded() && !targets.is_null() && !targets.is_object()) refuse("targets", targets);
+    const auto result = idealAminoAcids(optionalText(in, "species").value_or(javaScriptText(field(in, "species"))),
+                                        parseNutrientAmounts(amounts), parseNutrientAmounts(targets));
+    Json rows = Json::array();
+    for (const auto& row : result.rows) {
+        rows.push_back({{"code", row.code},
+                        {"proportion", row.proportion},
+                        {"current", numberOrNull(row.current)},
+                        {"target", numberOrNull(row.target)},
+                        {"final", numberOrNull(row.final)},
+                        {"supplement", numberOrNull(row.supplement)},
+                        {"limiting", row.limiting}});
+    }
+    return {{"species", result.species},
+            {"lysineFinal", numberOrNull(result.lysineFinal)},
+            {"rows", rows},
+            {"missing", codeList(result.missing)},
+            {"validated", false}};
+}
+
+Json urinePhToJson(const Json& in) {
+    const Composition composition = parseCompositionRecord(in);
+    const auto result =
+        urinePh(optionalText(in, "patientId").value_or(""), optionalText(in, "species").value_or(""), composition);
+    Json grams = Json::object();
+    for (const auto& term : result.gPerKgDm) grams[std::string(term.code)] = term.gPerKgDm;
+    Json json = {{"patientId", result.patientId},
+                 {"status", result.status},
+                 {"missing", codeList(result.missing)},
+                 {"gPerKgDm", grams},
+                 {"validated", false}};
+    if (result.chlorideMg) {
+        json["chlorideMg"] = {{"intrinsic", result.chlorideMg->intrinsic},
+                              {"registered", result.chlorideMg->registered}};
+    }
+    putOptional(json, "eb", result.eb);
+    putOptional(json, "ph", result.ph);
+    return json;
+}
+
+// Only what the partial-data test reads: which codes each food has, and the item grams.
+FoodMap parseFoods(const Json& foods) {
+    FoodMap map;
+    if (!foods.is_object()) refuse("foods", foods);
+    map.reserve(foods.size());
+    for (const auto& [id, json] : foods.items()) {
+        Food food;
+        food.id = id;
+        food.per100g = parseNutrientAmounts(field(json, "per100g"));
+        map.emplace(id, std::move(food));
+    }
+    return map;
+}
+
+MenuInput parseMenuItems(const Json& input) {
+    const Json& object = requiredObject(input, "menu");
+    MenuInput menu;
+    menu.id = optionalText(object, "id").value_or("");
+    menu.patientId = optionalText(object, "patientId").value_or("");
+    const Json& items = field(object, "items");
+    if (!items.is_array()) return menu;
+    for (const auto& item : items) {
+        const Json& grams = field(item, "grams");
+        menu.items.push_back(
+            {optionalText(item, "foodId").value_or(""), grams.is_number() ? grams.get<double>() : 0, ""});
+    }
+    return menu;
+}
+
+Json partialDataCodesInSession(Session& session, const Json& in) {
+    const Composition composition = parseCompositionRecord(in);
+    const MenuInput menu = parseMenuItems(in);
+    const Json& foods = field(in, "foods");
+    // Without a food map the foods kept by storeFoods are used.
+    if (foods.is_discarded() || foods.is_null()) return codeList(partialDataCodes(composition, menu, session.foods()));
+    return codeList(partialDataCodes(composition, menu, parseFoods(foods)));
+}
+
+}  // namespace
+
+// ---- Shared JSON forms ------------------------------------------------------------------------
+
+NutrientAmounts parseNutrientAmounts(const Json& map) {
+    NutrientAmounts amounts{};
+    if (!map.is_object()) return amounts;
+    for (const auto& [code, value] : map.items()) {
+        const auto* nutrient = findNutrient(code);
+        if (!nutrient) continue;
+        const auto amount = optionalNumber(map, code);
+        if (amount && std::isfinite(*amount)) amounts[nutrient->index] = *amount;
+    }
+    return amounts;
+}
+
+Json nutrientAmountsToJson(const NutrientAmounts& amounts) {
+    Json map = Json::object();
+    const auto catalog = nutrientCatalog();
+    for (std::size_t i = 0; i < nutrientCount; ++i) {
+        if (amounts[i]) map[std::string(catalog[i].code)] = *amounts[i];
+    }
+    return map;
+}
+
+Composition parseCompositionRecord(const Json& input, std::string_view key) {
+    const Json& object = requiredObject(input, key);
+    Composition c;
+    c.patientId = optionalText(object, "patientId").value_or("");
+    c.menuId = optionalText(object, "menuId").value_or("");
+    c.totalGrams = optionalNumber(object, "totalGrams").value_or(0);
+    c.energyKcal = optionalNumber(object, "energyKcal").value_or(0);
+    c.declaredEnergyKcal = optionalNumber(object, "declaredEnergyKcal").value_or(0);
+    const auto atwater = optionalText(object, "atwater");
+    c.atwater = atwater && *atwater == "padrao" ? AtwaterSet::Padrao : AtwaterSet::Modificado;
+    c.totals = parseNutrientAmounts(field(object, "totals"));
+    c.dryMatterGrams = std::max(0.0, c.totalGrams - c.totals[umidadeIndex].value_or(0));
+    c.missingFoods = textList(object, "missingFoods");
+    c.mineralMatter = parseMineralMatter(field(object, "mineralMatter"));
+    fillPerBasisMaps(c);
+    return c;
+}
+
+NutrientBound parseBound(const Json& bound, std::string_view key) {
+    if (bound.is_discarded() || bound.is_null()) return {};
+    if (!bound.is_object()) refuse(key, bound);
+    return {finiteNumber(bound, "min"), finiteNumber(bound, "max")};
+}
+
+Json boundToJson(const NutrientBound& bound) {
+    Json json = Json::object();
+    putOptional(json, "min", bound.min);
+    putOptional(json, "max", bound.max);
+    return json;
+}
+
+RequirementProfile parseRequirementProfile(const Json& input, std::string_view key) {
+    const Json& object = requiredObject(input, key);
+    RequirementProfile profile;
+    profile.id = optionalText(object, "id").value_or("");
+    profile.name = optionalText(object, "name").value_or("");
+    const Json& rows = field(object, "per1000kcal");
+    if (rows.is_discarded() || rows.is_null()) return profile;
+    // A list of { code, min?, max? } keeps the rows' order; an object is read in key order.
+    if (rows.is_array()) {
+        profile.per1000kcal.reserve(rows.size());
+        for (const auto& row : rows) {
+            const auto code = optionalText(row, "code");
+            if (!code) refuse("per1000kcal", row);
+            profile.per1000kcal.push_back({*code, parseBound(row, "per1000kcal")});
+        }
+        return profile;
+    }
+    if (!rows.is_object()) refuse("per1000kcal", rows);
+    profile.per1000kcal.reserve(rows.size());
+    for (const auto& [code, bound] : rows.items()) profile.per1000kcal.push_back({code, parseBound(bound, code)});
+    return profile;
+}
+
+Json requirementProfileToJson(const RequirementProfile& profile) {
+    Json rows = Json::array();
+    for (const auto& row : profile.per1000kcal) {
+        Json json = boundToJson(row.bound);
+        json["code"] = row.code;
+        rows.push_back(std::move(json));
+    }
+    return {{"id", profile.id}, {"name", profile.name}, {"per1000kcal", rows}};
+}
+
+Json checkToJson(const NutrientCheck& check) {
+    Json json = {{"code", check.code},
+                 {"name", check.name},
+                 {"unit", check.unit},
+                 {"valuePer1000kcal", check.valuePer1000kcal},
+                 {"status", checkStatusName(check.status)}};
+    putOptional(json, "min", check.min);
+    putOptional(json, "max", check.max);
+    putOptional(json, "percentOfMin", check.percentOfMin);
+    return json;
+}
+
+NutrientCheck parseCheck(const Json& json) {
+    if (!json.is_object()) refuse("check", json);
+    const auto& nutrient = lookupNutrient(optionalText(json, "code").value_or(""));
+    NutrientCheck check;
+    check.code = nutrient.code;
+    check.name = nutrient.name;
+    check.unit = nutrient.unit;
+    check.index = nutrient.index;
+    check.valuePer1000kcal = optionalNumber(json, "valuePer1000kcal").value_or(0);
+    const auto statusText = optionalText(json, "status").value_or("");
+    const auto status = parseCheckStatus(statusText);
+    if (!status) refuse("status", field(json, "status"));
+    check.status = *status;
+    check.min = finiteNumber(json, "min");
+    check.max = finiteNumber(json, "max");
+    check.percentOfMin = finiteNumber(json, "percentOfMin");
+    return check;
+}
+
+Json evaluationToJson(const Evaluation& evaluation) {
+    Json checks = Json::array();
+    for (const auto& check : evaluation.checks) checks.push_back(checkToJson(check));
+    Json json = {{"patientId", evaluation.patientId},
+                 {"profileId", evaluation.profileId},
+                 {"checks", checks},
+                 {"belowMin", codeList(evaluation.belowMin)},
+                 {"aboveMax", codeList(evaluation.aboveMax)},
+                 {"missingData", codeList(evaluation.missingData)},
+                 {"ratios", ratiosToJson(evaluation.ratios)}};
+    putOptional(json, "calciumPhosphorusRatio", evaluation.calciumPhosphorusRatio);
+    return json;
+}
+
+Evaluation parseEvaluation(const Json& input, std::string_view key) {
+    const Json& object = requiredObject(input, key);
+    Evaluation evaluation;
+    evaluation.patientId = optionalText(object, "patientId").value_or("");
+    evaluation.profileId = optionalText(object, "profileId").value_or("");
+    const Json& checks = field(object, "checks");
+    if (!checks.is_discarded() && !checks.is_null()) {
+        if (!checks.is_array()) refuse("checks", checks);
+        evaluation.checks.reserve(checks.size());
+        for (const auto& check : checks) evaluation.checks.push_back(parseCheck(check));
+    }
+    evaluation.belowMin = parseCodeList(object, "belowMin");
+    evaluation.aboveMax = parseCodeList(object, "aboveMax");
+    evaluation.missingData = parseCodeList(object, "missingData");
+    evaluation.ratios = parseRatios(field(object, "ratios"));
+    evaluation.calciumPhosphorusRatio = finiteNumber(object, "calciumPhosphorusRatio");
+    return evaluation;
+}
+
+// ---- Operations -------------------------------------------------------------------------------
+
+void addEvaluationOperations(std::vector<Operation>& table) {
+    table.push_back({"evaluate", {"composition", "profile"}, [](const Json& in) -> Json {
+                         return evaluationToJson(evaluate(parseCompositionRecord(in), parseRequirementProfile(in)));
+                     }});
+    table.push_back({"partialDataCodes", {"composition", "menu", "foods"}, nullptr, partialDataCodesInSession});
+    table.push_back({"dailyShortfall", {"check", "dayKcal"}, [](const Json& in) -> Json {
+                         return shortfallToJson(
+                             dailyShortfall(parseCheck(field(in, "check")), numberOrNaN(in, "dayKcal")));
+                     }});
+    table.push_back({"dailyShortfalls", {"evaluation", "dayKcal"}, dailyShortfalls});
+    table.push_back({"ratioTargets", {"species", "lifeStage"}, ratioTargetsToJson});
+    table.push_back({"ratioStatus", {"ratio", "target"}, [](const Json& in) -> Json {
+                         return ratioStatus(numberOrNaN(in, "ratio"), parseRatioTarget(requiredObject(in, "target")));
+                     }});
+    table.push_back({"calciumPhosphorusCheck", {"calcium", "phosphorus", "target"}, calciumPhosphorus});
+    table.push_back({"proteinMinimum", {"species", "proteinPercent"}, proteinMinimumToJson});
+    table.push_back({"idealAminoAcids", {"species", "amounts", "targets"}, idealAminoAcidsToJson});
+    table.push_back({"urinePh", {"patientId", "species", "composition"}, urinePhToJson});
+}
 
 }  // namespace pradelo::engine::api

@@ -1,9 +1,55 @@
 // JSON edge of the food text unit: parsing and nothing else.
 #include "input.hpp"
 #include "operation_table.hpp"
+#include "pradelo/engine/errors.hpp"
+#include "pradelo/engine/food_text.hpp"
 
 namespace pradelo::engine::api {
 
-void addFoodTextOperations(std::vector<Operation>& table) { (void)table; }
+namespace {
+
+Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+std::vector<std::string> textList(const Json& in, std::string_view key) {
+    const Json& list = field(in, key);
+    if (list.is_discarded() || list.is_null()) return {};
+    if (!list.is_array()) {
+        throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(list) + ").");
+    }
+    std::vector<std::string> texts;
+    for (const auto& entry : list) {
+        if (!entry.is_string()) {
+            throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(entry) + ").");
+        }
+        texts.push_back(entry.get<std::string>());
+    }
+    return texts;
+}
+
+}  // namespace
+
+void addFoodTextOperations(std::vector<Operation>& table) {
+    table.push_back({"foodGroups", {}, [](const Json&) {
+                         Json list = Json::array();
+                         for (const auto& group : foodGroups()) list.push_back(Json{{"code", group.code}, {"label", group.label}});
+                         return list;
+                     }});
+    table.push_back({"groupByName", {"name", "kind"}, [](const Json& in) {
+                         return textOrNull(groupByName(optionalText(in, "name").value_or(""),
+                                                       optionalText(in, "kind").value_or("alimento")));
+                     }});
+    table.push_back({"groupOfFood", {"food"}, [](const Json& in) {
+                         const Json& food = requiredObject(in, "food");
+                         return textOrNull(groupOfFood({optionalText(food, "name").value_or(""),
+                                                        optionalText(food, "kind").value_or("alimento"),
+                                                        optionalText(food, "food_group")}));
+                     }});
+    table.push_back({"cleanRestrictions", {"text"}, [](const Json& in) {
+                         return Json(cleanRestrictions(optionalText(in, "text").value_or("")));
+                     }});
+    table.push_back({"restrictionsHit", {"foodName", "entries"}, [](const Json& in) {
+                         return Json(restrictionsHit(optionalText(in, "foodName").value_or(""), textList(in, "entries")));
+                     }});
+}
 
 }  // namespace pradelo::engine::api
