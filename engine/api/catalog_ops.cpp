@@ -29,16 +29,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view key, const Json& value) {
-    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) + ").");
-}
-
-std::string requiredText(const Json& input, std::string_view key) {
-    const auto text = optionalText(input, key);
-    if (!text) refuse(key, field(input, key));
-    return *text;
-}
-
 // Species of a table filtered by group: absent for a table of the whole catalog.
 std::optional<std::string> optionalSpecies(const Json& input) {
     auto species = optionalText(input, "species");

@@ -1,5 +1,4 @@
 // JSON edge of the companion unit: parsing and nothing else.
-#include "clinical_input.hpp"
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/companion.hpp"
@@ -8,7 +7,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-using namespace clinical_input;
 
 OwnerRegistration registrationOf(const Json& row) {
     OwnerRegistration registration;

@@ -16,13 +16,6 @@ namespace {
 
 PatientInput patientOf(const Json& in) { return parsePatientInput(requiredObject(in, "patient")); }
 
-// A number the typed function checks itself; a missing value or another type is refused here.
-double requiredNumber(const Json& in, std::string_view key) {
-    if (const auto value = optionalNumber(in, key)) return *value;
-    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " +
-                                javaScriptText(field(in, key)) + ").");
-}
-
 // A number whose refusal has its own text: anything that is not a JSON number reads as NaN,
 // which that check refuses.
 double numberOrRefusedNaN(const Json& in, std::string_view key) {

@@ -14,11 +14,6 @@ namespace {
 
 const std::size_t umidadeIndex = lookupNutrient("umidade").index;
 
-[[noreturn]] void refuse(std::string_view key, const Json& value) {
-    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) +
-                                ").");
-}
-
 // The per-basis maps exactly as compose fills them.
 void fillPerBasisMaps(Composition& c) {
     const auto catalog = nutrientCatalog();
@@ -36,20 +31,6 @@ void fillPerBasisMaps(Composition& c) {
         }
     }
 }
-
-std::vector<std::string> textList(const Json& input, std::string_view key) {
-    const Json& list = field(input, key);
-    std::vector<std::string> texts;
-    if (list.is_discarded() || list.is_null()) return texts;
-    if (!list.is_array()) refuse(key, list);
-    texts.reserve(list.size());
-    for (const auto& item : list) {
-        if (!item.is_string()) refuse(key, list);
-        texts.push_back(item.get<std::string>());
-    }
-    return texts;
-}
-
 MineralMatterEstimate parseMineralMatter(const Json& json) {
     MineralMatterEstimate estimate;
     if (!json.is_object()) return estimate;

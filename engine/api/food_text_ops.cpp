@@ -9,23 +9,6 @@ namespace pradelo::engine::api {
 namespace {
 
 Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-std::vector<std::string> textList(const Json& in, std::string_view key) {
-    const Json& list = field(in, key);
-    if (list.is_discarded() || list.is_null()) return {};
-    if (!list.is_array()) {
-        throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(list) + ").");
-    }
-    std::vector<std::string> texts;
-    for (const auto& entry : list) {
-        if (!entry.is_string()) {
-            throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(entry) + ").");
-        }
-        texts.push_back(entry.get<std::string>());
-    }
-    return texts;
-}
-
 }  // namespace
 
 void addFoodTextOperations(std::vector<Operation>& table) {

@@ -48,11 +48,11 @@ double positiveNumber(const Json& input, std::string_view key, std::string_view 
 
 namespace pradelo::engine::api {
 
-namespace {
-
-[[noreturn]] void refuse(std::string_view key, const Json& value) {
+void refuse(std::string_view key, const Json& value) {
     throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) + ").");
 }
+
+namespace {
 
 std::optional<double> nonFiniteFromText(const std::string& text) {
     if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
@@ -93,6 +93,52 @@ const Json& requiredObject(const Json& input, std::string_view key) {
 Json numberOrNull(const std::optional<double>& value) {
     if (!value || !std::isfinite(*value)) return nullptr;
     return *value;
+}
+
+std::string requiredText(const Json& input, std::string_view key) {
+    if (auto text = optionalText(input, key)) return *text;
+    refuse(key, field(input, key));
+}
+
+std::optional<std::string> textOrNone(const Json& input, std::string_view key) {
+    auto text = optionalText(input, key);
+    if (text && text->empty()) return std::nullopt;
+    return text;
+}
+
+double requiredNumber(const Json& input, std::string_view key) {
+    if (const auto value = optionalNumber(input, key)) return *value;
+    refuse(key, field(input, key));
+}
+
+bool flag(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
+    if (value.is_discarded() || value.is_null()) return false;
+    if (!value.is_boolean()) refuse(key, value);
+    return value.get<bool>();
+}
+
+const Json& listOf(const Json& input, std::string_view key) {
+    static const Json empty = Json::array();
+    const Json& value = field(input, key);
+    if (value.is_discarded() || value.is_null()) return empty;
+    if (!value.is_array()) refuse(key, value);
+    return value;
+}
+
+const Json& objectAt(const Json& list, std::size_t index, std::string_view key) {
+    const Json& value = list[index];
+    if (!value.is_object()) refuse(key, value);
+    return value;
+}
+
+std::vector<std::string> textList(const Json& input, std::string_view key) {
+    std::vector<std::string> texts;
+    for (const auto& value : listOf(input, key)) {
+        if (!value.is_string()) refuse(key, value);
+        texts.push_back(value.get<std::string>());
+    }
+    return texts;
 }
 
 }  // namespace pradelo::engine::api

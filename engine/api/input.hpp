@@ -3,6 +3,7 @@
 // functions check meaning. Missing keys read as JavaScript's undefined.
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "operations.hpp"
@@ -34,6 +35,22 @@ std::optional<std::string> optionalText(const Json& input, std::string_view key)
 // A JSON object under key, refused with "Valor inválido em {key} (recebido: {text})."
 // when absent or of another type.
 const Json& requiredObject(const Json& input, std::string_view key);
+
+// The refusal every reader uses: "Valor inválido em {key} (recebido: {text}).".
+[[noreturn]] void refuse(std::string_view key, const Json& value);
+
+std::string requiredText(const Json& input, std::string_view key);
+// Text where an empty text means the same as none.
+std::optional<std::string> textOrNone(const Json& input, std::string_view key);
+double requiredNumber(const Json& input, std::string_view key);
+// A true/false flag; absent or null reads as false.
+bool flag(const Json& input, std::string_view key);
+// A list under key; absent or null reads as an empty list.
+const Json& listOf(const Json& input, std::string_view key);
+// The element of a list that must be an object, refused under key otherwise.
+const Json& objectAt(const Json& list, std::size_t index, std::string_view key);
+// A list of texts; absent or null reads as an empty list.
+std::vector<std::string> textList(const Json& input, std::string_view key);
 
 // An optional number written into a result: JSON null when absent or not finite.
 Json numberOrNull(const std::optional<double>& value);

@@ -1,7 +1,6 @@
 // JSON edge of the prescriptions unit: parsing and nothing else.
 #include <cmath>
 
-#include "clinical_input.hpp"
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/prescriptions.hpp"
@@ -10,7 +9,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-using namespace clinical_input;
 
 
 std::optional<int> formulaNumber(const Json& value, std::string_view key) {

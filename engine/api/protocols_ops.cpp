@@ -11,23 +11,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view key, const Json& value) {
-    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) + ").");
-}
-
-std::vector<std::string> textList(const Json& input, std::string_view key) {
-    const Json& list = field(input, key);
-    std::vector<std::string> texts;
-    if (list.is_discarded() || list.is_null()) return texts;
-    if (!list.is_array()) refuse(key, list);
-    texts.reserve(list.size());
-    for (const auto& item : list) {
-        if (!item.is_string()) refuse(key, list);
-        texts.push_back(item.get<std::string>());
-    }
-    return texts;
-}
-
 Json boundsToJson(const Bounds& bounds) {
     Json json = Json::object();
     if (bounds.min) json["min"] = *bounds.min;

@@ -1,5 +1,4 @@
 // JSON edge of the safety unit: parsing and nothing else.
-#include "clinical_input.hpp"
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/safety.hpp"
@@ -8,7 +7,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-using namespace clinical_input;
 
 std::vector<PrescriptionItemForCheck> itemsOf(const Json& in) {
     const Json& list = listOf(in, "items");

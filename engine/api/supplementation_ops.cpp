@@ -11,25 +11,7 @@ namespace pradelo::engine::api {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view key, const Json& value) {
-    throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(value) + ").");
-}
-
 bool isAbsent(const Json& value) { return value.is_discarded() || value.is_null(); }
-
-std::vector<std::string> textList(const Json& input, std::string_view key) {
-    const Json& list = field(input, key);
-    std::vector<std::string> texts;
-    if (isAbsent(list)) return texts;
-    if (!list.is_array()) refuse(key, list);
-    texts.reserve(list.size());
-    for (const auto& item : list) {
-        if (!item.is_string()) refuse(key, list);
-        texts.push_back(item.get<std::string>());
-    }
-    return texts;
-}
-
 const Json& arrayField(const Json& input, std::string_view key) {
     const Json& list = field(input, key);
     if (!list.is_array()) refuse(key, list);
