@@ -5,6 +5,10 @@
 #include "operations.hpp"
 #include "patient_input.hpp"
 #include "pradelo/engine/composition.hpp"
+#include "pradelo/engine/diseases.hpp"
+#include "pradelo/engine/evaluation.hpp"
+#include "pradelo/engine/protocols.hpp"
+#include "pradelo/engine/supplementation.hpp"
 #include "pradelo/engine/energy.hpp"
 #include "session.hpp"
 
@@ -54,6 +58,61 @@ void composeJsonWithFoods(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(api::callText("compose", input));
 }
 BENCHMARK(composeJsonWithFoods);
+
+// The whole chain the menu editor runs on every keystroke, typed: compose → disease profile →
+// evaluate → daily nutrient table → protocol evaluation, for the 30-food menu.
+void menuEditorChainTyped(benchmark::State& state) {
+    api::Session session;
+    session.call("storeFoods", {{"foods", bench::fixtureFoods()}});
+    const auto input = bench::fixtureComposeInput(false);
+    const auto patient = api::parsePatientInput(input["patient"]);
+    MenuInput menu{"m1", "p1", {}};
+    for (const auto& item : input["menu"]["items"]) menu.items.push_back({item["foodId"], item["grams"], ""});
+    RequirementProfile profile{"perfil", "Cão adulto", {}};
+    for (const auto& nutrient : nutrientCatalog()) {
+        if (nutrient.code != "energia") profile.per1000kcal.push_back({std::string(nutrient.code), {1.0, 5000.0}});
+    }
+    const std::vector<std::string> diseases{"cao_drc_1", "cao_cardio_leve"};
+    const Protocol& protocol = *findProtocol("cardio_b1");
+    const SupplementPercentages percentages{100, {}, {}, std::nullopt};
+    for (auto _ : state) {
+        const auto composition = compose(patient, menu, session.foods(), AtwaterSet::Padrao);
+        const auto applied = applyDiseases("p1", "cao", profile, diseases, {});
+        const auto evaluation = evaluate(composition, applied.profile);
+        benchmark::DoNotOptimize(dailyNutrientTable(evaluation, composition, 800, percentages));
+        benchmark::DoNotOptimize(protocolEvaluation(protocol, evaluation, composition, {}));
+    }
+}
+BENCHMARK(menuEditorChainTyped);
+
+// The same chain through the JSON boundary, each step handing its answer to the next as the
+// client does (compare with the WebAssembly figure of wasm_bench.mjs).
+void menuEditorChainJson(benchmark::State& state) {
+    api::Session session;
+    session.call("storeFoods", {{"foods", bench::fixtureFoods()}});
+    const std::string composeInput = bench::fixtureComposeInput(false).dump();
+    api::Json rows = api::Json::array();
+    for (const auto& nutrient : nutrientCatalog()) {
+        if (nutrient.code != "energia") rows.push_back({{"code", nutrient.code}, {"min", 1}, {"max", 5000}});
+    }
+    const std::string diseasesInput =
+        api::Json{{"patientId", "p1"}, {"species", "cao"}, {"profile", {{"id", "perfil"}, {"name", "Cão adulto"}, {"per1000kcal", rows}}},
+                  {"diseaseCodes", {"cao_drc_1", "cao_cardio_leve"}}, {"acceptedCodes", api::Json::array()}}
+            .dump();
+    for (auto _ : state) {
+        const auto composition = api::Json::parse(session.callText("compose", composeInput).json);
+        const auto applied = api::Json::parse(session.callText("applyDiseases", diseasesInput).json);
+        const auto evaluation = api::Json::parse(
+            session.callText("evaluate", api::Json{{"composition", composition}, {"profile", applied["profile"]}}.dump()).json);
+        benchmark::DoNotOptimize(session.callText(
+            "dailyNutrientTable",
+            api::Json{{"evaluation", evaluation}, {"composition", composition}, {"dayKcal", 800}, {"percentages", {{"all", 100}}}}.dump()));
+        benchmark::DoNotOptimize(session.callText(
+            "protocolEvaluation",
+            api::Json{{"protocol", "cardio_b1"}, {"evaluation", evaluation}, {"composition", composition}}.dump()));
+    }
+}
+BENCHMARK(menuEditorChainJson);
 
 void maintenanceEnergyTyped(benchmark::State& state) {
     PatientInput patient;

@@ -42,5 +42,19 @@ engine.call('storeFoods', JSON.stringify({ foods }));
 time('wasm compose, stored foods (JSON)', () => engine.call('compose', storedInput));
 time('wasm compose, food map in call (JSON)', () => engine.call('compose', fullInput));
 time('wasm restingEnergy (JSON)', () => engine.call('restingEnergy', '{"weightKg":10}'));
+// The menu editor's per-keystroke chain through the JSON boundary, as the client calls it.
+const profile = {
+  id: 'perfil',
+  name: 'Cão adulto',
+  per1000kcal: codes.filter((c) => c !== 'energia').map((code) => ({ code, min: 1, max: 5000 })),
+};
+const diseasesInput = { patientId: 'p1', species: 'cao', profile, diseaseCodes: ['cao_drc_1', 'cao_cardio_leve'], acceptedCodes: [] };
+time('wasm menu editor chain (JSON)', () => {
+  const composition = JSON.parse(engine.call('compose', storedInput));
+  const applied = JSON.parse(engine.call('applyDiseases', JSON.stringify(diseasesInput)));
+  const evaluation = JSON.parse(engine.call('evaluate', JSON.stringify({ composition, profile: applied.profile })));
+  engine.call('dailyNutrientTable', JSON.stringify({ evaluation, composition, dayKcal: 800, percentages: { all: 100 } }));
+  engine.call('protocolEvaluation', JSON.stringify({ protocol: 'cardio_b1', evaluation, composition }));
+});
 const patient = JSON.stringify({ patient: { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 10, condition: 'castrado' } });
 time('wasm maintenanceEnergy (JSON)', () => engine.call('maintenanceEnergy', patient));

@@ -101,7 +101,8 @@ TEST(DailyNutrientTable, FibreTargetOnDryMatter) {
     pct.fiberDmPct = 5;
     // 500 g with 300 g of water: 200 g of dry matter for 1000 kcal; the day is 2000 kcal.
     const auto comp = composition({{"umidade", 300}, {"fibra_total", 4}}, 1000, 500);
-    const auto& fibre = row(dailyNutrientTable(evaluation({}), comp, 2000, pct), "fibra_total");
+    const auto table = dailyNutrientTable(evaluation({}), comp, 2000, pct);
+    const auto& fibre = row(table, "fibra_total");
     EXPECT_EQ(fibre.targetPerDay, 20);
     EXPECT_EQ(fibre.supplementPerDay, 12);
     EXPECT_EQ(fibre.restrictPerDay, 0);
