@@ -48,10 +48,6 @@ std::optional<double> finiteNumber(const Json& input, std::string_view key) {
     return value;
 }
 
-void putOptional(Json& json, const char* key, const std::optional<double>& value) {
-    if (value) json[key] = *value;
-}
-
 Json codeList(const std::vector<std::string_view>& codes) {
     Json list = Json::array();
     for (const auto code : codes) list.push_back(code);

@@ -8,7 +8,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 }  // namespace
 
 void addFoodTextOperations(std::vector<Operation>& table) {

@@ -95,6 +95,12 @@ Json numberOrNull(const std::optional<double>& value) {
     return *value;
 }
 
+Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+void putOptional(Json& json, const char* key, const std::optional<double>& value) {
+    if (value) json[key] = *value;
+}
+
 std::string requiredText(const Json& input, std::string_view key) {
     if (auto text = optionalText(input, key)) return *text;
     refuse(key, field(input, key));

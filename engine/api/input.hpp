@@ -55,4 +55,10 @@ std::vector<std::string> textList(const Json& input, std::string_view key);
 // An optional number written into a result: JSON null when absent or not finite.
 Json numberOrNull(const std::optional<double>& value);
 
+// An optional text written into a result: JSON null when absent.
+Json textOrNull(const std::optional<std::string>& text);
+
+// Writes key only when the number is present ("present only when …" fields).
+void putOptional(Json& json, const char* key, const std::optional<double>& value);
+
 }  // namespace pradelo::engine::api

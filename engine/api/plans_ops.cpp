@@ -36,8 +36,6 @@ const Json& listOrEmpty(const Json& in, std::string_view key) {
     return list;
 }
 
-Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
 std::vector<PlanMenuInput> planMenusOf(const Json& in) {
     std::vector<PlanMenuInput> menus;
     for (const auto& menu : listOrEmpty(in, "menus")) {

@@ -62,8 +62,6 @@ std::vector<DoseCapRule> capsOf(const Json& in) {
     return caps;
 }
 
-Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
 bool awaitingValidation(const std::optional<std::string>& reviewStatus) {
     return reviewStatus && *reviewStatus != "publicado";
 }

@@ -50,10 +50,6 @@ SupplementPercentages parsePercentages(const Json& input) {
     return percentages;
 }
 
-void putOptional(Json& json, const char* key, const std::optional<double>& value) {
-    if (value) json[key] = *value;
-}
-
 Json dailyRowToJson(const DailyNutrientRow& row) {
     Json json = {{"code", row.code},
                  {"name", row.name},
