@@ -1,6 +1,7 @@
 // JSON edge of the composition unit: parsing and nothing else.
 #include <cmath>
 
+#include "evaluation_json.hpp"
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "patient_input.hpp"
@@ -12,31 +13,13 @@ namespace pradelo::engine::api {
 
 namespace {
 
-const std::size_t umidade = lookupNutrient("umidade").index;
-
-NutrientAmounts parseAmounts(const Json& map, std::string* unknownCode) {
-    NutrientAmounts amounts{};
-    if (!map.is_object()) return amounts;
+// The first stored code outside the catalog, or empty.
+std::string firstUnknownCode(const Json& map) {
+    if (!map.is_object()) return {};
     for (const auto& [code, value] : map.items()) {
-        const auto* nutrient = findNutrient(code);
-        if (!nutrient) {
-            if (!unknownCode) throw UnknownNutrientError(code);
-            if (unknownCode->empty()) *unknownCode = code;
-            continue;
-        }
-        const auto amount = optionalNumber(map, code);
-        if (amount && std::isfinite(*amount)) amounts[nutrient->index] = *amount;
+        if (!findNutrient(code)) return code;
     }
-    return amounts;
-}
-
-Json amountsToJson(const NutrientAmounts& amounts) {
-    Json map = Json::object();
-    const auto catalog = nutrientCatalog();
-    for (std::size_t i = 0; i < nutrientCount; ++i) {
-        if (amounts[i]) map[std::string(catalog[i].code)] = *amounts[i];
-    }
-    return map;
+    return {};
 }
 
 // A food as the food map holds it: { id, name, per100g }. A code outside the catalog is
@@ -45,7 +28,8 @@ Food parseFood(const Json& json, const std::string& fallbackId) {
     Food food;
     food.id = optionalText(json, "id").value_or(fallbackId);
     food.name = optionalText(json, "name").value_or("");
-    food.per100g = parseAmounts(field(json, "per100g"), &food.unknownNutrientCode);
+    food.per100g = parseNutrientAmounts(field(json, "per100g"));
+    food.unknownNutrientCode = firstUnknownCode(field(json, "per100g"));
     return food;
 }
 
@@ -95,33 +79,18 @@ Json compositionToJson(const Composition& c) {
         {"patientId", c.patientId},
         {"menuId", c.menuId},
         {"totalGrams", c.totalGrams},
-        {"totals", amountsToJson(c.totals)},
+        {"totals", nutrientAmountsToJson(c.totals)},
         {"energyKcal", c.energyKcal},
         {"declaredEnergyKcal", c.declaredEnergyKcal},
         {"atwater", atwaterName(c.atwater)},
         {"dryMatterGrams", c.dryMatterGrams},
-        {"per1000kcal", amountsToJson(c.per1000kcal)},
-        {"dryMatterPercent", amountsToJson(c.dryMatterPercent)},
-        {"per100gAsFed", amountsToJson(c.per100gAsFed)},
-        {"per100gDryMatter", amountsToJson(c.per100gDryMatter)},
+        {"per1000kcal", nutrientAmountsToJson(c.per1000kcal)},
+        {"dryMatterPercent", nutrientAmountsToJson(c.dryMatterPercent)},
+        {"per100gAsFed", nutrientAmountsToJson(c.per100gAsFed)},
+        {"per100gDryMatter", nutrientAmountsToJson(c.per100gDryMatter)},
         {"missingFoods", c.missingFoods},
         {"mineralMatter", mineralMatterToJson(c.mineralMatter)},
     };
-}
-
-// The composition a screen got earlier and hands back: only what the follow-up
-// calculations read (totals, energy, grams, Atwater set, patient).
-Composition parseComposition(const Json& json) {
-    const Json& object = requiredObject(json, "composition");
-    Composition c;
-    c.patientId = optionalText(object, "patientId").value_or("");
-    c.menuId = optionalText(object, "menuId").value_or("");
-    c.totalGrams = optionalNumber(object, "totalGrams").value_or(0);
-    c.energyKcal = optionalNumber(object, "energyKcal").value_or(0);
-    c.atwater = parseAtwater(object);
-    c.totals = parseAmounts(field(object, "totals"), nullptr);
-    c.dryMatterGrams = std::max(0.0, c.totalGrams - c.totals[umidade].value_or(0));
-    return c;
 }
 
 Json portionToJson(const DailyPortion& portion) {
@@ -184,7 +153,7 @@ Json mineralMatterFromItems(const Json& in) {
     std::vector<MineralMatterItem> parsed;
     if (items.is_array()) {
         amounts.reserve(items.size());
-        for (const auto& item : items) amounts.push_back(parseAmounts(field(item, "per100g"), nullptr));
+        for (const auto& item : items) amounts.push_back(parseNutrientAmounts(field(item, "per100g")));
         for (std::size_t i = 0; i < items.size(); ++i) {
             parsed.push_back({optionalText(items[i], "foodId").value_or(""),
                               optionalNumber(items[i], "grams").value_or(0), &amounts[i]});
@@ -228,24 +197,24 @@ void addCompositionOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"compose", {"patient", "menu", "foods", "options"}, nullptr, composeInSession});
     table.push_back({"dailyPortionForEnergy", {"composition", "targetKcal", "mealsPerDay"}, [](const Json& in) -> Json {
-                         return portionToJson(dailyPortionForEnergy(parseComposition(in), numberOrNaN(in, "targetKcal"),
+                         return portionToJson(dailyPortionForEnergy(parseCompositionRecord(in), numberOrNaN(in, "targetKcal"),
                                                                     mealsOrDefault(in)));
                      }});
     table.push_back({"dailyPortionFixed", {"composition", "portionGrams", "mealsPerDay"}, [](const Json& in) -> Json {
-                         return portionToJson(dailyPortionFixed(parseComposition(in), numberOrNaN(in, "portionGrams"),
+                         return portionToJson(dailyPortionFixed(parseCompositionRecord(in), numberOrNaN(in, "portionGrams"),
                                                                 mealsOrDefault(in)));
                      }});
     table.push_back({"energyDistribution", {"composition"}, [](const Json& in) -> Json {
-                         return energyDistributionToJson(energyDistribution(parseComposition(in)));
+                         return energyDistributionToJson(energyDistribution(parseCompositionRecord(in)));
                      }});
     table.push_back({"distributionStatus", {"percent", "targets"}, distributionStatusToJson});
-    table.push_back({"ratios", {"composition"}, [](const Json& in) -> Json { return ratiosToJson(parseComposition(in)); }});
+    table.push_back({"ratios", {"composition"}, [](const Json& in) -> Json { return ratiosToJson(parseCompositionRecord(in)); }});
     table.push_back({"ratioAvailability", {"composition", "ratio"}, [](const Json& in) -> Json {
-                         const auto availability = ratioAvailability(parseComposition(in), requireRatio(in));
+                         const auto availability = ratioAvailability(parseCompositionRecord(in), requireRatio(in));
                          return availability ? Json(*availability) : Json(nullptr);
                      }});
     table.push_back({"ratioProjection", {"composition", "food", "grams"}, [](const Json& in) -> Json {
-                         const Composition composition = parseComposition(in);
+                         const Composition composition = parseCompositionRecord(in);
                          const Food food = parseFood(requiredObject(in, "food"), "");
                          return projectionToJson(composition, ratioProjection(composition, food, numberOrNaN(in, "grams")));
                      }});

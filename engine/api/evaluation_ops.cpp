@@ -12,25 +12,8 @@ namespace pradelo::engine::api {
 
 namespace {
 
-const std::size_t umidadeIndex = lookupNutrient("umidade").index;
 
 // The per-basis maps exactly as compose fills them.
-void fillPerBasisMaps(Composition& c) {
-    const auto catalog = nutrientCatalog();
-    const bool hasMoisture = c.totals[umidadeIndex].has_value();
-    for (std::size_t i = 0; i < nutrientCount; ++i) {
-        const auto& total = c.totals[i];
-        if (!total) continue;
-        if (c.energyKcal > 0) c.per1000kcal[i] = *total * 1000 / c.energyKcal;
-        if (c.dryMatterGrams > 0 && i != umidadeIndex && catalog[i].unit == "g") {
-            c.dryMatterPercent[i] = *total / c.dryMatterGrams * 100;
-        }
-        if (c.totalGrams > 0) c.per100gAsFed[i] = *total / c.totalGrams * 100;
-        if (hasMoisture && c.dryMatterGrams > 0 && i != umidadeIndex) {
-            c.per100gDryMatter[i] = *total / c.dryMatterGrams * 100;
-        }
-    }
-}
 MineralMatterEstimate parseMineralMatter(const Json& json) {
     MineralMatterEstimate estimate;
     if (!json.is_object()) return estimate;
@@ -254,10 +237,9 @@ Composition parseCompositionRecord(const Json& input, std::string_view key) {
     const auto atwater = optionalText(object, "atwater");
     c.atwater = atwater && *atwater == "padrao" ? AtwaterSet::Padrao : AtwaterSet::Modificado;
     c.totals = parseNutrientAmounts(field(object, "totals"));
-    c.dryMatterGrams = std::max(0.0, c.totalGrams - c.totals[umidadeIndex].value_or(0));
     c.missingFoods = textList(object, "missingFoods");
     c.mineralMatter = parseMineralMatter(field(object, "mineralMatter"));
-    fillPerBasisMaps(c);
+    fillDerivedMaps(c);
     return c;
 }
 

@@ -35,10 +35,7 @@ BENCHMARK(restingEnergyJson);
 void composeTyped(benchmark::State& state) {
     api::Session session;
     session.call("storeFoods", {{"foods", bench::fixtureFoods()}});
-    const auto input = bench::fixtureComposeInput(false);
-    const auto patient = api::parsePatientInput(input["patient"]);
-    MenuInput menu{"m1", "p1", {}};
-    for (const auto& item : input["menu"]["items"]) menu.items.push_back({item["foodId"], item["grams"], ""});
+    const auto [patient, menu] = bench::fixtureTypedMenu();
     for (auto _ : state) benchmark::DoNotOptimize(compose(patient, menu, session.foods(), AtwaterSet::Padrao));
 }
 BENCHMARK(composeTyped);
@@ -64,10 +61,7 @@ BENCHMARK(composeJsonWithFoods);
 void menuEditorChainTyped(benchmark::State& state) {
     api::Session session;
     session.call("storeFoods", {{"foods", bench::fixtureFoods()}});
-    const auto input = bench::fixtureComposeInput(false);
-    const auto patient = api::parsePatientInput(input["patient"]);
-    MenuInput menu{"m1", "p1", {}};
-    for (const auto& item : input["menu"]["items"]) menu.items.push_back({item["foodId"], item["grams"], ""});
+    const auto [patient, menu] = bench::fixtureTypedMenu();
     RequirementProfile profile{"perfil", "Cão adulto", {}};
     for (const auto& nutrient : nutrientCatalog()) {
         if (nutrient.code != "energia") profile.per1000kcal.push_back({std::string(nutrient.code), {1.0, 5000.0}});

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "operations.hpp"
+#include "patient_input.hpp"
+#include "pradelo/engine/composition.hpp"
 #include "pradelo/engine/catalog.hpp"
 
 namespace pradelo::engine::bench {
@@ -32,6 +34,19 @@ inline api::Json fixtureComposeInput(bool withFoods) {
                        {"options", {{"atwater", "padrao"}}}};
     if (withFoods) input["foods"] = fixtureFoods();
     return input;
+}
+
+// The same menu as typed records, for the benchmarks that skip the JSON boundary.
+struct TypedMenu {
+    PatientInput patient;
+    MenuInput menu;
+};
+
+inline TypedMenu fixtureTypedMenu() {
+    const auto input = fixtureComposeInput(false);
+    TypedMenu typed{api::parsePatientInput(input["patient"]), {"m1", "p1", {}}};
+    for (const auto& item : input["menu"]["items"]) typed.menu.items.push_back({item["foodId"], item["grams"], ""});
+    return typed;
 }
 
 }  // namespace pradelo::engine::bench

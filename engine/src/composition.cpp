@@ -32,7 +32,10 @@ void addOnce(std::vector<std::string>& list, const std::string& id) {
     throw CalculationInputError("Quantidade inválida para o alimento " + item.foodId + ": " + grams + " g.");
 }
 
-void fillPerBasisMaps(Composition& c) {
+}  // namespace
+
+void fillDerivedMaps(Composition& c) {
+    c.dryMatterGrams = std::max(0.0, c.totalGrams - valueOrZero(c.totals[umidade]));
     const auto catalog = nutrientCatalog();
     const bool hasMoisture = c.totals[umidade].has_value();
     for (std::size_t i = 0; i < nutrientCount; ++i) {
@@ -46,8 +49,6 @@ void fillPerBasisMaps(Composition& c) {
         if (hasMoisture && c.dryMatterGrams > 0 && i != umidade) c.per100gDryMatter[i] = *total / c.dryMatterGrams * 100;
     }
 }
-
-}  // namespace
 
 AtwaterFactors atwaterFactors(AtwaterSet set) {
     if (set == AtwaterSet::Padrao) return {4, 9, 4};
@@ -88,8 +89,7 @@ Composition compose(const PatientInput& patient, const MenuInput& menu, const Fo
     c.energyKcal = valueOrZero(c.totals[proteina]) * factors.protein + valueOrZero(c.totals[gorduraTotal]) * factors.fat +
                    valueOrZero(c.totals[carboidrato]) * factors.carbohydrate;
     c.declaredEnergyKcal = valueOrZero(c.totals[energia]);
-    c.dryMatterGrams = std::max(0.0, c.totalGrams - valueOrZero(c.totals[umidade]));
-    fillPerBasisMaps(c);
+    fillDerivedMaps(c);
     c.mineralMatter = mineralMatterEstimate(counted);
     return c;
 }

@@ -80,6 +80,10 @@ struct Composition {
 Composition compose(const PatientInput& patient, const MenuInput& menu, const FoodMap& foods,
                     AtwaterSet atwater = AtwaterSet::Modificado);
 
+// Fills dry matter and the per-basis maps (per 1000 kcal, dry-matter %, per 100 g as fed and
+// of dry matter) from totals, grams and energy: for compositions handed back by a caller.
+void fillDerivedMaps(Composition& composition);
+
 struct DailyPortion {
     std::string patientId;
     double gramsPerDay = 0;
