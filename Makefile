@@ -11,21 +11,22 @@ BIN := $(CURDIR)/build/bin
 ENGINE_WASM := $(WASM)/bin/pradelo-engine.mjs
 CMAKE_NATIVE := cmake -S . -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build native asan wasm client run test test-native test-asan test-client test-e2e bench clean
+.PHONY: all setup build native asan wasm client run test test-native test-asan test-conformance test-client test-e2e bench fuzz clean
 
 all: build
 
 setup:
 	@scripts/setup
 
-build: setup native wasm client
+build: setup wasm client native
 
-native:
+# The desktop host packs client/dist into its executable, so the client comes first.
+native: client
 	@test -f $(NATIVE)/build.ninja || $(CMAKE_NATIVE) -B $(NATIVE) -DPRADELO_BIN_DIR=$(BIN) >/dev/null
 	@cmake --build $(NATIVE) -- --quiet
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the C++ code and its tests.
-asan:
+asan: client
 	@test -f $(ASAN)/build.ninja || $(CMAKE_NATIVE) -B $(ASAN) -DPRADELO_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -- --quiet
 
@@ -41,7 +42,7 @@ run: build
 	  (sleep 1; build/bin/pradelo-desktop) & fi; \
 	exec build/bin/pradelo-server
 
-test: build test-native test-asan test-client test-e2e
+test: build test-native test-asan test-conformance test-client test-e2e
 
 test-native: native
 	@echo "== C++ unit tests"
@@ -51,6 +52,13 @@ test-asan: asan
 	@echo "== C++ unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j2 | tail -n 3
+
+# The official client library against a real server.
+test-conformance: native
+	@echo "== Protocol conformance (@supabase/supabase-js against pradelo-server)"
+	@mkdir -p tests/conformance/artifacts
+	@cd tests/conformance && if npm test > artifacts/run.log 2>&1; then grep -E '^# (tests|pass|fail) ' artifacts/run.log; \
+	  else cat artifacts/run.log; exit 1; fi
 
 test-client: wasm
 	@echo "== Client unit tests (Vitest)"
@@ -66,6 +74,22 @@ bench: setup native wasm
 	@$(BIN)/pradelo_engine_bench
 	@echo "== WebAssembly engine under Node"
 	@node engine/bench/wasm_bench.mjs $(ENGINE_WASM)
+	@echo "== Server under load (wrk on loopback)"
+	@node bench/server/auth_bench.mjs
+	@echo "== Desktop host"
+	@$(BIN)/pradelo_host_bench --benchmark_filter=answerMainBundle
+	@xvfb-run -a -s "-screen 0 1600x1000x24" $(BIN)/pradelo_host_paint_bench
+
+# libFuzzer on the REST query grammar for a bounded time; new inputs go to build/fuzz/corpus,
+# a crash leaves build/fuzz/crash-* (add it to the malformed list of rest_query_parser_test.cpp).
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@mkdir -p $(FUZZ)/corpus
+	@clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Iserver/src \
+	  server/fuzz/query_fuzz.cpp server/src/rest/query_parser.cpp server/src/http/message.cpp -o $(FUZZ)/query_fuzz
+	@$(FUZZ)/query_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -timeout=5 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus server/fuzz/corpus 2>&1 | tail -n 6
 
 clean:
-	rm -rf build client/dist tests/e2e/artifacts
+	rm -rf build client/dist tests/e2e/artifacts tests/conformance/artifacts

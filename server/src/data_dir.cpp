@@ -3,7 +3,14 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "auth/crypto.hpp"
 
 namespace pradelo::server {
 
@@ -19,6 +26,24 @@ void prepareDataDir(const std::filesystem::path& dataDir) {
     if (::mkdir(dataDir.c_str(), 0700) != 0 && errno != EEXIST) {
         throw std::runtime_error("não foi possível criar a pasta de dados " + dataDir.string() + ": " + std::strerror(errno));
     }
+}
+
+std::string installSecret(const std::filesystem::path& dataDir, const std::string& name, std::size_t bytes) {
+    const auto path = dataDir / name;
+    if (std::ifstream file{path, std::ios::binary}) {
+        std::string secret((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+        if (secret.size() >= 32) return secret;
+        throw std::runtime_error("o segredo " + path.string() + " está vazio ou curto demais");
+    }
+    const std::string secret = auth::randomToken(bytes);
+    // O_EXCL with 0600: created readable by this user only, and never over another file.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (descriptor < 0) throw std::runtime_error("não foi possível criar " + path.string() + ": " + std::strerror(errno));
+    const bool written = ::write(descriptor, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) && ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    if (!written) throw std::runtime_error("não foi possível gravar " + path.string());
+    return secret;
 }
 
 }  // namespace pradelo::server

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace pradelo::server {
 
@@ -7,5 +8,9 @@ namespace pradelo::server {
 // An existing directory is kept as it is. Raises std::runtime_error with a
 // Portuguese message when it cannot be made or is not a directory.
 void prepareDataDir(const std::filesystem::path& dataDir);
+
+// The install's own secret kept in the data directory (mode 0600): read when present,
+// otherwise made from `bytes` random bytes and written before first use.
+std::string installSecret(const std::filesystem::path& dataDir, const std::string& name, std::size_t bytes);
 
 }  // namespace pradelo::server

@@ -5,7 +5,17 @@
 #include <iostream>
 #include <thread>
 
+#include "auth/auth_service.hpp"
 #include "data_dir.hpp"
+#include "db/pool.hpp"
+#include "functions/function_registry.hpp"
+#include "http/cors.hpp"
+#include "procedures/procedure_registry.hpp"
+#include "procedures/session_procedures.hpp"
+#include "rest/rest_handler.hpp"
+#include "rest/schema_registry.hpp"
+#include "seed/seed_loader.hpp"
+#include "storage/storage_service.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
 #include "http/router.hpp"
@@ -24,24 +34,107 @@ http::Response health(const http::Request& request) {
                               std::string(R"({"status":"ok","version":")") + version + "\"}");
 }
 
-int serve(const Settings& settings) {
+// A thread per core plus a few: password hashing (at most one at a time, two waiting) can
+// hold three threads and the others still answer; more threads only add switching.
+int defaultThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(4, cores + 2);
+}
+
+int serve(Settings settings) {
     prepareDataDir(settings.dataDir);
-    db::Database database((settings.dataDir / "pradelo.db").string());
-    const int applied = db::runMigrations(database, db::embeddedMigrations());
-    if (applied > 0) logLine("banco de dados: " + std::to_string(applied) + " migração(ões) aplicada(s)");
+    const std::string databasePath = (settings.dataDir / "pradelo.db").string();
+    {
+        db::Database database(databasePath);
+        const int applied = db::runMigrations(database, db::embeddedMigrations());
+        if (applied > 0) logLine("banco de dados: " + std::to_string(applied) + " migração(ões) aplicada(s)");
+        const auto seeded = seed::loadSeedData(database, settings.seedDir);
+        if (seeded.inserted + seeded.updated > 0) {
+            logLine("dados de referência: " + std::to_string(seeded.inserted) + " linha(s) nova(s), " +
+                    std::to_string(seeded.updated) + " atualizada(s)");
+        }
+    }
+    db::Pool pool(databasePath);
 
     http::Router router;
-    router.exact("/health", health);
-    router.fallback(http::StaticFiles(settings.clientDir));
-
-    http::HttpServer server(router);
+    http::HttpServer server(std::ref(router));
     const auto endpoint = server.listen(settings.listenHost, settings.listenPort);
     const bool v6 = endpoint.address().is_v6();
     const std::string host = v6 ? "[" + endpoint.address().to_string() + "]" : endpoint.address().to_string();
-    logLine("Pradelo em http://" + host + ":" + std::to_string(endpoint.port()) + "/");
+    const std::string listenOrigin = "http://" + host + ":" + std::to_string(endpoint.port());
+    if (settings.publicUrl.empty()) settings.publicUrl = listenOrigin;
 
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    server.run(settings.threads > 0 ? settings.threads : std::max(2, cores));
+    auth::AuthConfig authConfig;
+    authConfig.jwtSecret = settings.jwtSecret.empty() ? installSecret(settings.dataDir, "jwt_secret", 48) : settings.jwtSecret;
+    authConfig.publicKey = settings.publicKey;
+    authConfig.publicOrigin = settings.publicOrigin();
+    authConfig.redirectAllow = settings.redirectAllow;
+    authConfig.accessTokenSeconds = settings.accessTokenSeconds;
+    authConfig.rateWindow = std::chrono::seconds(settings.rateWindowSeconds);
+    authConfig.refreshGraceSeconds = settings.refreshGraceSeconds;
+    auth::AuthService authService(authConfig, pool,
+                                  auth::Mailer({settings.smtpUrl, settings.smtpUser, settings.smtpPassword, settings.mailFrom,
+                                                settings.dataDir / "outbox"}));
+
+    const rest::SchemaRegistry schema = [&] {
+        auto connection = pool.lease();
+        return rest::SchemaRegistry::load(*connection);
+    }();
+    procedures::ProcedureRegistry procedures;
+    procedures::addSessionProcedures(procedures, authConfig.rateWindow);
+    rest::RestOptions restOptions;
+    restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {
+        auto connection = pool.lease();
+        return !connection->query("SELECT 1 FROM auth_factors WHERE user_id = ? AND status = 'verified'", {caller.userId}).empty();
+    };
+    // The data services: the public key, then the caller, then one connection for the request.
+    const auto withCaller = [&](auto answer) -> http::Handler {
+        return [&, answer](const http::Request& request) -> http::Response {
+            if (auto refusal = authService.checkApiKey(request)) return *refusal;
+            const auto caller = authService.resolveCaller(request);
+            if (caller.refusal) return *caller.refusal;
+            auto connection = pool.lease();
+            return answer(request, *caller.caller, *connection);
+        };
+    };
+
+    std::vector<std::string> origins = settings.allowedOrigins;
+    origins.push_back(settings.publicOrigin());
+    origins.push_back(listenOrigin);
+    router.exact("/health", health);
+    router.prefix("/auth/v1/", http::withCors([&](const http::Request& request) { return authService.handle(request); }, origins));
+    router.prefix("/rest/v1/rpc/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
+                                                                     db::Database& database) {
+                                                       return procedures.handle(request, caller, database);
+                                                   }),
+                                                   origins));
+    router.prefix("/rest/v1/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
+                                                                 db::Database& database) {
+                                                   return rest::handleRest(request, caller, database, schema, restOptions);
+                                               }),
+                                               origins));
+    const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
+    router.prefix("/storage/v1/", http::withCors(
+                                      [&, signedIn = withCaller([&](const http::Request& request, const auth::Caller& caller,
+                                                                    db::Database& database) {
+                                           return files.handle(request, caller, database);
+                                       })](const http::Request& request) -> http::Response {
+                                          // Signed and public downloads are opened by the browser itself, without the key.
+                                          if (!storage::StorageService::isAnonymousPath(request)) return signedIn(request);
+                                          auto connection = pool.lease();
+                                          return files.handle(request, auth::Caller{}, *connection);
+                                      },
+                                      origins));
+    functions::FunctionRegistry serverFunctions;
+    router.prefix("/functions/v1/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
+                                                                      db::Database& database) {
+                                                        return serverFunctions.handle(request, caller, database);
+                                                    }),
+                                                    origins));
+    router.fallback(http::StaticFiles(settings.clientDir));
+
+    logLine("Pradelo em " + listenOrigin + "/");
+    server.run(settings.threads > 0 ? settings.threads : defaultThreads());
     logLine("servidor parado");
     return 0;
 }

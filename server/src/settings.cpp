@@ -52,14 +52,90 @@ std::string applyThreads(Settings& settings, const std::string& value) {
     return {};
 }
 
+std::string applyPositive(int& target, const std::string& value, int maximum, const char* what) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc{} || end != value.data() + value.size() || number < 1 || number > maximum) {
+        return std::string(what) + " inválido: " + value;
+    }
+    target = number;
+    return {};
+}
+
+std::vector<std::string> splitList(const std::string& value) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        const auto comma = value.find(',', start);
+        const auto item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!item.empty()) items.push_back(item);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+bool isHttpUrl(const std::string& value) {
+    return value.starts_with("http://") || value.starts_with("https://");
+}
+
+std::string applyPublicKey(Settings& settings, const std::string& value) {
+    if (value.size() < 20) return "a chave pública precisa ter pelo menos 20 caracteres";
+    settings.publicKey = value;
+    return {};
+}
+
+std::string applyPublicUrl(Settings& settings, const std::string& value) {
+    if (!isHttpUrl(value)) return "o endereço público precisa começar com http:// ou https://: " + value;
+    settings.publicUrl = value.ends_with('/') ? value.substr(0, value.size() - 1) : value;
+    return {};
+}
+
+std::string applyJwtSecret(Settings& settings, const std::string& value) {
+    if (value.size() < 32) return "o segredo dos tokens precisa ter pelo menos 32 caracteres";
+    settings.jwtSecret = value;
+    return {};
+}
+
 const Option options[] = {
     {"--listen", "PRADELO_LISTEN", "endereço e porta de escuta (padrão 127.0.0.1:8080; porta 0 escolhe uma livre)", applyListen},
     {"--data-dir", "PRADELO_DATA_DIR", "pasta de dados, criada com permissão 0700 (padrão ./data)", applyDataDir},
     {"--client-dir", "PRADELO_CLIENT_DIR", "pasta do cliente construído (padrão client/dist)", applyClientDir},
-    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: uma por núcleo, no mínimo 2)", applyThreads},
+    {"--seed-dir", "PRADELO_SEED_DIR", "pasta dos dados de referência carregados ao iniciar (padrão server/seed)",
+     [](Settings& s, const std::string& v) { s.seedDir = v; return std::string(); }},
+    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: núcleos + 2, no mínimo 4)", applyThreads},
+    {"--public-key", "PRADELO_PUBLIC_KEY", "chave pública do cliente (cabeçalho apikey)", applyPublicKey},
+    {"--public-url", "PRADELO_PUBLIC_URL", "endereço pelo qual os navegadores chegam a este servidor (links dos e-mails)", applyPublicUrl},
+    {"--jwt-secret", "PRADELO_JWT_SECRET", "segredo HS256 dos tokens de acesso (padrão: gerado na pasta de dados)", applyJwtSecret},
+    {"--access-token-seconds", "PRADELO_ACCESS_TOKEN_SECONDS", "validade do token de acesso em segundos (padrão 3600)",
+     [](Settings& s, const std::string& v) { return applyPositive(s.accessTokenSeconds, v, 86400, "validade do token"); }},
+    {"--rate-window-seconds", "PRADELO_RATE_WINDOW_SECONDS", "janela dos limites de tentativas em segundos (padrão 300)",
+     [](Settings& s, const std::string& v) { return applyPositive(s.rateWindowSeconds, v, 86400, "janela de tentativas"); }},
+    {"--refresh-grace-seconds", "PRADELO_REFRESH_GRACE_SECONDS", "por quantos segundos um token de renovação já trocado ainda vale (padrão 10)",
+     [](Settings& s, const std::string& v) { return applyPositive(s.refreshGraceSeconds, v, 600, "prazo de renovação"); }},
+    {"--allowed-origins", "PRADELO_ALLOWED_ORIGINS", "outras origens aceitas por CORS, separadas por vírgula (padrão pradelo://app)",
+     [](Settings& s, const std::string& v) { s.allowedOrigins = splitList(v); return std::string(); }},
+    {"--redirect-allow", "PRADELO_REDIRECT_ALLOW", "outros endereços de retorno aceitos nos links de e-mail (prefixos, separados por vírgula)",
+     [](Settings& s, const std::string& v) { s.redirectAllow = splitList(v); return std::string(); }},
+    {"--smtp-url", "PRADELO_SMTP_URL", "servidor SMTP (smtp://host:587 ou smtps://host:465); sem ele, e-mails vão para data/outbox",
+     [](Settings& s, const std::string& v) { s.smtpUrl = v; return std::string(); }},
+    {"--smtp-user", "PRADELO_SMTP_USER", "usuário do SMTP", [](Settings& s, const std::string& v) { s.smtpUser = v; return std::string(); }},
+    {"--smtp-password", "PRADELO_SMTP_PASSWORD", "senha do SMTP (prefira a variável de ambiente)",
+     [](Settings& s, const std::string& v) { s.smtpPassword = v; return std::string(); }},
+    {"--mail-from", "PRADELO_MAIL_FROM", "remetente dos e-mails", [](Settings& s, const std::string& v) { s.mailFrom = v; return std::string(); }},
 };
 
 }  // namespace
+
+std::string Settings::publicOrigin() const {
+    if (!publicUrl.empty()) {
+        const auto schemeEnd = publicUrl.find("://");
+        const auto pathStart = publicUrl.find('/', schemeEnd + 3);
+        return publicUrl.substr(0, pathStart);
+    }
+    const bool v6 = listenHost.find(':') != std::string::npos;
+    return "http://" + (v6 ? "[" + listenHost + "]" : listenHost) + ":" + std::to_string(listenPort);
+}
 
 std::string settingsHelp() {
     std::string text = "uso: pradelo-server [opções]\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";

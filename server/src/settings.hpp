@@ -13,7 +13,27 @@ struct Settings {
     unsigned short listenPort = 8080;
     std::filesystem::path dataDir = "./data";
     std::filesystem::path clientDir = "client/dist";
-    int threads = 0;  // 0: one per core, at least two
+    std::filesystem::path seedDir = "server/seed";  // reference data loaded on start
+    int threads = 0;  // 0: enough for blocking work beside the cores
+
+    // Accounts and tokens.
+    std::string publicKey = "sb_publishable_pradelo_local_0000000000000000";  // the client's build setting
+    std::string publicUrl;        // how browsers reach this server; empty: http://listen address/
+    std::string jwtSecret;        // empty: the per-install secret in the data directory
+    int accessTokenSeconds = 3600;
+    int rateWindowSeconds = 300;  // window of the sign-in, sign-up and code limits
+    int refreshGraceSeconds = 10;  // an old refresh token still works this long (tabs racing)
+    std::vector<std::string> allowedOrigins = {"pradelo://app"};  // besides the public URL's origin
+    std::vector<std::string> redirectAllow;  // return addresses besides the public URL's origin
+
+    // Mail: SMTP when smtpUrl is set, else the outbox folder in the data directory.
+    std::string smtpUrl;   // smtp://host:587 or smtps://host:465
+    std::string smtpUser;
+    std::string smtpPassword;
+    std::string mailFrom = "Pradelo <nao-responda@pradelo.local>";
+
+    // The origin (scheme://host[:port]) of publicUrl, or of the listen address.
+    std::string publicOrigin() const;
 };
 
 struct SettingsResult {

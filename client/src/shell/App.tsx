@@ -1,4 +1,5 @@
 import { restingEnergy } from '../engine';
+import { UpdateBanner } from '../host/UpdateBanner';
 import { formatNumber } from '../ui/format';
 
 const exampleWeightKg = 10;
@@ -20,6 +21,7 @@ function RestingEnergyExample() {
 export function App() {
   return (
     <main className="app">
+      <UpdateBanner />
       <h1>Pradelo</h1>
       <RestingEnergyExample />
     </main>

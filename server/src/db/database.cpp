@@ -1,5 +1,9 @@
 #include "db/database.hpp"
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include <sqlite3.h>
 
 namespace pradelo::server::db {
@@ -58,6 +62,25 @@ void Statement::run() {
     }
 }
 
+namespace {
+
+// SQLite's own busy timeout sleeps in steps of up to 100 ms; writers here hold the lock for
+// well under a millisecond, so wait in short steps instead (about 5 s in all).
+int waitWhileBusy(void*, int attempts) {
+    if (attempts >= 2600) return 0;
+    const int micros = attempts < 6 ? 50 << attempts : 2000;
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return 1;
+}
+
+// Write transactions of this process take turns here before asking SQLite for the lock.
+std::mutex& writerTurn() {
+    static std::mutex turn;
+    return turn;
+}
+
+}  // namespace
+
 Database::Database(const std::string& path) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection_, flags, nullptr) != SQLITE_OK) {
@@ -65,12 +88,15 @@ Database::Database(const std::string& path) {
         sqlite3_close(connection_);
         throw DatabaseError(message);
     }
-    sqlite3_busy_timeout(connection_, 5000);
+    sqlite3_busy_handler(connection_, waitWhileBusy, nullptr);
     try {
         // WAL lets readers go on while one writer commits.
         if (query("PRAGMA journal_mode=WAL").empty() || journalMode() != "wal") {
             throw DatabaseError("o banco de dados " + path + " não aceitou o modo WAL");
         }
+        // In WAL mode NORMAL keeps the file consistent through any crash and skips the disk
+        // flush on every commit; a power cut can lose only the last moments of commits.
+        execute("PRAGMA synchronous=NORMAL");
         execute("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(connection_);
@@ -106,7 +132,7 @@ std::string Database::journalMode() {
     return rows.empty() ? "" : std::get<std::string>(rows.front().front());
 }
 
-Transaction::Transaction(Database& database) : database_(database) { database_.execute("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& database) : database_(database), turn_(writerTurn()) { database_.execute("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {
     if (!open_) return;

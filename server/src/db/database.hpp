@@ -3,6 +3,7 @@
 // parameters; sql text passed here is always the program's own.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,7 @@ public:
 
 private:
     Database& database_;
+    std::unique_lock<std::mutex> turn_;
     bool open_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>  // before Asio: Boost 1.74 coroutines need it with g++ 12
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,19 @@ using Response = beast_http::response<beast_http::string_body>;
 using Status = beast_http::status;
 using Handler = std::function<Response(const Request&)>;
 
+// Set by the listener on every request: the address of the connection's peer.
+inline constexpr const char* peerHeader = "X-Pradelo-Peer";
+
 // The request target without its query string, as logs and routes see it.
 std::string_view pathOf(const Request& request);
+
+// A query-string parameter, %-decoded ('+' is a space); nothing when absent.
+std::optional<std::string> queryParameter(const Request& request, std::string_view name);
+std::string percentDecode(std::string_view text, bool plusIsSpace);
+std::string percentEncode(std::string_view text);
+
+// A header's value, or empty.
+std::string headerValue(const Request& request, std::string_view name);
 
 // A response with the usual headers of this server already set.
 Response makeResponse(const Request& request, Status status, std::string contentType, std::string body);

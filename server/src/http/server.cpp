@@ -44,6 +44,15 @@ long long millisecondsSince(Clock::time_point start) {
 
 // Only the method, the path without query string, the status and the time: header
 // values, bodies and query strings may hold tokens and never reach the log.
+// Owner-link tokens name the folders of the owners' bucket: the log shows "…" instead.
+std::string pathForLog(std::string_view path) {
+    const auto bucket = path.find("/tutor/");
+    if (!path.starts_with("/storage/v1/") || bucket == std::string_view::npos) return std::string(path);
+    const auto tokenStart = bucket + std::string_view("/tutor/").size();
+    const auto tokenEnd = path.find('/', tokenStart);
+    return std::string(path.substr(0, tokenStart)) + "…" + (tokenEnd == std::string_view::npos ? "" : std::string(path.substr(tokenEnd)));
+}
+
 void logRequest(std::string_view method, std::string_view path, unsigned status, long long milliseconds) {
     logLine(std::string(method) + " " + std::string(path) + " " + std::to_string(status) + " " +
             std::to_string(milliseconds) + "ms");
@@ -78,14 +87,26 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
         parser.body_limit(state->limits.bodyBytes);
         stream.expires_after(state->limits.idleTimeout);
         beast::error_code error;
-        co_await beast_http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        // The header first: the target decides how large a body may be (file uploads).
+        co_await beast_http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        if (!error && !parser.is_done()) {
+            const auto target = parser.get().target();
+            if (std::string_view(target.data(), target.size()).starts_with(state->limits.largeBodyPrefix)) {
+                parser.body_limit(state->limits.largeBodyBytes);
+            }
+            co_await beast_http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        }
         const auto start = Clock::now();
         if (error) {
             const auto status = statusForReadError(error);
             if (status == Status::unknown) break;
             Request bare;
             bare.version(11);
-            auto response = errorResponse(bare, status, "Requisição inválida.");
+            // storage-js and the client recognise an oversized upload by this English phrase.
+            auto response = errorResponse(bare, status,
+                                          status == Status::payload_too_large
+                                              ? "Payload too large: the object exceeded the maximum allowed size."
+                                              : "Requisição inválida.");
             response.keep_alive(false);
             co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
             logRequest("-", "-", static_cast<unsigned>(status), millisecondsSince(start));
@@ -94,6 +115,11 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
 
         ++state->requestsInFlight;
         Request request = parser.release();
+        // The peer address as the rate limits see it; a client cannot supply its own.
+        request.erase(peerHeader);
+        beast::error_code peerError;
+        const auto peer = stream.socket().remote_endpoint(peerError);
+        request.set(peerHeader, peerError ? std::string("-") : peer.address().to_string());
         Response response = safeHandle(state->handler, request);
         if (request.method() == beast_http::verb::head) {
             const auto length = response.body().size();
@@ -104,7 +130,8 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
         const bool keepAlive = response.keep_alive();
         stream.expires_after(state->limits.idleTimeout);
         co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
-        logRequest(std::string_view(request.method_string().data(), request.method_string().size()), pathOf(request), response.result_int(), millisecondsSince(start));
+        logRequest(std::string_view(request.method_string().data(), request.method_string().size()), pathForLog(pathOf(request)),
+                   response.result_int(), millisecondsSince(start));
         --state->requestsInFlight;
         if (error || !keepAlive) break;
     }
@@ -120,6 +147,8 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<HttpServer::State> state) {
                                                                     asio::redirect_error(asio::use_awaitable, error));
         if (error == asio::error::operation_aborted || !state->acceptor.is_open()) co_return;
         if (error) continue;  // a connection that failed while being accepted; keep serving the others
+        // Answers go out at once instead of waiting for the peer's acknowledgement.
+        socket.set_option(tcp::no_delay(true), error);
         const auto executor = socket.get_executor();
         asio::co_spawn(executor, serveConnection(state, std::move(socket)), asio::detached);
     }

@@ -16,6 +16,9 @@ namespace pradelo::server::http {
 struct ServerLimits {
     std::size_t headerBytes = 16 * 1024;
     std::size_t bodyBytes = 16 * 1024 * 1024;
+    // Targets under this prefix (file uploads) may carry bodies up to largeBodyBytes.
+    std::string largeBodyPrefix = "/storage/v1/";
+    std::size_t largeBodyBytes = 201 * 1024 * 1024;
     std::chrono::seconds idleTimeout{30};
 };
 

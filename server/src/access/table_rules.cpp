@@ -1,0 +1,116 @@
+#include "access/table_rules.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace pradelo::server::access {
+
+namespace {
+
+using K = TableKind;
+using namespace std::string_view_literals;
+
+constexpr std::array tutorLinkServerColumns = {
+    "token"sv, "expires_at"sv, "first_opened_at"sv, "last_opened_at"sv, "open_count"sv};
+// The follow-up date is derived by the server; the owner's photo comes from the companion page.
+constexpr std::array patientServerColumns = {"next_return_on"sv, "tutor_photo"sv};
+// A submission's outcome is decided by the review procedures, never by a plain write.
+constexpr std::array submissionServerColumns = {
+    "status"sv, "created_by"sv, "created_email"sv, "submitted_at"sv, "review_note"sv,
+    "reviewed_by"sv, "reviewed_at"sv, "food_id"sv};
+constexpr std::array correctionServerColumns = {"status"sv, "decided_by"sv, "decided_at"sv};
+constexpr std::array inviteServerColumns = {"accepted_at"sv, "accepted_by"sv};
+
+// Sorted by table name: findTableRule searches it by halves.
+constexpr std::array rules = {
+    TableRule{.table = "anamneses", .kind = K::clinicRows},
+    TableRule{.table = "app_announcements", .kind = K::signedInRead},
+    TableRule{.table = "app_channels", .kind = K::procedureOnly},
+    TableRule{.table = "appointments", .kind = K::clinicRows},
+    TableRule{.table = "assessments", .kind = K::clinicRows},
+    TableRule{.table = "assistant_answers", .kind = K::procedureOnly},
+    TableRule{.table = "breeds", .kind = K::clinicOrBaseRows},
+    TableRule{.table = "client_error_reports", .kind = K::procedureOnly},
+    TableRule{.table = "clinic_food_labels", .kind = K::clinicRows},
+    TableRule{.table = "clinic_invites", .kind = K::clinicAdminRows, .serverColumns = inviteServerColumns},
+    TableRule{.table = "clinic_members", .kind = K::clinicAdminRows},
+    TableRule{.table = "clinic_note_templates", .kind = K::clinicRows},
+    TableRule{.table = "clinics", .kind = K::clinicAdminRows},
+    TableRule{.table = "content_reviewers", .kind = K::procedureOnly},
+    TableRule{.table = "exam_requests", .kind = K::clinicRows},
+    TableRule{.table = "exam_results", .kind = K::clinicRows},
+    TableRule{.table = "exams", .kind = K::clinicRows},
+    TableRule{.table = "feature_testers", .kind = K::procedureOnly},
+    TableRule{.table = "features", .kind = K::procedureOnly},
+    TableRule{.table = "food_cooking_factors", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id"},
+    TableRule{.table = "food_corrections", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id",
+              .serverColumns = correctionServerColumns},
+    TableRule{.table = "food_editors", .kind = K::procedureOnly},
+    TableRule{.table = "food_nutrients", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id"},
+    TableRule{.table = "food_plan_menus", .kind = K::childRows, .parentTable = "food_plans", .parentColumn = "plan_id"},
+    TableRule{.table = "food_plans", .kind = K::clinicRows},
+    TableRule{.table = "foods", .kind = K::clinicOrBaseRows},
+    TableRule{.table = "guidelines", .kind = K::signedInRead},
+    TableRule{.table = "menu_items", .kind = K::childRows, .parentTable = "menus", .parentColumn = "menu_id"},
+    TableRule{.table = "menus", .kind = K::clinicRows, .sharedColumn = "shared"},
+    TableRule{.table = "nutra_alerts", .kind = K::signedInRead},
+    TableRule{.table = "nutra_caps", .kind = K::signedInRead},
+    TableRule{.table = "nutra_conditions", .kind = K::signedInRead},
+    TableRule{.table = "nutra_drugs", .kind = K::signedInRead},
+    TableRule{.table = "nutraceuticals", .kind = K::clinicOrBaseRows},
+    TableRule{.table = "pathologies", .kind = K::clinicOrBaseRows},
+    TableRule{.table = "pathology_nutraceuticals", .kind = K::childRows, .parentTable = "pathologies",
+              .parentColumn = "pathology_id"},
+    TableRule{.table = "patient_documents", .kind = K::clinicRows},
+    TableRule{.table = "patient_followups", .kind = K::clinicRows},
+    TableRule{.table = "patient_vaccines", .kind = K::clinicRows},
+    TableRule{.table = "patient_weights", .kind = K::clinicRows},
+    TableRule{.table = "patients", .kind = K::clinicRows, .serverColumns = patientServerColumns},
+    TableRule{.table = "platform_admins", .kind = K::procedureOnly},
+    TableRule{.table = "prescription_items", .kind = K::childRows, .parentTable = "prescriptions",
+              .parentColumn = "prescription_id"},
+    TableRule{.table = "prescription_templates", .kind = K::clinicRows},
+    TableRule{.table = "prescriptions", .kind = K::clinicRows},
+    TableRule{.table = "product_submissions", .kind = K::clinicRows, .foodEditorsRead = true,
+              .serverColumns = submissionServerColumns},
+    TableRule{.table = "profiles", .kind = K::ownRows, .ownerColumn = "user_id", .clinicMatesRead = true},
+    TableRule{.table = "requirement_profiles", .kind = K::clinicOrBaseRows},
+    TableRule{.table = "requirement_values", .kind = K::childRows, .parentTable = "requirement_profiles",
+              .parentColumn = "profile_id"},
+    TableRule{.table = "rx_renewal_requests", .kind = K::procedureOnly},
+    TableRule{.table = "rx_verifications", .kind = K::procedureOnly},
+    TableRule{.table = "satisfaction_responses", .kind = K::procedureOnly},
+    TableRule{.table = "schema_migrations", .kind = K::procedureOnly},
+    TableRule{.table = "seed_rows", .kind = K::procedureOnly},
+    TableRule{.table = "server_settings", .kind = K::procedureOnly},
+    TableRule{.table = "storage_objects", .kind = K::procedureOnly},
+    TableRule{.table = "terms_acceptances", .kind = K::ownRows, .ownerColumn = "user_id"},
+    TableRule{.table = "tutor_cheers", .kind = K::clinicRows},
+    TableRule{.table = "tutor_entries", .kind = K::clinicRows},
+    TableRule{.table = "tutor_links", .kind = K::clinicRows, .serverColumns = tutorLinkServerColumns},
+    TableRule{.table = "tutors", .kind = K::clinicRows},
+    TableRule{.table = "vet_signatures", .kind = K::ownRows, .ownerColumn = "user_id"},
+    TableRule{.table = "web_device_codes", .kind = K::procedureOnly},
+    TableRule{.table = "web_devices", .kind = K::procedureOnly},
+};
+
+constexpr bool sortedByTable() {
+    for (std::size_t i = 1; i < rules.size(); ++i) {
+        if (!(rules[i - 1].table < rules[i].table)) return false;
+    }
+    return true;
+}
+static_assert(sortedByTable(), "table rules must stay sorted by table name, without repeats");
+
+}  // namespace
+
+std::span<const TableRule> tableRules() { return rules; }
+
+const TableRule* findTableRule(std::string_view table) {
+    const auto found = std::lower_bound(rules.begin(), rules.end(), table,
+                                        [](const TableRule& rule, std::string_view name) { return rule.table < name; });
+    if (found == rules.end() || found->table != table) return nullptr;
+    return &*found;
+}
+
+}  // namespace pradelo::server::access

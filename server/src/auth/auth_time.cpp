@@ -1,0 +1,31 @@
+#include <chrono>
+#include <ctime>
+
+#include "auth/auth_service.hpp"
+
+namespace pradelo::server::auth {
+
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string isoTime(std::int64_t unixSeconds) {
+    const std::time_t time = unixSeconds;
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+std::string isoNow() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    std::string text = isoTime(milliseconds / 1000);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(milliseconds % 1000));
+    text.pop_back();
+    return text + fraction;
+}
+
+}  // namespace pradelo::server::auth

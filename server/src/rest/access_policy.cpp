@@ -1,0 +1,124 @@
+#include "rest/access_policy.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace pradelo::server::rest {
+
+namespace {
+
+using access::TableKind;
+
+// Child tables may hang from child tables; deeper chains mean a broken rule list.
+constexpr int maxParentDepth = 4;
+
+SqlText constant(bool allowed) { return SqlText{allowed ? "1" : "0", {}}; }
+
+SqlText inList(const std::string& alias, const std::string& column, const std::string& jsonList) {
+    if (jsonList == "[]") return constant(false);
+    SqlText sql;
+    sql << qualified(alias, column) << " IN (SELECT value FROM json_each(";
+    sql.bind(jsonList) << "))";
+    return sql;
+}
+
+bool hasRows(db::Database& database, const SchemaRegistry& registry, const char* table, const std::string& userId) {
+    if (!registry.anyTable(table)) return false;
+    const std::string sql = std::string("SELECT 1 FROM ") + quotedName(table) + " WHERE user_id = ? LIMIT 1";
+    return !database.query(sql, {userId}).empty();
+}
+
+SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const std::string& alias, Operation operation,
+                    const CallerRights& rights, int depth) {
+    const bool signedIn = rights.caller.signedIn();
+    const bool write = operation == Operation::write;
+    const Rule& rule = table.rule;
+    switch (rule.kind) {
+        case TableKind::publicRead: return constant(!write || rights.platformOperator);
+        case TableKind::signedInRead: return constant(write ? rights.platformOperator : signedIn);
+        case TableKind::procedureOnly: return constant(false);
+        case TableKind::ownRows: {
+            if (!signedIn || rule.ownerColumn.empty() || !table.hasColumn(rule.ownerColumn)) return constant(false);
+            SqlText sql;
+            sql << qualified(alias, rule.ownerColumn) << " = ";
+            sql.bind(rights.caller.userId);
+            if (!write && rule.clinicMatesRead && rights.memberClinics != "[]") {
+                sql << " OR " << qualified(alias, rule.ownerColumn)
+                    << " IN (SELECT user_id FROM clinic_members WHERE clinic_id IN (SELECT value FROM json_each(";
+                sql.bind(rights.memberClinics) << ")))";
+            }
+            return sql;
+        }
+        case TableKind::childRows: {
+            const auto* parent = registry.anyTable(rule.parentTable);
+            if (!parent || depth >= maxParentDepth || !table.hasColumn(rule.parentColumn)) return constant(false);
+            const std::string parentAlias = alias + "p";
+            SqlText sql;
+            sql << "EXISTS (SELECT 1 FROM " << quotedName(parent->name) << " AS " << parentAlias << " WHERE "
+                << qualified(parentAlias, "id") << " = " << qualified(alias, rule.parentColumn) << " AND ("
+                << conditionAt(registry, *parent, parentAlias, operation, rights, depth + 1) << "))";
+            return sql;
+        }
+        case TableKind::clinicRows:
+        case TableKind::clinicAdminRows:
+        case TableKind::clinicOrBaseRows: break;
+    }
+    const std::string column = table.clinicColumn();
+    if (!signedIn || column.empty()) return constant(false);
+    if (!write) {
+        if (rule.foodEditorsRead && rights.foodEditor) return constant(true);
+        SqlText sql;
+        if (rule.kind == TableKind::clinicOrBaseRows) sql << qualified(alias, column) << " IS NULL OR ";
+        if (!rule.sharedColumn.empty() && table.hasColumn(rule.sharedColumn)) {
+            sql << qualified(alias, rule.sharedColumn) << " IS TRUE OR ";
+        }
+        return sql << inList(alias, column, rights.memberClinics);
+    }
+    // Platform operators publish shared rows (and so write them) in every clinic.
+    if (!rule.sharedColumn.empty() && rights.platformOperator) return constant(true);
+    // Team changes are an admin's, whatever the list says: nobody raises their own role.
+    const bool adminOnly = rule.kind == TableKind::clinicAdminRows || table.name == "clinic_members";
+    const SqlText members = inList(alias, column, adminOnly ? rights.adminClinics : rights.writerClinics);
+    if (rule.kind != TableKind::clinicOrBaseRows || !(rights.foodEditor || rights.contentReviewer)) return members;
+    SqlText sql;
+    sql << qualified(alias, column) << " IS NULL OR " << members;
+    return sql;
+}
+
+}  // namespace
+
+CallerRights CallerRights::load(db::Database& database, const SchemaRegistry& registry, const auth::Caller& caller,
+                                const SecondFactorCheck& hasSecondFactor) {
+    CallerRights rights;
+    rights.caller = caller;
+    if (!caller.signedIn()) return rights;
+    if (registry.anyTable("clinic_members")) {
+        nlohmann::json members = nlohmann::json::array();
+        nlohmann::json writers = nlohmann::json::array();
+        nlohmann::json admins = nlohmann::json::array();
+        for (const auto& row : database.query("SELECT clinic_id, role FROM clinic_members WHERE user_id = ?", {caller.userId})) {
+            const auto* clinic = std::get_if<std::string>(&row[0]);
+            const auto* role = std::get_if<std::string>(&row[1]);
+            if (!clinic || !role) continue;
+            members.push_back(*clinic);
+            if (*role == "admin" || *role == "veterinario") writers.push_back(*clinic);
+            if (*role == "admin") admins.push_back(*clinic);
+        }
+        rights.memberClinics = members.dump();
+        rights.writerClinics = writers.dump();
+        rights.adminClinics = admins.dump();
+    }
+    rights.foodEditor = hasRows(database, registry, "food_editors", caller.userId);
+    rights.contentReviewer = hasRows(database, registry, "content_reviewers", caller.userId);
+    const bool secondFactorMet = !hasSecondFactor || !hasSecondFactor(caller) || caller.secondFactor();
+    rights.platformOperator = secondFactorMet && hasRows(database, registry, "platform_admins", caller.userId);
+    return rights;
+}
+
+SqlText accessCondition(const SchemaRegistry& registry, const Table& table, const std::string& alias,
+                        Operation operation, const CallerRights& rights) {
+    SqlText sql;
+    sql << "(" << conditionAt(registry, table, alias, operation, rights, 0) << ")";
+    return sql;
+}
+
+}  // namespace pradelo::server::rest

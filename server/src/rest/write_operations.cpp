@@ -1,0 +1,220 @@
+#include "rest/write_operations.hpp"
+
+#include <algorithm>
+
+#include "rest/column_values.hpp"
+#include "rest/rest_error.hpp"
+#include "rest/select_builder.hpp"
+
+namespace pradelo::server::rest {
+
+namespace {
+
+// Kept by the server on every write; what a client sends for them is ignored.
+bool serverMaintained(std::string_view column) {
+    return column == "updated_at" || column == "updated_by" || column == "created_by";
+}
+
+const Column& bodyColumn(const Table& table, const std::string& name) {
+    if (const auto* column = table.column(name)) return *column;
+    throw RestError(http::Status::bad_request, "PGRST204",
+                    "Could not find the '" + name + "' column of '" + table.name + "' in the schema cache");
+}
+
+// Columns the server alone fills are refused; a shared flag is the platform operators'.
+void requireClientColumn(const WriteContext& context, const Column& column, const nlohmann::json& value, bool update) {
+    const Rule& rule = context.table.rule;
+    const bool serverOnly = std::find(rule.serverColumns.begin(), rule.serverColumns.end(), column.name) != rule.serverColumns.end();
+    const bool sharing = column.name == rule.sharedColumn && !context.rights.platformOperator &&
+                         (update || !(value.is_null() || value == false));
+    if (!serverOnly && !sharing) return;
+    throw RestError(http::Status::forbidden, "42501",
+                    "permission denied for column " + column.name + " of relation " + context.table.name,
+                    "Esta coluna é preenchida pelo servidor ou pela equipe da plataforma.");
+}
+
+struct Assignment {
+    std::string column;
+    db::Value value;
+};
+
+void addServerColumns(const Table& table, const CallerRights& rights, bool insert, std::vector<Assignment>& assignments) {
+    const db::Value caller = rights.caller.signedIn() ? db::Value(rights.caller.userId) : db::Value(nullptr);
+    if (table.hasColumn("updated_at")) assignments.push_back({"updated_at", nowTimestamp()});
+    if (table.hasColumn("updated_by")) assignments.push_back({"updated_by", caller});
+    if (insert && table.hasColumn("created_by")) assignments.push_back({"created_by", caller});
+    // An own row written without its owner belongs to the caller.
+    const std::string& owner = table.rule.ownerColumn;
+    const bool ownerGiven = std::any_of(assignments.begin(), assignments.end(), [&](const auto& a) { return a.column == owner; });
+    if (insert && table.rule.kind == access::TableKind::ownRows && table.hasColumn(owner) && !ownerGiven) {
+        assignments.push_back({owner, caller});
+    }
+}
+
+std::vector<Assignment> rowAssignments(const WriteContext& context, const nlohmann::json& row, const InsertOptions& options) {
+    if (!row.is_object()) {
+        throw RestError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Cada linha precisa ser um objeto JSON.");
+    }
+    const Table& table = context.table;
+    std::vector<Assignment> assignments;
+    if (context.query.columns) {
+        for (const auto& name : *context.query.columns) {
+            const Column& column = bodyColumn(table, name);
+            if (serverMaintained(column.name)) continue;
+            const auto found = row.find(name);
+            if (found != row.end()) requireClientColumn(context, column, *found, false);
+            if (found == row.end() && options.missingIsDefault) continue;
+            assignments.push_back({column.name, found == row.end() ? db::Value(nullptr) : bodyValue(column, *found)});
+        }
+    } else {
+        for (const auto& [name, value] : row.items()) {
+            const Column& column = bodyColumn(table, name);
+            if (serverMaintained(column.name)) continue;
+            requireClientColumn(context, column, value, false);
+            assignments.push_back({column.name, bodyValue(column, value)});
+        }
+    }
+    // A table keyed by a UUID `id` gets one when the client sends none.
+    const auto* id = table.column("id");
+    if (table.primaryKey == std::vector<std::string>{"id"} && id && id->type == ColumnType::uuid) {
+        const auto given = std::find_if(assignments.begin(), assignments.end(), [](const auto& a) { return a.column == "id"; });
+        if (given == assignments.end()) assignments.push_back({"id", newUuid()});
+        else if (std::holds_alternative<std::nullptr_t>(given->value)) given->value = newUuid();
+    }
+    addServerColumns(table, context.rights, true, assignments);
+    return assignments;
+}
+
+std::vector<std::string> conflictTarget(const WriteContext& context) {
+    const auto& names = context.query.onConflict.empty() ? context.table.primaryKey : context.query.onConflict;
+    std::vector<std::string> target;
+    for (const auto& name : names) target.push_back(bodyColumn(context.table, name).name);
+    if (target.empty()) {
+        throw RestError(http::Status::bad_request, "42P10",
+                        "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+    }
+    return target;
+}
+
+std::vector<std::int64_t> run(db::Database& database, const SqlText& sql) {
+    std::vector<std::int64_t> rowids;
+    for (const auto& row : database.query(sql.text, sql.parameters)) {
+        if (const auto* rowid = std::get_if<std::int64_t>(&row.front())) rowids.push_back(*rowid);
+    }
+    return rowids;
+}
+
+}  // namespace
+
+std::string rowidList(const std::vector<std::int64_t>& rowids) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < rowids.size(); ++i) out += (i ? "," : "") + std::to_string(rowids[i]);
+    return out + "]";
+}
+
+[[noreturn]] void refuseWrite(const Table& table, const CallerRights& rights) {
+    // Anonymous callers have no grant at all; signed-in ones meet the row rules, and the
+    // client tells these two apart in what it shows.
+    if (!rights.caller.signedIn()) {
+        throw RestError(http::Status::unauthorized, "42501", "permission denied for table " + table.name);
+    }
+    throw RestError(http::Status::forbidden, "42501",
+                    "new row violates row-level security policy for table \"" + table.name + "\"");
+}
+
+std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann::json& body, const InsertOptions& options) {
+    const Table& table = context.table;
+    const auto writable = accessCondition(context.registry, table, SelectBuilder::rootAlias, Operation::write, context.rights);
+    if (writable.text == "(0)") refuseWrite(table, context.rights);
+    std::vector<std::string> target;
+    if (options.resolution != Resolution::none) target = conflictTarget(context);
+
+    const auto rows = body.is_array() ? body : nlohmann::json::array({body});
+    std::vector<std::int64_t> rowids;
+    for (const auto& row : rows) {
+        const auto assignments = rowAssignments(context, row, options);
+        SqlText sql;
+        sql << "INSERT INTO " << quotedName(table.name) << " AS " << SelectBuilder::rootAlias;
+        if (assignments.empty()) {
+            sql << " DEFAULT VALUES";
+        } else {
+            sql << " (";
+            for (std::size_t i = 0; i < assignments.size(); ++i) sql << (i ? ", " : "") << quotedName(assignments[i].column);
+            sql << ") VALUES (";
+            for (std::size_t i = 0; i < assignments.size(); ++i) {
+                if (i) sql << ", ";
+                sql.bind(assignments[i].value);
+            }
+            sql << ")";
+        }
+        if (options.resolution != Resolution::none) {
+            sql << " ON CONFLICT (";
+            for (std::size_t i = 0; i < target.size(); ++i) sql << (i ? ", " : "") << quotedName(target[i]);
+            sql << ")";
+            if (options.resolution == Resolution::ignoreDuplicates || assignments.empty()) {
+                sql << " DO NOTHING";
+            } else {
+                // The existing row is replaced only where the caller may write it.
+                sql << " DO UPDATE SET ";
+                for (std::size_t i = 0; i < assignments.size(); ++i) {
+                    sql << (i ? ", " : "") << quotedName(assignments[i].column) << " = excluded." << quotedName(assignments[i].column);
+                }
+                sql << " WHERE " << writable;
+            }
+        }
+        sql << " RETURNING rowid";
+        const auto written = run(context.database, sql);
+        rowids.insert(rowids.end(), written.begin(), written.end());
+    }
+    requireWritable(context, rowids);
+    return rowids;
+}
+
+void updateRows(const WriteContext& context, const std::vector<std::int64_t>& rowids, const nlohmann::json& body) {
+    if (!body.is_object()) {
+        throw RestError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Envie um objeto JSON com as colunas a alterar.");
+    }
+    const Table& table = context.table;
+    std::vector<Assignment> assignments;
+    for (const auto& [name, value] : body.items()) {
+        const Column& column = bodyColumn(table, name);
+        if (serverMaintained(column.name)) continue;
+        requireClientColumn(context, column, value, true);
+        assignments.push_back({column.name, bodyValue(column, value)});
+    }
+    if (assignments.empty() || rowids.empty()) return;
+    addServerColumns(table, context.rights, false, assignments);
+    SqlText sql;
+    sql << "UPDATE " << quotedName(table.name) << " SET ";
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
+        sql << (i ? ", " : "") << quotedName(assignments[i].column) << " = ";
+        sql.bind(assignments[i].value);
+    }
+    sql << " WHERE rowid IN (SELECT value FROM json_each(";
+    sql.bind(rowidList(rowids)) << "))";
+    context.database.execute(sql.text, sql.parameters);
+    requireWritable(context, rowids);
+}
+
+void deleteRows(const WriteContext& context, const std::vector<std::int64_t>& rowids) {
+    if (rowids.empty()) return;
+    SqlText sql;
+    sql << "DELETE FROM " << quotedName(context.table.name) << " WHERE rowid IN (SELECT value FROM json_each(";
+    sql.bind(rowidList(rowids)) << "))";
+    context.database.execute(sql.text, sql.parameters);
+}
+
+void requireWritable(const WriteContext& context, const std::vector<std::int64_t>& rowids) {
+    if (rowids.empty()) return;
+    const char* alias = SelectBuilder::rootAlias;
+    SqlText sql;
+    sql << "SELECT count(*) FROM " << quotedName(context.table.name) << " AS " << alias << " WHERE " << alias
+        << ".rowid IN (SELECT value FROM json_each(";
+    sql.bind(rowidList(rowids)) << ")) AND NOT COALESCE("
+                                << accessCondition(context.registry, context.table, alias, Operation::write, context.rights)
+                                << ", 0)";
+    const auto rows = context.database.query(sql.text, sql.parameters);
+    if (!rows.empty() && rows.front().front() != db::Value(std::int64_t{0})) refuseWrite(context.table, context.rights);
+}
+
+}  // namespace pradelo::server::rest

@@ -1,0 +1,123 @@
+#include "storage/object_files.hpp"
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "auth/crypto.hpp"
+
+namespace pradelo::server::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Creates each missing folder of `folder` below `base` with mode 0700; false when one of them
+// exists as something other than a folder.
+bool makeFolders(const fs::path& base, const fs::path& folder) {
+    fs::path current = base;
+    for (const auto& part : folder.lexically_relative(base)) {
+        current /= part;
+        if (::mkdir(current.c_str(), 0700) == 0) continue;
+        if (errno != EEXIST) throw std::runtime_error("Não foi possível criar a pasta de arquivos: " + current.string());
+        std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(current, error))) return false;
+    }
+    return true;
+}
+
+void writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const auto written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+StagedFile::~StagedFile() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+}
+
+ObjectFiles::ObjectFiles(fs::path root) : root_(std::move(root)) {}
+
+fs::path ObjectFiles::location(std::string_view bucket, const ObjectPath& path) const {
+    fs::path location = root_ / std::string(bucket);
+    for (const auto& segment : path.segments) location /= segment;
+    return location;
+}
+
+StagedFile ObjectFiles::stage(std::string_view content) const {
+    // Bucket names never start with a dot, so the temporary folder is never an object's place.
+    const auto incoming = root_ / ".incoming";
+    if (!makeFolders(root_.parent_path(), root_) || !makeFolders(root_, incoming)) {
+        throw std::runtime_error("A pasta de arquivos não pode ser usada.");
+    }
+    StagedFile staged(incoming / (auth::randomToken(18) + ".tmp"));
+    const int fd = ::open(staged.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+    try {
+        writeAll(fd, content);
+        if (::fsync(fd) != 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return staged;
+}
+
+bool ObjectFiles::place(StagedFile& staged, std::string_view bucket, const ObjectPath& path) const {
+    const auto target = location(bucket, path);
+    if (!makeFolders(root_, target.parent_path())) return false;
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(target, error))) return false;
+    if (::rename(staged.path().c_str(), target.c_str()) != 0) {
+        throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
+    }
+    staged.placed();
+    return true;
+}
+
+std::optional<std::string> ObjectFiles::read(std::string_view bucket, const ObjectPath& path) const {
+    const int fd = ::open(location(bucket, path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < content.size()) {
+        const auto got = ::read(fd, content.data() + filled, content.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    content.resize(filled);
+    return content;
+}
+
+void ObjectFiles::remove(std::string_view bucket, const ObjectPath& path) const {
+    auto current = location(bucket, path);
+    std::error_code ignored;
+    fs::remove(current, ignored);
+    const auto bucketFolder = root_ / std::string(bucket);
+    // fs::remove leaves a folder that still holds something, which ends the walk.
+    for (current = current.parent_path(); current != bucketFolder && current.native().size() > bucketFolder.native().size();
+         current = current.parent_path()) {
+        if (!fs::remove(current, ignored)) break;
+    }
+}
+
+}  // namespace pradelo::server::storage

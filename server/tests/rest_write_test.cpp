@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "rest/column_values.hpp"
+#include "rest_fixture.hpp"
+
+using pradelo::server::testing::RestFixture;
+using Json = nlohmann::json;
+
+namespace {
+
+const std::regex uuidV4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+const std::regex storedTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+
+TEST(RestWrite, InsertsOneOrManyWithServerIdsAndDefaults) {
+    RestFixture fixture;
+    const auto one = fixture.call("vetA", "POST", "patients?select=id,name,active,created_at",
+                                  R"({"clinic_id":"A","name":"Nina"})", {{"Prefer", "return=representation"}});
+    ASSERT_EQ(one.status, 201) << one.text;
+    ASSERT_EQ(one.body.size(), 1u);
+    EXPECT_TRUE(std::regex_match(one.body[0]["id"].get<std::string>(), uuidV4));
+    EXPECT_EQ(one.body[0]["active"], true);
+    EXPECT_TRUE(std::regex_match(one.body[0]["created_at"].get<std::string>(), storedTime));
+
+    const auto minimal = fixture.call("vetA", "POST", "patients", R"({"clinic_id":"A","name":"Lua","created_by":"outro"})");
+    EXPECT_EQ(minimal.status, 201);
+    EXPECT_TRUE(minimal.text.empty());
+    EXPECT_EQ(fixture.scalar("SELECT created_by FROM patients WHERE name = 'Lua'"), "vetA");
+
+    // a list names its columns; a key a row lacks is null, or the default with missing=default
+    struct Case {
+        const char* prefer;
+        int status;
+    };
+    const Case cases[] = {{"return=minimal", 400}, {"return=minimal, missing=default", 201}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefer);
+        const auto reply = fixture.call("vetA", "POST", "patients?columns=%22clinic_id%22,%22name%22,%22active%22",
+                                        R"([{"clinic_id":"A","name":"Um","active":false},{"clinic_id":"A","name":"Dois"}])",
+                                        {{"Prefer", c.prefer}});
+        EXPECT_EQ(reply.status, c.status) << reply.text;
+    }
+    EXPECT_EQ(fixture.scalar("SELECT group_concat(name || active, ',') FROM patients WHERE name IN ('Um', 'Dois')"), "Um0,Dois1");
+}
+
+TEST(RestWrite, ReplayedInsertWithClientIdIsIgnored) {
+    RestFixture fixture;
+    const std::vector<std::pair<std::string, std::string>> prefer = {{"Prefer", "return=minimal,resolution=ignore-duplicates"}};
+    const auto first = fixture.call("vetA", "POST", "patients", R"({"id":"c1","clinic_id":"A","name":"Primeiro"})", prefer);
+    const auto again = fixture.call("vetA", "POST", "patients", R"({"id":"c1","clinic_id":"A","name":"Segundo"})", prefer);
+    EXPECT_EQ(first.status, 201) << first.text;
+    EXPECT_EQ(again.status, 201) << again.text;
+    EXPECT_EQ(fixture.scalar("SELECT group_concat(name) FROM patients WHERE id = 'c1'"), "Primeiro");
+
+    // without the preference the replay is the conflict the queue also accepts
+    const auto plain = fixture.call("vetA", "POST", "patients", R"({"id":"c1","clinic_id":"A","name":"Terceiro"})");
+    EXPECT_EQ(plain.status, 409);
+}
+
+TEST(RestWrite, UpsertMergesOnlyRowsTheCallerMayWrite) {
+    RestFixture fixture;
+    const std::vector<std::pair<std::string, std::string>> merge = {
+        {"Prefer", "resolution=merge-duplicates,return=representation"}};
+    const auto mine = fixture.call("vetA", "POST", "patients?on_conflict=id&select=name",
+                                   R"([{"id":"p1","clinic_id":"A","name":"Rex II"},{"id":"n9","clinic_id":"A","name":"Novo"}])", merge);
+    EXPECT_EQ(mine.status, 201) << mine.text;
+    EXPECT_EQ(mine.body, Json::parse(R"([{"name":"Rex II"},{"name":"Novo"}])"));
+    EXPECT_EQ(fixture.scalar("SELECT updated_by FROM patients WHERE id = 'p1'"), "vetA");
+
+    // clinic B's patient keeps its name: the conflicting row is not the caller's
+    const auto theirs = fixture.call("vetA", "POST", "patients?on_conflict=id", R"({"id":"p4","clinic_id":"A","name":"Roubado"})", merge);
+    EXPECT_EQ(theirs.status, 201) << theirs.text;
+    EXPECT_EQ(theirs.body, Json::array());
+    EXPECT_EQ(fixture.scalar("SELECT name || clinic_id FROM patients WHERE id = 'p4'"), "ThorB");
+}
+
+TEST(RestWrite, PatchKeepsUpdatedAtAndUpdatedBy) {
+    RestFixture fixture;
+    const auto reply = fixture.call("vetA", "PATCH", "patients?id=eq.p2&select=name,active,updated_by,updated_at",
+                                    R"({"name":"Bidu","active":true,"updated_by":"hacker","updated_at":"2000-01-01T00:00:00.000Z"})",
+                                    {{"Prefer", "return=representation"}});
+    ASSERT_EQ(reply.status, 200) << reply.text;
+    ASSERT_EQ(reply.body.size(), 1u);
+    EXPECT_EQ(reply.body[0]["name"], "Bidu");
+    EXPECT_EQ(reply.body[0]["active"], true);
+    EXPECT_EQ(reply.body[0]["updated_by"], "vetA");
+    EXPECT_TRUE(std::regex_match(reply.body[0]["updated_at"].get<std::string>(), storedTime));
+    EXPECT_NE(reply.body[0]["updated_at"], "2000-01-01T00:00:00.000Z");
+
+    // rows that stop matching the filter are still the ones answered
+    const auto moved = fixture.call("vetA", "PATCH", "patients?active=eq.true&species=eq.gato&select=name", R"({"active":false})",
+                                    {{"Prefer", "return=representation,count=exact"}});
+    EXPECT_EQ(moved.body, Json::parse(R"([{"name":"Mia"}])"));
+    EXPECT_EQ(moved.header("content-range"), "0-0/1");
+
+    const auto minimal = fixture.call("vetA", "PATCH", "patients?id=eq.p3", R"({"species":"felino"})");
+    EXPECT_EQ(minimal.status, 204);
+    EXPECT_EQ(fixture.scalar("SELECT species FROM patients WHERE id = 'p3'"), "felino");
+}
+
+TEST(RestWrite, SingularWriteOfSeveralRowsChangesNothing) {
+    RestFixture fixture;
+    const auto reply = fixture.call("vetA", "PATCH", "patients?species=eq.cao", R"({"species":"canino"})",
+                                    {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+    EXPECT_EQ(reply.status, 406);
+    EXPECT_NE(reply.text.find("2 rows"), std::string::npos);
+    EXPECT_EQ(fixture.scalar("SELECT count(*) FROM patients WHERE species = 'canino'"), "0");
+}
+
+TEST(RestWrite, DeleteAnswersTheRowsAsTheyWere) {
+    RestFixture fixture;
+    const auto reply = fixture.call("vetA", "DELETE", "patient_weights?patient_id=eq.p1&select=id,patients(name)&order=id",
+                                    "", {{"Prefer", "return=representation"}});
+    EXPECT_EQ(reply.status, 200) << reply.text;
+    EXPECT_EQ(reply.body, Json::parse(R"([{"id":"w1","patients":{"name":"Rex"}},{"id":"w2","patients":{"name":"Rex"}}])"));
+    EXPECT_EQ(fixture.scalar("SELECT count(*) FROM patient_weights WHERE patient_id = 'p1'"), "0");
+    const auto minimal = fixture.call("vetA", "DELETE", "patient_weights?id=eq.w3");
+    EXPECT_EQ(minimal.status, 204);
+}
+
+TEST(RestValues, TimestampsAreStoredInUtc) {
+    struct Case {
+        const char* given;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2024-05-01T10:00:00.000Z", "2024-05-01T10:00:00.000Z"},
+        {"2024-05-01T10:00:00Z", "2024-05-01T10:00:00.000Z"},
+        {"2024-05-01 10:00:00.5+00", "2024-05-01T10:00:00.500Z"},
+        {"2024-05-01T07:30:00-03:00", "2024-05-01T10:30:00.000Z"},
+        {"2024-03-01T01:00:00+02:00", "2024-02-29T23:00:00.000Z"},
+        {"2024-05-01", "2024-05-01"},
+        {"ontem", "ontem"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pradelo::server::rest::normalizedTimestamp(c.given), c.stored) << c.given;
+}
+
+}  // namespace

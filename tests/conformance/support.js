@@ -1,0 +1,93 @@
+// What every conformance suite needs: a real pradelo-server, the official client
+// library pointed at it, the mail the server wrote, and TOTP codes.
+import { createHmac } from 'node:crypto';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { createClient } from '@supabase/supabase-js';
+import WebSocket from 'ws';
+import { startServer } from '../support/server.js';
+
+export const publicKey = 'sb_publishable_conformance_key_1234567890';
+export const jwtSecret = 'conformance-secret-0123456789-abcdefghijklmnop';
+
+export function startTestServer(env = {}) {
+  return startServer({
+    env: {
+      PRADELO_PUBLIC_KEY: publicKey,
+      PRADELO_JWT_SECRET: jwtSecret,
+      PRADELO_RATE_WINDOW_SECONDS: '3',
+      PRADELO_REFRESH_GRACE_SECONDS: '1',
+      ...env,
+    },
+  });
+}
+
+export function client(server) {
+  return createClient(server.url, publicKey, {
+    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+    // Node 20 has no WebSocket of its own; realtime is never used, but the library builds it.
+    realtime: { transport: WebSocket },
+  });
+}
+
+// The newest link of the given type sent to an address (the outbox holds one file per message).
+export function mailLink(server, email, type) {
+  const dir = join(server.dataDir, 'outbox');
+  const files = readdirSync(dir).sort().reverse();
+  for (const file of files) {
+    const text = readFileSync(join(dir, file), 'utf8');
+    if (!text.includes(`To: ${email}`)) continue;
+    const match = text.match(/http:\/\/\S+\/auth\/v1\/verify\?\S+/);
+    if (match && match[0].includes(`type=${type}`)) return { link: match[0], text };
+  }
+  throw new Error(`no ${type} mail for ${email}`);
+}
+
+// Opens a link as the browser would and reads the session from the address it lands on.
+export async function followLink(link) {
+  const response = await fetch(link, { redirect: 'manual' });
+  const location = response.headers.get('location') ?? '';
+  const fragment = new URLSearchParams(location.split('#')[1] ?? '');
+  return { status: response.status, location, fragment };
+}
+
+export async function confirmedUser(server, email, password) {
+  const supabase = client(server);
+  const { error } = await supabase.auth.signUp({ email, password });
+  if (error) throw error;
+  await followLink(mailLink(server, email, 'signup').link);
+  return supabase;
+}
+
+function base32Decode(text) {
+  const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
+  let bits = 0;
+  let value = 0;
+  const bytes = [];
+  for (const char of text.replace(/=+$/, '')) {
+    value = (value << 5) | alphabet.indexOf(char);
+    bits += 5;
+    if (bits >= 8) {
+      bytes.push((value >>> (bits - 8)) & 255);
+      bits -= 8;
+    }
+  }
+  return Buffer.from(bytes);
+}
+
+export function totp(secret, at = Date.now()) {
+  const counter = Buffer.alloc(8);
+  counter.writeBigUInt64BE(BigInt(Math.floor(at / 1000 / 30)));
+  const mac = createHmac('sha1', base32Decode(secret)).update(counter).digest();
+  const offset = mac[mac.length - 1] & 15;
+  const code = (mac.readUInt32BE(offset) & 0x7fffffff) % 1_000_000;
+  return String(code).padStart(6, '0');
+}
+
+export function signJwt(header, payload, secret = jwtSecret) {
+  const encode = (value) => Buffer.from(JSON.stringify(value)).toString('base64url');
+  const input = `${encode(header)}.${encode(payload)}`;
+  return `${input}.${createHmac('sha256', secret).update(input).digest('base64url')}`;
+}
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

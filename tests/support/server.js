@@ -1,0 +1,50 @@
+// Starts the real pradelo-server on a free port with a temporary data directory.
+// Shared by the end-to-end scenarios and the protocol conformance suite.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+export async function startServer({ args = [], env = {} } = {}) {
+  const tempDir = mkdtempSync(join(tmpdir(), 'pradelo-test-'));
+  const dataDir = join(tempDir, 'data');
+  const child = spawn(
+    process.env.PRADELO_SERVER_BINARY ?? join(root, 'build/bin/pradelo-server'),
+    ['--listen=127.0.0.1:0', `--data-dir=${dataDir}`, `--client-dir=${join(root, 'client/dist')}`, ...args],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } },
+  );
+  let output = '';
+  const url = await new Promise((resolveUrl, reject) => {
+    const timer = setTimeout(() => reject(new Error(`pradelo-server did not start:\n${output}`)), 10_000);
+    const onData = (chunk) => {
+      output += chunk;
+      const match = output.match(/(http:\/\/127\.0\.0\.1:\d+)\//);
+      if (match) {
+        clearTimeout(timer);
+        resolveUrl(match[1]);
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`pradelo-server exited with ${code}:\n${output}`));
+    });
+  });
+  return {
+    url,
+    dataDir,
+    output: () => output,
+    async stop() {
+      if (child.exitCode === null) {
+        const exited = new Promise((done) => child.once('exit', done));
+        child.kill('SIGTERM');
+        await exited;
+      }
+      rmSync(tempDir, { recursive: true, force: true });
+    },
+  };
+}
