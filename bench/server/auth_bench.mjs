@@ -1,24 +1,12 @@
 // Server load on loopback with wrk: refresh-token grants per second, and a sign-in flood
 // answered with 429 while other requests keep their latency. wrk runs as a child process
 // while this script keeps reading the server's log (a full pipe would stall the server).
-import { spawn } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { followLink, mailLink, publicKey, startTestServer } from '../../tests/conformance/support.js';
+import { figure, wrk } from './wrk.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-
-export function wrk(args) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('wrk', args, { env: { ...process.env, PRADELO_BENCH_KEY: publicKey } });
-    let out = '';
-    child.stdout.on('data', (chunk) => { out += chunk; });
-    child.on('error', reject);
-    child.on('exit', () => resolve(out));
-  });
-}
-
-export const figure = (text, pattern) => text.match(pattern)?.[1] ?? '?';
 
 async function post(server, path, body) {
   const response = await fetch(`${server.url}${path}`, {

@@ -37,6 +37,7 @@ export async function startServer({ args = [], env = {} } = {}) {
   return {
     url,
     dataDir,
+    pid: child.pid,
     output: () => output,
     async stop() {
       if (child.exitCode === null) {

@@ -22,7 +22,18 @@ Statement::Statement(sqlite3* connection, std::string_view sql) : connection_(co
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::Statement(Database& owner, sqlite3_stmt* prepared, std::string sql)
+    : connection_(owner.connection_), statement_(prepared), owner_(&owner), sql_(std::move(sql)) {}
+
+Statement::~Statement() {
+    if (!owner_) {
+        sqlite3_finalize(statement_);
+        return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    owner_->keepPrepared(std::move(sql_), statement_);
+}
 
 Statement& Statement::bind(int index, const Value& value) {
     int result = SQLITE_OK;
@@ -104,9 +115,34 @@ Database::Database(const std::string& path) {
     }
 }
 
-Database::~Database() { sqlite3_close(connection_); }
+Database::~Database() {
+    for (const auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+    sqlite3_close(connection_);
+}
 
-Statement Database::prepare(std::string_view sql) { return Statement(connection_, sql); }
+Statement Database::prepare(std::string_view sql) {
+    std::string key(sql);
+    if (const auto found = prepared_.find(key); found != prepared_.end()) {
+        sqlite3_stmt* statement = found->second;
+        prepared_.erase(found);  // in use: a nested use of the same text prepares its own
+        return Statement(*this, statement, std::move(key));
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        fail(connection_, "erro ao preparar consulta");
+    }
+    return Statement(*this, statement, std::move(key));
+}
+
+// A bounded set: texts built per request (filters, column lists) must not grow it forever.
+void Database::keepPrepared(std::string sql, sqlite3_stmt* statement) {
+    constexpr std::size_t limit = 256;
+    if (prepared_.size() >= limit || prepared_.contains(sql)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    prepared_.emplace(std::move(sql), statement);
+}
 
 std::vector<Row> Database::query(std::string_view sql, const std::vector<Value>& parameters) {
     auto statement = prepare(sql);

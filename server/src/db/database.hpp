@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -24,9 +25,13 @@ public:
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 using Row = std::vector<Value>;
 
+class Database;
+
 class Statement {
 public:
     Statement(sqlite3* connection, std::string_view sql);
+    // A statement the connection keeps prepared: handed back to it, reset, when done.
+    Statement(Database& owner, sqlite3_stmt* prepared, std::string sql);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
@@ -39,6 +44,8 @@ public:
 private:
     sqlite3* connection_;
     sqlite3_stmt* statement_ = nullptr;
+    Database* owner_ = nullptr;
+    std::string sql_;
 };
 
 class Database {
@@ -49,6 +56,7 @@ public:
     Database& operator=(const Database&) = delete;
     ~Database();
 
+    // Statements are kept prepared per connection and reused by their text.
     Statement prepare(std::string_view sql);
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& parameters = {});
     void execute(std::string_view sql, const std::vector<Value>& parameters = {});
@@ -57,7 +65,11 @@ public:
     std::string journalMode();
 
 private:
+    friend class Statement;
+    void keepPrepared(std::string sql, sqlite3_stmt* statement);
+
     sqlite3* connection_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> prepared_;
 };
 
 // BEGIN IMMEDIATE … COMMIT, rolled back when the scope ends without commit().

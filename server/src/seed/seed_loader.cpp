@@ -1,11 +1,11 @@
 #include "seed/seed_loader.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,15 +37,22 @@ bool reservedTable(const std::string& table) {
            table == "schema_migrations";
 }
 
+// "NNN_table.jsonl" names the table; anything else in the folder is not a seed file.
+std::optional<std::string> tableOfFileName(const std::string& fileName) {
+    const std::string suffix = ".jsonl";
+    if (fileName.size() <= 4 + suffix.size() || !fileName.ends_with(suffix) || fileName[3] != '_') return std::nullopt;
+    if (!std::all_of(fileName.begin(), fileName.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    std::string table = fileName.substr(4, fileName.size() - 4 - suffix.size());
+    const bool plain = std::all_of(table.begin(), table.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+    return plain ? std::optional<std::string>(std::move(table)) : std::nullopt;
+}
+
 std::vector<SeedFile> seedFiles(const std::filesystem::path& directory) {
     std::vector<SeedFile> files;
     if (!std::filesystem::is_directory(directory)) return files;
-    static const std::regex name(R"(^[0-9]{3}_([a-z0-9_]+)\.jsonl$)");
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         if (!entry.is_regular_file()) continue;
-        const std::string fileName = entry.path().filename().string();
-        std::smatch match;
-        if (std::regex_match(fileName, match, name)) files.push_back({entry.path(), match[1].str()});
+        if (auto table = tableOfFileName(entry.path().filename().string())) files.push_back({entry.path(), std::move(*table)});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path.filename() < b.path.filename(); });
     return files;

@@ -230,11 +230,8 @@ describe('attacks', () => {
     const email = 'ivo@clinica.test';
     await confirmedUser(server, email, strong);
     await sleep(3100);
-    const answers = [];
-    for (let i = 0; i < 50; i += 1) {
-      const { error } = await client(server).auth.signInWithPassword({ email, password: `Errada${i}Senha` });
-      answers.push(error.status);
-    }
+    const attempts = Array.from({ length: 50 }, (_, i) => client(server).auth.signInWithPassword({ email, password: `Errada${i}Senha` }));
+    const answers = (await Promise.all(attempts)).map(({ error }) => error.status);
     assert.ok(answers.includes(429), 'the flood is cut off');
     assert.ok(answers.filter((status) => status === 400).length <= 10);
     const during = await client(server).auth.signInWithPassword({ email, password: strong });
