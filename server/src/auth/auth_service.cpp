@@ -110,7 +110,9 @@ http::Response AuthService::signUp(const http::Request& request) {
         const std::string userId = textOf(existing[0][0]);
         if (!textOf(existing[0][1]).empty()) {
             // An account that already exists answers like a new one without identities and
-            // sends nothing: the answer tells the screen, not a stranger, what to do next.
+            // sends nothing: the answer tells the screen, not a stranger, what to do next. The
+            // hash a new account would cost is spent too, so the time taken tells nothing either.
+            if (!hashGate_.verify(decoyHash(), password)) return rateLimited(request);
             const std::string now = isoNow();
             return authJson(request, http::Status::ok,
                             {{"id", randomUuid()}, {"aud", "authenticated"}, {"role", "authenticated"}, {"email", email},
@@ -118,6 +120,7 @@ http::Response AuthService::signUp(const http::Request& request) {
                              {"user_metadata", Json::object()}, {"identities", Json::array()}, {"created_at", now},
                              {"updated_at", now}, {"is_anonymous", false}});
         }
+        if (!hashGate_.verify(decoyHash(), password)) return rateLimited(request);
         if (mailPerAccount_.allow(userId)) sendLink(*database, userId, email, "signup", redirectTo);
         return authJson(request, http::Status::ok, userJson(*database, userId));
     }
