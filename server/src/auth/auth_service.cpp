@@ -18,6 +18,12 @@ http::Response weakPassword(const http::Request& request, const PasswordRefusal&
                      {{"weak_password", {{"reasons", refusal.reasons}, {"message", refusal.message}}}});
 }
 
+// The link types the client sends, as the kinds links are stored under; empty when unknown.
+std::string linkKind(const std::string& type) {
+    if (type == "recovery") return "recovery";
+    return type == "signup" || type == "email" ? "signup" : "";
+}
+
 http::Response badJson(const http::Request& request) {
     return authError(request, http::Status::bad_request, "bad_json", "Could not parse request body as JSON");
 }
@@ -227,29 +233,15 @@ http::Response AuthService::verifyLink(const http::Request& request) {
         return redirect("error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired");
     };
     if (!verifyPerAddress_.allow(peerOf(request))) return rateLimited(request);
-    const std::string kind = type == "recovery" ? "recovery" : (type == "signup" || type == "email") ? "signup" : "";
-    if (kind.empty() || token.empty()) return expired();
-
+    const std::string kind = linkKind(type);
     auto database = pool_.lease();
-    db::Transaction transaction(*database);
-    const auto rows = database->query(
-        "SELECT user_id FROM auth_one_time_tokens WHERE token_hash = ? AND kind = ? AND used_at IS NULL AND expires_at >= ?",
-        {tokenDigest(token), kind, unixNow()});
-    if (rows.empty()) return expired();
-    const std::string userId = textOf(rows[0][0]);
-    // Opening a link spends every link of that kind the account was sent.
-    database->execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = ? AND used_at IS NULL",
-                      {unixNow(), userId, kind});
-    database->execute("UPDATE auth_users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), last_sign_in_at = ?, updated_at = ? WHERE id = ?",
-                      {isoNow(), isoNow(), isoNow(), userId});
-    const Session session = createSession(*database, userId, kind == "recovery" ? "recovery" : "otp");
-    const std::string refreshToken = newRefreshToken(*database, session);
-    transaction.commit();
-    const Json tokens = issueTokens(*database, session, refreshToken);
+    const auto redeemed = redeemLink(*database, token, kind);
+    if (!redeemed) return expired();
+    const Json tokens = issueTokens(*database, redeemed->first, redeemed->second);
     return redirect("access_token=" + tokens["access_token"].get<std::string>() +
                     "&expires_at=" + std::to_string(tokens["expires_at"].get<std::int64_t>()) +
                     "&expires_in=" + std::to_string(tokens["expires_in"].get<std::int64_t>()) +
-                    "&refresh_token=" + refreshToken + "&token_type=bearer&type=" + (kind == "recovery" ? "recovery" : "signup"));
+                    "&refresh_token=" + redeemed->second + "&token_type=bearer&type=" + kind);
 }
 
 http::Response AuthService::verifyPost(const http::Request& request) {
@@ -258,27 +250,35 @@ http::Response AuthService::verifyPost(const http::Request& request) {
     if (!body) return badJson(request);
     const std::string type = stringField(*body, "type");
     const std::string token = stringField(*body, "token_hash");
-    const std::string kind = type == "recovery" ? "recovery" : (type == "signup" || type == "email") ? "signup" : "";
     const auto expired = [&] {
         return authError(request, http::Status::forbidden, "otp_expired", "Email link is invalid or has expired");
     };
-    if (kind.empty() || token.empty()) return expired();
-
     auto database = pool_.lease();
-    db::Transaction transaction(*database);
-    const auto rows = database->query(
+    const auto redeemed = redeemLink(*database, token, linkKind(type));
+    if (!redeemed) return expired();
+    return authJson(request, http::Status::ok, issueTokens(*database, redeemed->first, redeemed->second));
+}
+
+// A confirmation or recovery link used once: it spends every link of that kind the account
+// was sent, confirms the address, and opens a session (with its refresh token).
+std::optional<std::pair<AuthService::Session, std::string>> AuthService::redeemLink(db::Database& database, const std::string& token,
+                                                                                    const std::string& kind) {
+    if (kind.empty() || token.empty()) return std::nullopt;
+    db::Transaction transaction(database);
+    const auto rows = database.query(
         "SELECT user_id FROM auth_one_time_tokens WHERE token_hash = ? AND kind = ? AND used_at IS NULL AND expires_at >= ?",
         {tokenDigest(token), kind, unixNow()});
-    if (rows.empty()) return expired();
+    if (rows.empty()) return std::nullopt;
     const std::string userId = textOf(rows[0][0]);
-    database->execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = ? AND used_at IS NULL",
-                      {unixNow(), userId, kind});
-    database->execute("UPDATE auth_users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), updated_at = ? WHERE id = ?",
-                      {isoNow(), isoNow(), userId});
-    const Session session = createSession(*database, userId, kind == "recovery" ? "recovery" : "otp");
-    const std::string refreshToken = newRefreshToken(*database, session);
+    database.execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = ? AND used_at IS NULL",
+                     {unixNow(), userId, kind});
+    database.execute("UPDATE auth_users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), last_sign_in_at = ?, "
+                     "updated_at = ? WHERE id = ?",
+                     {isoNow(), isoNow(), isoNow(), userId});
+    Session session = createSession(database, userId, kind == "recovery" ? "recovery" : "otp");
+    std::string refreshToken = newRefreshToken(database, session);
     transaction.commit();
-    return authJson(request, http::Status::ok, issueTokens(*database, session, refreshToken));
+    return std::pair{std::move(session), std::move(refreshToken)};
 }
 
 http::Response AuthService::getUser(const http::Request& request) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,8 @@ private:
     std::string newRefreshToken(db::Database& database, const Session& session);
     nlohmann::json userJson(db::Database& database, const std::string& userId);
 
+    std::optional<std::pair<Session, std::string>> redeemLink(db::Database& database, const std::string& token,
+                                                             const std::string& kind);
     bool sendLink(db::Database& database, const std::string& userId, const std::string& email, const std::string& kind,
                   const std::string& redirectTo);
     std::string safeRedirect(const std::string& requested) const;
