@@ -227,17 +227,22 @@ describe('attacks', () => {
   });
 
   test('50 rapid wrong passwords get 429, and the real user signs in after the window', async () => {
-    const email = 'ivo@clinica.test';
-    await confirmedUser(server, email, strong);
-    await sleep(3100);
-    const attempts = Array.from({ length: 50 }, (_, i) => client(server).auth.signInWithPassword({ email, password: `Errada${i}Senha` }));
-    const answers = (await Promise.all(attempts)).map(({ error }) => error.status);
-    assert.ok(answers.includes(429), 'the flood is cut off');
-    assert.ok(answers.filter((status) => status === 400).length <= 10);
-    const during = await client(server).auth.signInWithPassword({ email, password: strong });
-    assert.match(during.error.message, /rate limit/);
-    await sleep(3100);
-    const later = await client(server).auth.signInWithPassword({ email, password: strong });
-    assert.equal(later.error, null);
+    // Its own server with a window long enough that "during" cannot slip past it on a busy machine.
+    const guarded = await startTestServer({ PRADELO_RATE_WINDOW_SECONDS: '8' });
+    try {
+      const email = 'ivo@clinica.test';
+      await confirmedUser(guarded, email, strong);
+      const attempts = Array.from({ length: 50 }, (_, i) => client(guarded).auth.signInWithPassword({ email, password: `Errada${i}Senha` }));
+      const answers = (await Promise.all(attempts)).map(({ error }) => error.status);
+      assert.ok(answers.includes(429), 'the flood is cut off');
+      assert.ok(answers.filter((status) => status === 400).length <= 10);
+      const during = await client(guarded).auth.signInWithPassword({ email, password: strong });
+      assert.match(during.error?.message ?? 'signed in during the window', /rate limit/);
+      await sleep(8100);
+      const later = await client(guarded).auth.signInWithPassword({ email, password: strong });
+      assert.equal(later.error, null);
+    } finally {
+      await guarded.stop();
+    }
   });
 });
