@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
+#include <string_view>
 
 #include "rest/column_values.hpp"
 #include "rest_fixture.hpp"
@@ -10,8 +11,23 @@ using Json = nlohmann::json;
 
 namespace {
 
-const std::regex uuidV4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-const std::regex storedTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+// Whether `text` has the shape of `pattern`: '9' a digit, 'x' a lower-case hex digit,
+// 'v' a UUID variant digit (8, 9, a, b); every other character stands for itself.
+bool hasShape(const std::string& text, std::string_view pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool digit = c >= '0' && c <= '9';
+        const bool fits = pattern[i] == '9'   ? digit
+                          : pattern[i] == 'x' ? digit || (c >= 'a' && c <= 'f')
+                          : pattern[i] == 'v' ? (c == '8' || c == '9' || c == 'a' || c == 'b')
+                                              : c == pattern[i];
+        if (!fits) return false;
+    }
+    return true;
+}
+constexpr std::string_view uuidV4 = "xxxxxxxx-xxxx-4xxx-vxxx-xxxxxxxxxxxx";
+constexpr std::string_view storedTime = "9999-99-99T99:99:99.999Z";
 
 TEST(RestWrite, InsertsOneOrManyWithServerIdsAndDefaults) {
     RestFixture fixture;
@@ -19,9 +35,9 @@ TEST(RestWrite, InsertsOneOrManyWithServerIdsAndDefaults) {
                                   R"({"clinic_id":"A","name":"Nina"})", {{"Prefer", "return=representation"}});
     ASSERT_EQ(one.status, 201) << one.text;
     ASSERT_EQ(one.body.size(), 1u);
-    EXPECT_TRUE(std::regex_match(one.body[0]["id"].get<std::string>(), uuidV4));
+    EXPECT_TRUE(hasShape(one.body[0]["id"].get<std::string>(), uuidV4));
     EXPECT_EQ(one.body[0]["active"], true);
-    EXPECT_TRUE(std::regex_match(one.body[0]["created_at"].get<std::string>(), storedTime));
+    EXPECT_TRUE(hasShape(one.body[0]["created_at"].get<std::string>(), storedTime));
 
     const auto minimal = fixture.call("vetA", "POST", "patients", R"({"clinic_id":"A","name":"Lua","created_by":"outro"})");
     EXPECT_EQ(minimal.status, 201);
@@ -85,7 +101,7 @@ TEST(RestWrite, PatchKeepsUpdatedAtAndUpdatedBy) {
     EXPECT_EQ(reply.body[0]["name"], "Bidu");
     EXPECT_EQ(reply.body[0]["active"], true);
     EXPECT_EQ(reply.body[0]["updated_by"], "vetA");
-    EXPECT_TRUE(std::regex_match(reply.body[0]["updated_at"].get<std::string>(), storedTime));
+    EXPECT_TRUE(hasShape(reply.body[0]["updated_at"].get<std::string>(), storedTime));
     EXPECT_NE(reply.body[0]["updated_at"], "2000-01-01T00:00:00.000Z");
 
     // rows that stop matching the filter are still the ones answered
