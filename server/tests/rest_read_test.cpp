@@ -124,7 +124,7 @@ const ErrorCase errorCases[] = {
      "23503", "foreign key"},
     {"DELETE", "tutors?id=eq.t1", "", {}, 409, "23503", "foreign key"},
     {"POST", "patients?on_conflict=name", R"({"clinic_id":"A","name":"Rex"})", {{"Prefer", "resolution=merge-duplicates"}}, 400,
-     "42P10", "ON CONFLICT"},
+     "42P10", "on_conflict columns"},
     {"POST", "patients", R"({"clinic_id":"A","name":"Z","next_return_on":"2025-01-01"})", {}, 403, "42501", "next_return_on"},
     {"PUT", "patients", "", {}, 405, "PGRST117", "PUT"},
 };

@@ -63,7 +63,7 @@ RestError restErrorFrom(const db::DatabaseError& error, const Table& table) {
     }
     if (after("ON CONFLICT clause does not match")) {
         return RestError(http::Status::bad_request, "42P10",
-                         "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+                         "there is no unique or exclusion constraint matching the on_conflict columns");
     }
     if (after("malformed JSON") || after("datatype mismatch") || after("JSON path")) {
         return RestError(http::Status::bad_request, "22P02", "invalid input syntax", std::string(text));

@@ -91,7 +91,7 @@ std::vector<std::string> conflictTarget(const WriteContext& context) {
     for (const auto& name : names) target.push_back(bodyColumn(context.table, name).name);
     if (target.empty()) {
         throw RestError(http::Status::bad_request, "42P10",
-                        "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+                        "there is no unique or exclusion constraint matching the on_conflict columns");
     }
     return target;
 }
