@@ -1,29 +1,9 @@
 #include "auth/totp.hpp"
 
 #include "auth/crypto.hpp"
-
-#include <cctype>
+#include "http/message.hpp"
 
 namespace pradelo::server::auth {
-
-namespace {
-
-std::string percentEncode(std::string_view text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string totpCode(std::string_view secret, std::int64_t step) {
     std::string counter(8, '\0');
@@ -53,8 +33,8 @@ std::optional<std::int64_t> matchTotp(std::string_view secret, std::string_view 
 }
 
 std::string totpUri(std::string_view issuer, std::string_view account, std::string_view base32Secret) {
-    return "otpauth://totp/" + percentEncode(issuer) + ":" + percentEncode(account) + "?secret=" + std::string(base32Secret) +
-           "&issuer=" + percentEncode(issuer) + "&algorithm=SHA1&digits=6&period=30";
+    return "otpauth://totp/" + http::percentEncode(issuer) + ":" + http::percentEncode(account) + "?secret=" + std::string(base32Secret) +
+           "&issuer=" + http::percentEncode(issuer) + "&algorithm=SHA1&digits=6&period=30";
 }
 
 }  // namespace pradelo::server::auth

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "auth/auth_responses.hpp"
 #include "auth/crypto.hpp"
 #include "auth/rate_limiter.hpp"
 
@@ -10,13 +11,12 @@ namespace pradelo::server::procedures {
 
 namespace {
 
+using auth::textOf;
+
 bool exists(db::Database& database, std::string_view sql, const std::string& userId) {
     return !database.query(sql, {userId}).empty();
 }
 
-std::string textOf(const db::Value& value) {
-    return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
-}
 
 ProcedureResult acceptInvites(ProcedureContext& context) {
     auto& database = context.database;
