@@ -11,7 +11,7 @@ BIN := $(CURDIR)/build/bin
 ENGINE_WASM := $(WASM)/bin/pradelo-engine.mjs
 CMAKE_NATIVE := cmake -S . -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build native asan wasm client run test test-native test-asan test-conformance test-client test-e2e bench fuzz clean
+.PHONY: all setup build native asan wasm client run test test-native test-asan test-seed test-conformance test-client test-e2e seed-data bench fuzz clean
 
 all: build
 
@@ -42,7 +42,7 @@ run: build
 	  (sleep 1; build/bin/pradelo-desktop) & fi; \
 	exec build/bin/pradelo-server
 
-test: build test-native test-asan test-conformance test-client test-e2e
+test: build test-native test-asan test-seed test-conformance test-client test-e2e
 
 test-native: native
 	@echo "== C++ unit tests"
@@ -52,6 +52,22 @@ test-asan: asan
 	@echo "== C++ unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j2 | tail -n 3
+
+# The shipped reference data: converters rebuild the committed files byte for byte.
+test-seed: wasm
+	@echo "== Reference data"
+	@node server/seed/tools/reference.mjs --check >/dev/null
+	@node engine/data/tools/growth_curves.mjs --check
+	@mkdir -p build
+	@if node --test server/seed/tools/foods_convert.test.mjs server/seed/tools/reference.test.mjs \
+	  engine/data/tools/growth_curves.test.mjs > build/seed-tests.log 2>&1; then grep -E '^# (tests|pass|fail) ' build/seed-tests.log; \
+	  else cat build/seed-tests.log; exit 1; fi
+
+# Rebuilds the seed files and the growth table from their sources (see server/seed/README.md).
+seed-data: wasm
+	@node server/seed/tools/foods_convert.mjs
+	@node server/seed/tools/reference.mjs
+	@node engine/data/tools/growth_curves.mjs
 
 # The official client library against a real server.
 test-conformance: native
@@ -70,12 +86,14 @@ test-e2e: native client
 	@cd tests/e2e && if npm test > artifacts/run.log 2>&1; then grep -E '^# (tests|pass|fail) ' artifacts/run.log; \
 	  else cat artifacts/run.log; exit 1; fi
 
-bench: setup native wasm
+bench: setup native wasm client
 	@$(BIN)/pradelo_engine_bench
 	@echo "== WebAssembly engine under Node"
 	@node engine/bench/wasm_bench.mjs $(ENGINE_WASM)
 	@echo "== Server under load (wrk on loopback)"
 	@node bench/server/auth_bench.mjs
+	@echo "== Client in Chromium"
+	@node bench/client/client_bench.mjs
 	@echo "== Desktop host"
 	@$(BIN)/pradelo_host_bench --benchmark_filter=answerMainBundle
 	@xvfb-run -a -s "-screen 0 1600x1000x24" $(BIN)/pradelo_host_paint_bench

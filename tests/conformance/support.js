@@ -1,17 +1,19 @@
 // What every conformance suite needs: a real pradelo-server, the official client
 // library pointed at it, the mail the server wrote, and TOTP codes.
 import { createHmac } from 'node:crypto';
-import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { createClient } from '@supabase/supabase-js';
 import WebSocket from 'ws';
+import { mailLink } from '../support/mail.js';
 import { startServer } from '../support/server.js';
+
+export { mailLink };
 
 export const publicKey = 'sb_publishable_conformance_key_1234567890';
 export const jwtSecret = 'conformance-secret-0123456789-abcdefghijklmnop';
 
-export function startTestServer(env = {}) {
+export function startTestServer(env = {}, { dataDir } = {}) {
   return startServer({
+    dataDir,
     env: {
       PRADELO_PUBLIC_KEY: publicKey,
       PRADELO_JWT_SECRET: jwtSecret,
@@ -28,19 +30,6 @@ export function client(server) {
     // Node 20 has no WebSocket of its own; realtime is never used, but the library builds it.
     realtime: { transport: WebSocket },
   });
-}
-
-// The newest link of the given type sent to an address (the outbox holds one file per message).
-export function mailLink(server, email, type) {
-  const dir = join(server.dataDir, 'outbox');
-  const files = readdirSync(dir).sort().reverse();
-  for (const file of files) {
-    const text = readFileSync(join(dir, file), 'utf8');
-    if (!text.includes(`To: ${email}`)) continue;
-    const match = text.match(/http:\/\/\S+\/auth\/v1\/verify\?\S+/);
-    if (match && match[0].includes(`type=${type}`)) return { link: match[0], text };
-  }
-  throw new Error(`no ${type} mail for ${email}`);
 }
 
 // Opens a link as the browser would and reads the session from the address it lands on.

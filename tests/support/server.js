@@ -8,9 +8,10 @@ import { fileURLToPath } from 'node:url';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
-export async function startServer({ args = [], env = {} } = {}) {
-  const tempDir = mkdtempSync(join(tmpdir(), 'pradelo-test-'));
-  const dataDir = join(tempDir, 'data');
+// A caller that passes its own data directory keeps it after stop (to start again on it).
+export async function startServer({ args = [], env = {}, dataDir: givenDataDir } = {}) {
+  const tempDir = givenDataDir ? null : mkdtempSync(join(tmpdir(), 'pradelo-test-'));
+  const dataDir = givenDataDir ?? join(tempDir, 'data');
   const child = spawn(
     process.env.PRADELO_SERVER_BINARY ?? join(root, 'build/bin/pradelo-server'),
     ['--listen=127.0.0.1:0', `--data-dir=${dataDir}`, `--client-dir=${join(root, 'client/dist')}`, ...args],
@@ -18,7 +19,7 @@ export async function startServer({ args = [], env = {} } = {}) {
   );
   let output = '';
   const url = await new Promise((resolveUrl, reject) => {
-    const timer = setTimeout(() => reject(new Error(`pradelo-server did not start:\n${output}`)), 10_000);
+    const timer = setTimeout(() => reject(new Error(`pradelo-server did not start:\n${output}`)), 30_000);
     const onData = (chunk) => {
       output += chunk;
       const match = output.match(/(http:\/\/127\.0\.0\.1:\d+)\//);
@@ -45,7 +46,7 @@ export async function startServer({ args = [], env = {} } = {}) {
         child.kill('SIGTERM');
         await exited;
       }
-      rmSync(tempDir, { recursive: true, force: true });
+      if (tempDir) rmSync(tempDir, { recursive: true, force: true });
     },
   };
 }
