@@ -1,17 +1,19 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { loadEngine } from './engine';
-import { App } from './shell/App';
+import { ErrorBoundary } from './errors/ErrorBoundary';
+import { installGlobalErrorHandlers } from './errors/handlers';
+import { startLanguage } from './i18n';
+import { installStartup } from './platform/startup';
+import { TopLevel } from './shell/TopLevel';
 import './styles.css';
 
-const root = createRoot(document.getElementById('root')!);
+startLanguage();
+installStartup({ reportErrors: installGlobalErrorHandlers });
 
-loadEngine().then(
-  () =>
-    root.render(
-      <StrictMode>
-        <App />
-      </StrictMode>,
-    ),
-  () => root.render(<p role="alert">Não foi possível carregar o motor de cálculo. Recarregue a página.</p>),
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <ErrorBoundary>
+      <TopLevel />
+    </ErrorBoundary>
+  </StrictMode>,
 );

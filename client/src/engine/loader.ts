@@ -1,14 +1,23 @@
-import createPradeloEngine, { type PradeloEngineModule } from '@pradelo/engine-wasm';
+import type { PradeloEngineModule } from '@pradelo/engine-wasm';
 import { type EngineErrorPayload, EngineError, errorFromPayload } from './errors';
 
 let instance: PradeloEngineModule | undefined;
 let loading: Promise<void> | undefined;
 
-/** Loads the WebAssembly engine once; later calls share the same load. */
+/**
+ * Loads the WebAssembly engine once; later calls share the same load. The module is fetched on
+ * first use, so the sign-in screen does not wait for it; a failed load may be tried again.
+ */
 export function loadEngine(): Promise<void> {
-  loading ??= createPradeloEngine().then((module) => {
-    instance = module;
-  });
+  loading ??= import('@pradelo/engine-wasm')
+    .then(({ default: createPradeloEngine }) => createPradeloEngine())
+    .then((module) => {
+      instance = module;
+    })
+    .catch((error: unknown) => {
+      loading = undefined;
+      throw error;
+    });
   return loading;
 }
 

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
+import { translate as t } from '../i18n';
 import { isDesktopHost } from './bridge';
 import { checkInterval, createUpdateFlow, texts, type BannerState } from './updateFlow';
 import './updateBanner.css';
@@ -7,37 +8,52 @@ import './updateBanner.css';
 const check = async () => (await import('./updater')).check();
 const relaunch = async () => (await import('./process')).relaunch();
 
+// One update flow per page: the banner moves from the sign-in screen into the clinic area
+// without starting a second check or install.
+let state: BannerState = { kind: 'idle' };
+const listeners = new Set<() => void>();
+let flow: ReturnType<typeof createUpdateFlow> | null = null;
+
+function startFlow(): void {
+  if (flow) return;
+  const started = createUpdateFlow({
+    check,
+    relaunch,
+    now: Date.now,
+    onChange: (next) => {
+      state = next;
+      listeners.forEach((listener) => listener());
+    },
+  });
+  flow = started;
+  void started.start();
+  const offer = () => void started.offer();
+  window.setInterval(offer, checkInterval);
+  window.addEventListener('focus', offer);
+}
+
+function subscribe(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
 function DesktopUpdateBanner() {
-  const [state, setState] = useState<BannerState>({ kind: 'idle' });
-  const flow = useRef<ReturnType<typeof createUpdateFlow> | null>(null);
+  useEffect(startFlow, []);
+  const current = useSyncExternalStore(subscribe, () => state);
 
-  useEffect(() => {
-    const current = createUpdateFlow({ check, relaunch, now: Date.now, onChange: setState });
-    flow.current = current;
-    void current.start();
-    const offer = () => void current.offer();
-    const timer = window.setInterval(offer, checkInterval);
-    window.addEventListener('focus', offer);
-    return () => {
-      current.stop();
-      window.clearInterval(timer);
-      window.removeEventListener('focus', offer);
-    };
-  }, []);
-
-  if (state.kind === 'idle') return null;
+  if (current.kind === 'idle') return null;
   return (
-    <div className={`update-banner update-banner--${state.kind}`} role="status">
-      {state.kind === 'available' && (
+    <div className={`update-banner update-banner--${current.kind}`} role="status">
+      {current.kind === 'available' && (
         <>
-          <span>{texts.available(state.version)}</span>
-          <button type="button" onClick={() => void flow.current?.install()}>
-            {texts.button}
+          <span>{t(texts.available(current.version))}</span>
+          <button type="button" onClick={() => void flow?.install()}>
+            {t(texts.button)}
           </button>
         </>
       )}
-      {state.kind === 'installing' && <span>{texts.installing(state.percent)}</span>}
-      {state.kind === 'error' && <span role="alert">{state.message}</span>}
+      {current.kind === 'installing' && <span>{t(texts.installing(current.percent))}</span>}
+      {current.kind === 'error' && <span role="alert">{t(current.message)}</span>}
     </div>
   );
 }

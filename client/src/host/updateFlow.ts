@@ -1,4 +1,5 @@
 // When the client looks for a new desktop version, what the banner shows, and the install.
+import { markForTranslation, translate } from '../i18n';
 import { errorText } from './bridge';
 import type { DownloadEvent, Update } from './updater';
 
@@ -13,17 +14,23 @@ export type BannerState =
 
 export const texts = {
   available: (version: string) =>
-    `Nova versão do Pradelo disponível (${version}). Salve o que estiver fazendo e clique para atualizar (o programa reabre sozinho).`,
-  button: 'Atualizar agora',
+    translate(
+      'Nova versão do Pradelo disponível ({v}). Salve o que estiver fazendo e clique para atualizar (o programa reabre sozinho).',
+      { v: version },
+    ),
+  button: markForTranslation('Atualizar agora'),
   installing: (percent: number | null) =>
-    `Baixando a atualização${percent === null ? '…' : ` · ${percent}%.`} O app reabre sozinho ao terminar.`,
+    percent === null
+      ? translate('Baixando a atualização… O app reabre sozinho ao terminar.')
+      : translate('Baixando a atualização · {p}%. O app reabre sozinho ao terminar.', { p: percent }),
   // On Linux the program can only replace itself where the user may write.
-  location:
+  location: markForTranslation(
     'Para o Pradelo se atualizar, ele precisa estar numa pasta em que você possa gravar: feche o programa, ' +
-    'baixe o Pradelo para Linux de novo, coloque-o numa pasta sua (por exemplo, Aplicativos dentro da sua pasta pessoal) ' +
-    'e abra por lá. Seus dados não mudam.',
-  failed: (message: string) => `Não deu para atualizar agora (${message}). Tente de novo mais tarde.`,
-  gateNotFound: 'Ainda não encontramos a versão nova. Feche e abra o programa em alguns minutos.',
+      'baixe o Pradelo para Linux de novo, coloque-o numa pasta sua (por exemplo, Aplicativos dentro da sua pasta pessoal) ' +
+      'e abra por lá. Seus dados não mudam.',
+  ),
+  failed: (message: string) => translate('Não deu para atualizar agora ({m}). Tente de novo mais tarde.', { m: message }),
+  gateNotFound: markForTranslation('Ainda não encontramos a versão nova. Feche e abra o programa em alguns minutos.'),
 };
 
 const locationErrors = ['AppTranslocation', 'Read-only file system', 'Permission denied'];

@@ -1,29 +1,76 @@
-import { restingEnergy } from '../engine';
+// The application root: the session around the gate that decides what the person sees.
+import { isValidElement, lazy, Suspense, type ReactNode } from 'react';
 import { UpdateBanner } from '../host/UpdateBanner';
-import { formatNumber } from '../ui/format';
+import { translate as t } from '../i18n';
+import { SessionProvider, useSession, type SessionState } from '../session/SessionProvider';
+import { ClinicCreationScreen } from '../session/screens/ClinicCreationScreen';
+import { NewPasswordScreen } from '../session/screens/NewPasswordScreen';
+import { SignInScreen } from '../session/screens/SignInScreen';
+import { StartScreen } from '../session/screens/AuthLayout';
+import { DialogHost } from '../ui/dialogs';
+import { LeaveDialogHost } from '../ui/leaveGuard';
+import { Button } from '../ui/Button';
+import { OperatorFactorScreen } from './OperatorFactorScreen';
+import { useRoute } from './router';
 
-const exampleWeightKg = 10;
+// The clinic area loads after sign-in, so the sign-in screen comes up fast.
+const ShellLayout = lazy(() => import('./ShellLayout'));
 
-function RestingEnergyExample() {
-  let text: string;
-  try {
-    text = `${formatNumber(restingEnergy({ weightKg: exampleWeightKg }), 1)} kcal`;
-  } catch (error) {
-    text = error instanceof Error ? error.message : String(error);
-  }
+function LoadFailure({ message }: { message: string }) {
+  const { reload, signOut } = useSession();
   return (
-    <p>
-      Energia de repouso de um paciente de {formatNumber(exampleWeightKg, 1)} kg: <strong>{text}</strong>
-    </p>
+    <StartScreen text="Não deu para abrir os seus dados.">
+      <p role="alert">{message}</p>
+      <p className="auth-links">
+        <Button variant="primary" onClick={() => void reload()}>
+          {t('Tentar de novo')}
+        </Button>
+        <button type="button" onClick={() => void signOut()}>
+          {t('Sair')}
+        </button>
+      </p>
+    </StartScreen>
+  );
+}
+
+function Shell({ operatorsOnly }: { operatorsOnly?: boolean }) {
+  return (
+    <Suspense fallback={<StartScreen />}>
+      <ShellLayout operatorsOnly={operatorsOnly} />
+    </Suspense>
+  );
+}
+
+/** First match wins, in this order. */
+function chooseScreen(session: SessionState, route: string): ReactNode {
+  if (session.recovering && session.session) return <NewPasswordScreen />;
+  if (session.loadError && session.session) return <LoadFailure message={session.loadError} />;
+  if (session.loading) return <StartScreen />;
+  if (!session.session) return <SignInScreen />;
+  if (session.operatorNeedsFactor) return <OperatorFactorScreen />;
+  if (!session.clinic && session.platformAdmin && route.startsWith('/painel')) return <Shell operatorsOnly />;
+  if (session.clinic) return <Shell />;
+  return <ClinicCreationScreen />;
+}
+
+function Gate() {
+  const screen = chooseScreen(useSession(), useRoute());
+  // The clinic area shows the update banner in its own main area.
+  if (isValidElement(screen) && screen.type === Shell) return screen;
+  return (
+    <>
+      <UpdateBanner />
+      {screen}
+    </>
   );
 }
 
 export function App() {
   return (
-    <main className="app">
-      <UpdateBanner />
-      <h1>Pradelo</h1>
-      <RestingEnergyExample />
-    </main>
+    <SessionProvider>
+      <Gate />
+      <DialogHost />
+      <LeaveDialogHost />
+    </SessionProvider>
   );
 }

@@ -27,11 +27,10 @@ async function withPage(name, scenario) {
   }
 }
 
-test('the start page shows the resting energy computed by the WebAssembly engine', () =>
+test('the start page is the sign-in screen, in Portuguese', () =>
   withPage('start-page', async (page) => {
     await page.goto(`${server.url}/`);
-    await page.getByRole('heading', { name: 'Pradelo' }).waitFor();
-    await page.getByText('393,6 kcal').waitFor({ timeout: 10_000 });
+    await page.getByRole('heading', { name: 'Entrar' }).waitFor();
     assert.equal(await page.title(), 'Pradelo');
     assert.equal(await page.locator('html').getAttribute('lang'), 'pt-BR');
   }));
@@ -39,5 +38,12 @@ test('the start page shows the resting energy computed by the WebAssembly engine
 test('a screen path reloaded in the browser still gets the client', () =>
   withPage('screen-path', async (page) => {
     await page.goto(`${server.url}/pacientes`);
-    await page.getByText('393,6 kcal').waitFor({ timeout: 10_000 });
+    await page.getByRole('heading', { name: 'Entrar' }).waitFor();
+  }));
+
+test('a route of the owner page opens without the clinic area', () =>
+  withPage('owner-page', async (page) => {
+    await page.goto(`${server.url}/#/p/${'0a'.repeat(20)}`);
+    await page.getByRole('heading', { name: 'Página do tutor' }).waitFor();
+    assert.equal(await page.getByRole('heading', { name: 'Entrar' }).count(), 0);
   }));

@@ -1,0 +1,12 @@
+// Build settings (Vite environment, fixed when the bundle is built). None of them is a secret.
+
+const env = import.meta.env as Record<string, string | undefined>;
+
+/** Address of pradelo-server; empty means "the origin that served this page". */
+export const serverUrlSetting = env.VITE_PRADELO_SERVER_URL ?? '';
+/** Publishable key the server expects in every request. */
+export const publicKey = env.VITE_PRADELO_PUBLIC_KEY ?? 'sb_publishable_pradelo_local_0000000000000000';
+/** Hosted web address of the client (an https origin), used for links sent to people. */
+export const hostedBaseSetting = env.VITE_PRADELO_HOSTED_URL ?? 'https://app.pradelo.com.br';
+/** The video playlist of the help menu. */
+export const videoPlaylistUrl = env.VITE_PRADELO_VIDEOS_URL ?? 'https://www.youtube.com/@pradelo/playlists';

@@ -1,0 +1,111 @@
+// Every screen of the clinic area, by route. Screens that are not built yet show a placeholder
+// naming the screen, so no route ever ends in a blank page.
+import { markForTranslation } from '../i18n';
+
+export interface RouteEntry {
+  pattern: string;
+  /** The screen's name, shown by the placeholder and in error reports. */
+  screen: string;
+  /** Routes of the platform operators' panel. */
+  operatorsOnly?: boolean;
+}
+
+const m = markForTranslation;
+
+export const clinicRoutes: readonly RouteEntry[] = [
+  { pattern: '/pacientes', screen: m('Lista de pacientes') },
+  { pattern: '/pacientes/novo', screen: m('Novo paciente') },
+  { pattern: '/pacientes/importar', screen: m('Importar pacientes de planilha') },
+  { pattern: '/pacientes/:id', screen: m('Ficha do paciente') },
+  { pattern: '/pacientes/:id/editar', screen: m('Editar paciente') },
+  { pattern: '/pacientes/:id/cardapios/:menuId', screen: m('Editor de cardápio') },
+  { pattern: '/pacientes/:id/cardapios/:menuId/imprimir', screen: m('Impressão do cardápio para o tutor') },
+  { pattern: '/pacientes/:id/anamneses/nova', screen: m('Nova anamnese') },
+  { pattern: '/pacientes/:id/anamneses/:anamnesisId', screen: m('Anamnese') },
+  { pattern: '/pacientes/:id/anamneses/:anamnesisId/imprimir', screen: m('Impressão da anamnese') },
+  { pattern: '/pacientes/:id/anamneses/comparar/:antes/:depois', screen: m('Comparação de anamneses') },
+  { pattern: '/pacientes/:id/avaliacoes/nova', screen: m('Nova avaliação corporal') },
+  { pattern: '/pacientes/:id/avaliacoes/:assessmentId', screen: m('Avaliação corporal') },
+  { pattern: '/pacientes/:id/planos/:planId', screen: m('Plano alimentar') },
+  { pattern: '/pacientes/:id/planos/:planId/imprimir', screen: m('Impressão do plano alimentar') },
+  { pattern: '/pacientes/:id/prescricoes/imprimir-varias', screen: m('Impressão de várias prescrições') },
+  { pattern: '/pacientes/:id/prescricoes/:rxId', screen: m('Editor de prescrição') },
+  { pattern: '/pacientes/:id/prescricoes/:rxId/imprimir', screen: m('Impressão da prescrição') },
+  { pattern: '/pacientes/:id/pedidos-exames/:reqId', screen: m('Pedido de exames') },
+  { pattern: '/pacientes/:id/pedidos-exames/:reqId/imprimir', screen: m('Impressão do pedido de exames') },
+  { pattern: '/pacientes/:id/exames-evolucao/imprimir', screen: m('Impressão da evolução dos exames') },
+  { pattern: '/pacientes/:id/documentos/:docId', screen: m('Documento da clínica') },
+  { pattern: '/pacientes/:id/documentos/:docId/imprimir', screen: m('Impressão do documento') },
+  { pattern: '/pacientes/:id/relatorio-evolucao', screen: m('Relatório de evolução') },
+  { pattern: '/tutores', screen: m('Lista de tutores') },
+  { pattern: '/tutores/novo', screen: m('Novo tutor') },
+  { pattern: '/tutores/:id', screen: m('Ficha do tutor') },
+  { pattern: '/agenda', screen: m('Calendário') },
+  { pattern: '/retornos', screen: m('Retornos') },
+  { pattern: '/alimentos', screen: m('Lista de alimentos') },
+  { pattern: '/alimentos/novo', screen: m('Novo alimento') },
+  { pattern: '/alimentos/importar', screen: m('Importar alimentos de planilha') },
+  { pattern: '/alimentos/envios', screen: m('Envios de produtos') },
+  { pattern: '/alimentos/envios/:id', screen: m('Envio de produto') },
+  { pattern: '/alimentos/:id', screen: m('Ficha do alimento') },
+  { pattern: '/alimentos/:id/editar', screen: m('Editar alimento') },
+  { pattern: '/nutraceuticos', screen: m('Catálogo de nutracêuticos') },
+  { pattern: '/nutraceuticos/novo', screen: m('Novo nutracêutico') },
+  { pattern: '/nutraceuticos/:id', screen: m('Ficha do nutracêutico') },
+  { pattern: '/nutraceuticos/:id/editar', screen: m('Editar nutracêutico') },
+  { pattern: '/medicamentos', screen: m('Medicamentos') },
+  { pattern: '/diretrizes', screen: m('Diretrizes por patologia') },
+  { pattern: '/clinica', screen: m('Clínica e equipe') },
+  { pattern: '/conta', screen: m('Minha conta') },
+  { pattern: '/aprovar', screen: m('Para aprovar') },
+  { pattern: '/app-tutor', screen: m('App do tutor') },
+  ...operatorRoutes(),
+];
+
+function operatorRoutes(): RouteEntry[] {
+  return ['/painel', '/painel/dashboard', '/painel/bonus', '/painel/indicacoes', '/painel/pesquisa', '/painel/:id'].map(
+    (pattern) => ({ pattern, screen: m('Painel Pradelo'), operatorsOnly: true }),
+  );
+}
+
+export const fallbackRoute = '/pacientes';
+
+export interface RouteMatch {
+  entry: RouteEntry;
+  params: Record<string, string>;
+}
+
+function safeDecode(segment: string): string {
+  try {
+    return decodeURIComponent(segment);
+  } catch {
+    return segment;
+  }
+}
+
+function matchPattern(pattern: string, path: string): Record<string, string> | null {
+  const expected = pattern.split('/');
+  const actual = path.replace(/\/+$/, '').split('/');
+  if (expected.length !== actual.length) return null;
+  const params: Record<string, string> = {};
+  for (let index = 0; index < expected.length; index++) {
+    const want = expected[index]!;
+    const got = actual[index]!;
+    if (want.startsWith(':')) {
+      if (got === '') return null;
+      params[want.slice(1)] = safeDecode(got);
+    } else if (want !== got) {
+      return null;
+    }
+  }
+  return params;
+}
+
+/** The first entry whose pattern fits the path; literal segments win over parameters by table order. */
+export function matchRoute(path: string, routes: readonly RouteEntry[] = clinicRoutes): RouteMatch | null {
+  for (const entry of routes) {
+    const params = matchPattern(entry.pattern, path);
+    if (params) return { entry, params };
+  }
+  return null;
+}
