@@ -1,0 +1,46 @@
+// Steps several scenarios share: a veterinarian with a confirmed account and a clinic, and
+// calls to the server from outside the browser with that person's own session.
+import { mailLink } from '../support/mail.js';
+
+export const password = 'Lua1999cao';
+export const publicKey = 'sb_publishable_pradelo_local_0000000000000000';
+
+/** Signs up through the screens, confirms from the outbox and creates the clinic; answers the clinic id. */
+export async function newVeterinarian(page, server, email, clinicName) {
+  await page.goto(`${server.url}/`);
+  await page.getByRole('button', { name: 'Criar conta' }).first().click();
+  await page.getByLabel('E-mail').fill(email);
+  await page.getByLabel('Senha').fill(password);
+  await page.locator('form').getByRole('button', { name: 'Criar conta' }).click();
+  await page.getByText('Conta criada.', { exact: false }).waitFor();
+  await page.goto(mailLink(server, email, 'signup').link);
+  await page.getByLabel('Seu nome').fill('Paula Reis');
+  await page.getByLabel('Nome da clínica ou consultório').fill(clinicName);
+  await page.getByRole('button', { name: 'Começar' }).click();
+  await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+  return page.evaluate(() => localStorage.getItem('pradelo-clinica'));
+}
+
+/** A second, independent session of the same person (another computer). */
+export async function otherSession(server, email) {
+  const response = await fetch(`${server.url}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: publicKey, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email, password }),
+  });
+  const session = await response.json();
+  return async function rest(path, { method = 'GET', body } = {}) {
+    const answer = await fetch(`${server.url}/rest/v1/${path}`, {
+      method,
+      headers: {
+        apikey: publicKey,
+        Authorization: `Bearer ${session.access_token}`,
+        'Content-Type': 'application/json',
+        Prefer: 'return=representation',
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await answer.text();
+    return { status: answer.status, data: text ? JSON.parse(text) : null };
+  };
+}
