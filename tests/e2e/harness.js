@@ -31,3 +31,13 @@ export async function screenshotOnFailure(page, name) {
   mkdirSync(artifactsDir, { recursive: true });
   await page.screenshot({ path: join(artifactsDir, `${name}.png`), fullPage: true }).catch(() => {});
 }
+
+// Runs one step of a scenario; a failing step leaves its screenshot.
+export async function keepScreenshotOnFailure(page, name, body) {
+  try {
+    await body();
+  } catch (error) {
+    await screenshotOnFailure(page, name);
+    throw error;
+  }
+}

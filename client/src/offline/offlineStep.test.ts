@@ -1,11 +1,10 @@
 import 'fake-indexeddb/auto';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { createPipelineFetch, type FetchFunction } from '../backend/pipeline';
-import { clearCache } from './cacheStore';
-import { offlineState, resetOfflineState } from './offlineState';
+import { offlineState } from './offlineState';
 import { createOfflineStep } from './offlineStep';
-import { entriesOf, removeEntry } from './queueStore';
-import { clientOn, fakeServer, serverAddress, tokenFor, userId, type FakeServer } from './testServer';
+import { entriesOf } from './queueStore';
+import { clientOn, fakeServer, serverAddress, startClean, tokenFor, userId, type FakeServer } from './testServer';
 
 const clinic = 'c0000000-0000-4000-8000-000000000001';
 const uuidV4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -13,9 +12,7 @@ const uuidV4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]
 let server: FakeServer;
 
 beforeEach(async () => {
-  resetOfflineState();
-  await clearCache();
-  for (const entry of await entriesOf(userId)) await removeEntry(entry.seq ?? -1);
+  await startClean();
   server = fakeServer();
   server.rows('patients').push({ id: 'p-antigo', clinic_id: clinic, name: 'Bolt', created_at: '2026-11-01T00:00:00Z' });
 });

@@ -1,10 +1,9 @@
 import 'fake-indexeddb/auto';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { clearCache } from './cacheStore';
-import { offlineState, resetOfflineState } from './offlineState';
-import { entriesOf, removeEntry } from './queueStore';
+import { offlineState } from './offlineState';
+import { entriesOf } from './queueStore';
 import { replayQueue, type ReplayContext } from './replay';
-import { clientOn, fakeServer, serverAddress, tokenFor, userId, type FakeServer } from './testServer';
+import { clientOn, fakeServer, serverAddress, startClean, tokenFor, userId, type FakeServer } from './testServer';
 
 const clinic = 'c0000000-0000-4000-8000-000000000001';
 const menu = 'a0000000-0000-4000-8000-00000000000a';
@@ -13,9 +12,7 @@ const settled = () => new Promise((resolve) => setTimeout(resolve, 20));
 let server: FakeServer;
 
 beforeEach(async () => {
-  resetOfflineState();
-  await clearCache();
-  for (const entry of await entriesOf(userId)) await removeEntry(entry.seq ?? -1);
+  await startClean();
   server = fakeServer();
   server.rows('patients').push({ id: 'p1', clinic_id: clinic, name: 'Bolt' });
   server.rows('menus').push({ id: menu, clinic_id: clinic, patient_id: 'p1', name: 'Cardápio 1', days: 7, created_at: '2026-11-01T00:00:00.000Z', updated_at: '2026-11-01T00:00:00.000Z', updated_by: 'x' });

@@ -2,6 +2,9 @@
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { createPipelineFetch, type FetchFunction } from '../backend/pipeline';
 import { createOfflineStep } from './offlineStep';
+import { clearCache } from './cacheStore';
+import { resetOfflineState } from './offlineState';
+import { entriesOf, removeEntry } from './queueStore';
 import { filtersOfPath, matchesStrictly, parseJson, rowsOf, type Row } from './rowFilters';
 
 export const serverAddress = 'https://servidor.test';
@@ -116,4 +119,11 @@ export function clientOn(server: FakeServer, sub = userId): SupabaseClient {
     global: { fetch },
     realtime: { transport: UnusedWebSocket as never },
   });
+}
+
+/** Empties the state, the cache and the test user's queue between tests. */
+export async function startClean(): Promise<void> {
+  resetOfflineState();
+  await clearCache();
+  for (const entry of await entriesOf(userId)) await removeEntry(entry.seq ?? -1);
 }

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { newVeterinarian, otherSession } from '../flows.js';
-import { launchBrowser, screenshotOnFailure, startServer } from '../harness.js';
+import { keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
 
 const email = 'offline.e2e@clinica.com.br';
 const offlineNotice = 'Sem internet: dá para continuar cadastrando pacientes, pesos, anamneses e cardápios.';
@@ -32,14 +32,7 @@ after(async () => {
   await server?.stop();
 });
 
-async function step(name, body) {
-  try {
-    await body();
-  } catch (error) {
-    await screenshotOnFailure(page, name);
-    throw error;
-  }
-}
+const step = (name, body) => keepScreenshotOnFailure(page, name, body);
 
 // One call of the page's backend client: table, action and its arguments.
 function call(request) {

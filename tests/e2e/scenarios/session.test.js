@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { mailLink } from '../../support/mail.js';
-import { launchBrowser, screenshotOnFailure, startServer } from '../harness.js';
+import { keepScreenshotOnFailure, launchBrowser, screenshotOnFailure, startServer } from '../harness.js';
 
 const password = 'Lua1999cao';
 const vetEmail = 'vet.e2e@clinica.com.br';
@@ -26,14 +26,7 @@ after(async () => {
   await server?.stop();
 });
 
-async function step(name, body) {
-  try {
-    await body();
-  } catch (error) {
-    await screenshotOnFailure(page, name);
-    throw error;
-  }
-}
+const step = (name, body) => keepScreenshotOnFailure(page, name, body);
 
 async function signUp(target, email, pass) {
   await target.goto(`${server.url}/`);

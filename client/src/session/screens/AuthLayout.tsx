@@ -3,13 +3,19 @@ import type { ReactNode } from 'react';
 import { translate as t } from '../../i18n';
 import './auth.css';
 
+function Brand() {
+  return (
+    <p className="auth-brand">
+      <span className="auth-brand-mark" aria-hidden="true">P</span> Pradelo
+    </p>
+  );
+}
+
 export function AuthLayout({ title, children, aside }: { title: string; children: ReactNode; aside?: ReactNode }) {
   return (
     <div className="auth-page">
       <section className="auth-card" aria-labelledby="auth-title">
-        <p className="auth-brand">
-          <span className="auth-brand-mark" aria-hidden="true">P</span> Pradelo
-        </p>
+        <Brand />
         <h1 id="auth-title">{t(title)}</h1>
         {children}
       </section>
@@ -22,9 +28,7 @@ export function AuthLayout({ title, children, aside }: { title: string; children
 export function StartScreen({ text = 'Abrindo o Pradelo…', children }: { text?: string; children?: ReactNode }) {
   return (
     <div className="auth-page auth-start" aria-busy={children ? undefined : true}>
-      <p className="auth-brand">
-        <span className="auth-brand-mark" aria-hidden="true">P</span> Pradelo
-      </p>
+      <Brand />
       <p className="loading">{t(text)}</p>
       {children}
     </div>
