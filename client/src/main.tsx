@@ -10,7 +10,6 @@ import { backend } from './backend/client';
 import { TopLevel } from './shell/TopLevel';
 import './styles.css';
 
-startLanguage();
 installStartup({ reportErrors: installGlobalErrorHandlers });
 installOffline();
 
@@ -20,10 +19,14 @@ if (readLocal('pd-teste-offline') === '1') {
   (window as unknown as { __pradeloBackend: unknown }).__pradeloBackend = backend();
 }
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <ErrorBoundary>
-      <TopLevel />
-    </ErrorBoundary>
-  </StrictMode>,
-);
+const render = () =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <ErrorBoundary>
+        <TopLevel />
+      </ErrorBoundary>
+    </StrictMode>,
+  );
+
+// Without its dictionary a Spanish page still opens, in Portuguese.
+startLanguage().then(render, render);

@@ -1,19 +1,23 @@
 import type { PlaceholderValues } from './dictionary';
 import { documentLanguageTag, readStartupLanguage, storeLanguage, type Language } from './language';
 import { createLocalization, type BreedNames } from './localization';
-import { spanishDictionary } from './spanishFiles';
 
 // The language is read once per page load; changing it reloads the page.
 const pageLanguage = readStartupLanguage();
 
-const page = createLocalization({
-  language: pageLanguage,
-  dictionary: pageLanguage === 'es' ? spanishDictionary() : undefined,
-});
+let page = createLocalization({ language: pageLanguage });
 
-/** Start-up step: marks the document with the page's language ("es" or "pt-BR") and returns it. */
-export function startLanguage(): Language {
+/**
+ * Start-up step: marks the document with the page's language ("es" or "pt-BR") and, in Spanish,
+ * loads the dictionaries (their own chunk, so Portuguese pages never download them). The first
+ * screen is drawn after this resolves.
+ */
+export async function startLanguage(): Promise<Language> {
   if (typeof document !== 'undefined') document.documentElement.lang = documentLanguageTag(pageLanguage);
+  if (pageLanguage === 'es') {
+    const { spanishDictionary } = await import('./spanishFiles');
+    page = createLocalization({ language: pageLanguage, dictionary: spanishDictionary() });
+  }
   return pageLanguage;
 }
 
