@@ -117,10 +117,15 @@ export function SessionProvider({ children }: { children: ReactNode }) {
     const userId = signedInUser.current;
     const pending = userId ? await pendingChangesOf(userId) : 0;
     if (pending > 0) {
-      const question = translate(
-        'Há {n} alterações feitas sem internet que ainda não foram enviadas. Se sair agora, elas só serão enviadas quando você entrar de novo neste computador. Sair mesmo assim?',
-        { n: pending },
-      );
+      const question =
+        pending === 1
+          ? translate(
+              'Há 1 alteração feita sem internet que ainda não foi enviada. Se sair agora, ela só será enviada quando você entrar de novo neste computador. Sair mesmo assim?',
+            )
+          : translate(
+              'Há {n} alterações feitas sem internet que ainda não foram enviadas. Se sair agora, elas só serão enviadas quando você entrar de novo neste computador. Sair mesmo assim?',
+              { n: pending },
+            );
       if (!(await askConfirm(question))) return;
     }
     const auth = backend().auth;

@@ -189,7 +189,7 @@ test('signing out with changes still waiting asks first, and staying keeps them'
     }));
     await page.locator('.account-button').click();
     await page.getByRole('menuitem', { name: 'Sair' }).click();
-    assert.match(await asked, /^Há 1 alterações feitas sem internet que ainda não foram enviadas\./);
+    assert.match(await asked, /^Há 1 alteração feita sem internet que ainda não foi enviada\./);
     await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
     await page.unroute('**/rest/v1/**');
     await call({ table: 'clinics', action: 'select', match: { id: clinicId } });
