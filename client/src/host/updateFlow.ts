@@ -25,9 +25,7 @@ export const texts = {
       : translate('Baixando a atualização · {p}%. O app reabre sozinho ao terminar.', { p: percent }),
   // On Linux the program can only replace itself where the user may write.
   location: markForTranslation(
-    'Para o Pradelo se atualizar, ele precisa estar numa pasta em que você possa gravar: feche o programa, ' +
-      'baixe o Pradelo para Linux de novo, coloque-o numa pasta sua (por exemplo, Aplicativos dentro da sua pasta pessoal) ' +
-      'e abra por lá. Seus dados não mudam.',
+    'Para o Pradelo se atualizar, ele precisa estar numa pasta em que você possa gravar: feche o programa, baixe o Pradelo para Linux de novo, coloque-o numa pasta sua (por exemplo, Aplicativos dentro da sua pasta pessoal) e abra por lá. Seus dados não mudam.',
   ),
   failed: (message: string) => translate('Não deu para atualizar agora ({m}). Tente de novo mais tarde.', { m: message }),
   gateNotFound: markForTranslation('Ainda não encontramos a versão nova. Feche e abra o programa em alguns minutos.'),
