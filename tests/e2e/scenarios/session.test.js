@@ -157,6 +157,9 @@ test('sign-out returns to the sign-in screen and forgets the clinic', () =>
     assert.equal(await page.evaluate(() => localStorage.getItem('pradelo-clinica')), null);
     await page.reload();
     await page.getByRole('heading', { name: 'Entrar' }).waitFor();
+    await page.goto(mailLink(server, vetEmail, 'signup').link);
+    await page.getByText('Este link já foi usado ou expirou. Entre com a sua senha ou peça um novo link.').waitFor();
+    assert.ok(!page.url().includes('error'), 'the link\'s answer leaves the address bar');
   }));
 
 test('a wrong password is explained; the right one, typed with blanks and capitals in the e-mail, signs in', () =>

@@ -1,6 +1,6 @@
 // Sign in, create an account, or ask for a password-reset link.
 import { useState, type FormEvent } from 'react';
-import { backend } from '../../backend/client';
+import { backend, urlCallback } from '../../backend/client';
 import { errorText } from '../../errors/errorText';
 import { LanguageSelector, translate as t } from '../../i18n';
 import { hostedBaseUrl } from '../../platform/setting';
@@ -42,7 +42,11 @@ export function SignInScreen() {
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<Message | null>(() => {
     const notice = accountDeletedNotice();
-    return notice ? { tone: 'info', text: notice } : null;
+    if (notice) return { tone: 'info', text: notice };
+    if (urlCallback()?.error) {
+      return { tone: 'error', text: t('Este link já foi usado ou expirou. Entre com a sua senha ou peça um novo link.') };
+    }
+    return null;
   });
 
   const switchTo = (next: Mode) => {
