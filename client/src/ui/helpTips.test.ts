@@ -19,6 +19,8 @@ describe('help tips', () => {
     localStorage.setItem('pd-lang', 'es');
     vi.resetModules();
     try {
+      // As at start-up: the Spanish page loads its dictionaries before anything is shown.
+      await (await import('../i18n')).startLanguage();
       const { helpTipFor } = await import('./helpTips');
       expect(helpTipFor(spanish)).toBe(helpTips.get(source));
     } finally {
