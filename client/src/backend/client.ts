@@ -1,7 +1,7 @@
 // The page's one backend client: the official library, with our request pipeline as its fetch.
 import { createClient, type SupabaseClient, type SupabaseClientOptions } from '@supabase/supabase-js';
 import { publicKey, serverUrlSetting } from '../settings';
-import { createPipelineFetch, setPageSessionRefresher, type FetchFunction, type SessionRefresher } from './pipeline';
+import { createPipelineFetch, setPageSessionRefresher, shareInFlight, type FetchFunction, type SessionRefresher } from './pipeline';
 
 export const sessionStorageKey = 'pradelo-sessao';
 const desktopDefaultAddress = 'http://127.0.0.1:8080';
@@ -94,7 +94,10 @@ export function createBackendClient(options: BackendClientOptions): BackendClien
   // The pipeline needs the client to renew the session and the client needs the pipeline; the closure
   // reads the client only when a request fails, long after both exist.
   let made: SupabaseClient | null = null;
-  const refresh: SessionRefresher = (failedToken) => (made ? authRefresher(made.auth)(failedToken) : Promise.resolve(null));
+  // One shared renewal for the retried requests and the background renewal after a refused permission.
+  const refresh: SessionRefresher = shareInFlight((failedToken) =>
+    made ? authRefresher(made.auth)(failedToken) : Promise.resolve(null),
+  );
   const client = createClient(options.url, options.key, {
     auth: {
       storageKey: sessionStorageKey,
