@@ -10,14 +10,14 @@
 //               its command-line tool (default build/wasm/bin/pradelo-engine.mjs when built, else
 //               build/bin/pradelo-engine)
 //   --coverage  also print, per catalog nutrient, how many base foods have a value
-import { createHash } from 'node:crypto';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { milligramsPerUnit, readCatalog } from './foods_catalog.mjs';
+import { milligramsPerUnit, readCatalog } from './seed_catalog.mjs';
+import { nameBasedUuid } from './seed_ids.mjs';
 import { formatDecimal } from './foods_decimal.mjs';
 import { SUPPLEMENTS, supplementAmounts } from './foods_stoichiometry.mjs';
 import { AMINO_ACID_CODES, FATTY_ACID_CODES, MAIN_TABLE_CODES, readTaco } from './foods_taco.mjs';
@@ -33,12 +33,7 @@ const TACO_SOURCE = 'TACO 4ª ed., NEPA-UNICAMP, 2011.';
 const USDA_SOURCE = 'USDA National Nutrient Database for Standard Reference, Release 24 (2011), domínio público';
 
 export function nameBasedId(name) {
-    const namespace = Buffer.from(ID_NAMESPACE.replace(/-/g, ''), 'hex');
-    const hash = createHash('sha1').update(namespace).update(name, 'utf8').digest();
-    hash[6] = (hash[6] & 0x0f) | 0x50;
-    hash[8] = (hash[8] & 0x3f) | 0x80;
-    const hex = hash.subarray(0, 16).toString('hex');
-    return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+    return nameBasedUuid(ID_NAMESPACE, name);
 }
 
 // The food group comes from the engine's own classification by name, never from a copy of it.

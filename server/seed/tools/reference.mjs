@@ -5,7 +5,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { readCatalog } from './reference_catalog.mjs';
+import { readCatalog } from './seed_catalog.mjs';
 import { convertRequirements } from './reference_requirements.mjs';
 import { convertBreeds } from './reference_breeds.mjs';
 
@@ -18,7 +18,7 @@ export function jsonLines(rows) {
 
 // → { files: [{ name, text }], unmapped, skipped }
 export function buildReferenceFiles() {
-  const catalog = readCatalog(join(repoDir, 'engine', 'data', 'nutrients.inc'));
+  const catalog = readCatalog(repoDir);
   const requirements = convertRequirements(
     join(seedDir, 'sources', 'requirements'), join(seedDir, 'sources', 'requirement_profiles.csv'), catalog);
   const breeds = convertBreeds(join(seedDir, 'sources', 'breeds.csv'));

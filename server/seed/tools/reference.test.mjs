@@ -6,13 +6,13 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildReferenceFiles } from './reference.mjs';
-import { readCatalog } from './reference_catalog.mjs';
+import { readCatalog } from './seed_catalog.mjs';
 import { convertAmount, convertRequirements } from './reference_requirements.mjs';
 import { convertBreeds } from './reference_breeds.mjs';
 import { referenceId } from './reference_ids.mjs';
 
 const seedDir = join(dirname(fileURLToPath(import.meta.url)), '..');
-const catalog = readCatalog(join(seedDir, '..', '..', 'engine', 'data', 'nutrients.inc'));
+const catalog = readCatalog(join(seedDir, '..', '..'));
 const readRows = (name) => readFileSync(join(seedDir, name), 'utf8').trimEnd().split('\n').map((l) => JSON.parse(l));
 const profiles = readRows('030_requirement_profiles.jsonl');
 const values = readRows('031_requirement_values.jsonl');

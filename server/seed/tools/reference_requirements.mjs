@@ -137,7 +137,7 @@ function profileRows(file, indexRow, catalog, unmapped, skipped) {
       return;
     }
     const from = sourceUnit(row.unit);
-    const to = catalog.get(code);
+    const to = catalog.get(code).unit;
     const min = bound(row.min, where);
     const max = bound(row.max, where);
     const converted = from === to ? '' : `Convertido de ${row.unit.replace(' ME', '')} para ${to}: mín ${shown(min)}, máx ${shown(max)}. `;

@@ -1,7 +1,9 @@
-// The nutrient catalog as the engine compiles it: code → { name, unit, position }.
+// The nutrient catalog as the engine compiles it (engine/data/nutrients.inc), read by every seed
+// converter so a shipped file can never name a code or unit the engine does not know.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+/** code → { name, unit, group, position } in the catalog's order. */
 export function readCatalog(repoRoot) {
     const text = readFileSync(join(repoRoot, 'engine/data/nutrients.inc'), 'utf8');
     const catalog = new Map();
