@@ -128,11 +128,12 @@ export function SessionProvider({ children }: { children: ReactNode }) {
             );
       if (!(await askConfirm(question))) return;
     }
+    // Forgotten first: the sign-in screen appears as soon as the session ends.
+    writeLocal(clinicStorageKey, null);
     const auth = backend().auth;
     const everywhere = await auth.signOut({ scope: 'global' });
     if (everywhere.error) await auth.signOut({ scope: 'local' });
     if (userId) await clearCacheOf(userId);
-    writeLocal(clinicStorageKey, null);
   }, []);
 
   const value = useMemo<SessionState>(() => {
