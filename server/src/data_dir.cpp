@@ -14,9 +14,36 @@
 
 namespace pradelo::server {
 
+namespace {
+
+// The database holds password hashes and second-factor keys; the secrets sign every token.
+// A folder made by hand or copied with a looser mode is closed before any of it is opened.
+void tightenDataDir(const std::filesystem::path& dataDir) {
+    struct stat info {};
+    if (::stat(dataDir.c_str(), &info) != 0) return;
+    if ((info.st_mode & 0077) != 0 && ::chmod(dataDir.c_str(), 0700) != 0) {
+        throw std::runtime_error("a pasta de dados " + dataDir.string() + " está aberta a outros usuários e não foi possível fechá-la (" +
+                                 std::strerror(errno) + "): rode chmod 700 nela");
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir, error)) {
+        struct stat fileInfo {};
+        if (::lstat(entry.path().c_str(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode) || (fileInfo.st_mode & 0077) == 0) continue;
+        if (::chmod(entry.path().c_str(), 0600) != 0) {
+            throw std::runtime_error("o arquivo " + entry.path().string() + " está aberto a outros usuários e não foi possível fechá-lo (" +
+                                     std::strerror(errno) + ")");
+        }
+    }
+}
+
+}  // namespace
+
 void prepareDataDir(const std::filesystem::path& dataDir) {
     std::error_code error;
-    if (std::filesystem::is_directory(dataDir, error)) return;
+    if (std::filesystem::is_directory(dataDir, error)) {
+        tightenDataDir(dataDir);
+        return;
+    }
     if (std::filesystem::exists(dataDir, error)) {
         throw std::runtime_error("a pasta de dados " + dataDir.string() + " existe mas não é uma pasta");
     }

@@ -1,6 +1,8 @@
 // pradelo-server: the clinic backend and the web host of the built client.
 #include "http/server.hpp"  // first: it brings <utility> before Asio
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -72,6 +74,10 @@ int serve(Settings settings) {
     authConfig.accessTokenSeconds = settings.accessTokenSeconds;
     authConfig.rateWindow = std::chrono::seconds(settings.rateWindowSeconds);
     authConfig.refreshGraceSeconds = settings.refreshGraceSeconds;
+    if (settings.smtpUrl.empty()) {
+        logLine("sem servidor de e-mail (--smtp-url): as mensagens ficam em " + (settings.dataDir / "outbox").string() +
+                " e os links de confirmação e de nova senha aparecem neste console");
+    }
     auth::AuthService authService(authConfig, pool,
                                   auth::Mailer({settings.smtpUrl, settings.smtpUser, settings.smtpPassword, settings.mailFrom,
                                                 settings.dataDir / "outbox"}));
@@ -142,6 +148,8 @@ int serve(Settings settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything the server creates (database, journal, secrets, files) is this user's alone.
+    ::umask(077);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = parseSettings(arguments, [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());

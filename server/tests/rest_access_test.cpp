@@ -56,13 +56,16 @@ const AccessCase accessCases[] = {
     {"editor", "POST", "foods", R"({"name":"Batata"})", 201, 1},
     {"vetA", "POST", "foods", R"({"name":"Batata"})", 403, -1},
     {"vetA", "POST", "foods", R"({"name":"Batata","clinic_id":"A"})", 201, 1},
-    // team: nobody raises their own role; admins manage the team of their clinic only
+    // team: members read it; nobody, not even an admin, writes it except through the team procedures
+    // (an admin could otherwise pull any account into the clinic and read its profile)
+    {"auxA", "GET", "clinic_members", "", 200, 3},
     {"vetA", "PATCH", "clinic_members?user_id=eq.vetA", R"({"role":"admin"})", 200, 0},
     {"auxA", "PATCH", "clinic_members?user_id=eq.auxA", R"({"role":"veterinario"})", 200, 0},
-    {"adminA", "PATCH", "clinic_members?user_id=eq.auxA", R"({"role":"veterinario"})", 200, 1},
+    {"adminA", "PATCH", "clinic_members?user_id=eq.auxA", R"({"role":"veterinario"})", 200, 0},
+    {"adminA", "DELETE", "clinic_members?user_id=eq.vetA", "", 200, 0},
     {"vetA", "POST", "clinic_members", R"({"clinic_id":"A","user_id":"novo","role":"admin"})", 403, -1},
     {"adminB", "POST", "clinic_members", R"({"clinic_id":"A","user_id":"adminB","role":"admin"})", 403, -1},
-    {"adminA", "POST", "clinic_members", R"({"clinic_id":"A","user_id":"novo","role":"auxiliar"})", 201, 1},
+    {"adminA", "POST", "clinic_members", R"({"clinic_id":"A","user_id":"adminB","role":"auxiliar"})", 403, -1},
     {"vetA", "PATCH", "clinics?id=eq.A", R"({"name":"X"})", 200, 0},
     {"adminA", "PATCH", "clinics?id=eq.A", R"({"name":"X"})", 200, 1},
     // own rows, also read by clinic mates

@@ -39,6 +39,8 @@ CREATE TABLE weight_notes (id UUID PRIMARY KEY, weight_id UUID NOT NULL REFERENC
 CREATE TABLE foods (id UUID PRIMARY KEY, clinic_id UUID REFERENCES clinics(id), name TEXT NOT NULL, kcal NUMERIC);
 CREATE TABLE menus (id UUID PRIMARY KEY, clinic_id UUID NOT NULL REFERENCES clinics(id), name TEXT NOT NULL,
   shared BOOLEAN NOT NULL DEFAULT 0);
+CREATE TABLE cheers (id UUID PRIMARY KEY, clinic_id UUID NOT NULL REFERENCES clinics(id), message TEXT,
+  author_id UUID, author_name TEXT);
 CREATE TABLE breeds (id INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE app_notices (id INTEGER PRIMARY KEY, message TEXT);
 CREATE TABLE secrets (id INTEGER PRIMARY KEY, value TEXT);
@@ -66,13 +68,13 @@ COMMIT;
 )sql";
 
 constexpr std::array patientServerColumns = {"next_return_on"sv};
+constexpr std::array authorColumns = {"author_id"sv};
 
-// clinic_members is given plain clinic rules here: the engine itself must keep a member
-// from raising its own role.
 constexpr std::array rules = {
     TableRule{.table = "app_notices", .kind = TableKind::publicRead},
     TableRule{.table = "breeds", .kind = TableKind::signedInRead},
-    TableRule{.table = "clinic_members", .kind = TableKind::clinicRows},
+    TableRule{.table = "cheers", .kind = TableKind::clinicRows, .callerColumns = authorColumns, .callerNameColumn = "author_name"},
+    TableRule{.table = "clinic_members", .kind = TableKind::clinicAdminRows, .procedureWrites = true},
     TableRule{.table = "clinics", .kind = TableKind::clinicAdminRows},
     TableRule{.table = "foods", .kind = TableKind::clinicOrBaseRows},
     TableRule{.table = "menus", .kind = TableKind::clinicRows, .sharedColumn = "shared"},

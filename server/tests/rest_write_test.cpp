@@ -91,6 +91,32 @@ TEST(RestWrite, UpsertMergesOnlyRowsTheCallerMayWrite) {
     EXPECT_EQ(fixture.scalar("SELECT name || clinic_id FROM patients WHERE id = 'p4'"), "ThorB");
 }
 
+TEST(RestWrite, ServerColumnsAreNeverWrittenFromARequest) {
+    RestFixture fixture;
+    fixture.database().execute("UPDATE patients SET next_return_on = '2030-01-01' WHERE id = 'p1'");
+    const std::vector<std::pair<std::string, std::string>> merge = {{"Prefer", "resolution=merge-duplicates"}};
+    // naming the column in columns= while the body leaves it out must not clear it
+    const auto listed = fixture.call("vetA", "POST", "patients?on_conflict=id&columns=id,clinic_id,name,next_return_on",
+                                     R"({"id":"p1","clinic_id":"A","name":"Rex III"})", merge);
+    EXPECT_EQ(listed.status, 201) << listed.text;
+    EXPECT_EQ(fixture.scalar("SELECT name || ' ' || next_return_on FROM patients WHERE id = 'p1'"), "Rex III 2030-01-01");
+    const auto given = fixture.call("vetA", "POST", "patients?on_conflict=id&columns=id,clinic_id,name,next_return_on",
+                                    R"({"id":"p1","clinic_id":"A","name":"Rex","next_return_on":null})", merge);
+    EXPECT_EQ(given.status, 403) << given.text;
+    EXPECT_EQ(fixture.scalar("SELECT next_return_on FROM patients WHERE id = 'p1'"), "2030-01-01");
+
+    // who wrote a row comes from the caller, whatever the body claims, and an upsert keeps the first author
+    const auto cheer = fixture.call("vetA", "POST", "cheers", R"({"id":"c1","clinic_id":"A","message":"Oi","author_id":"adminA","author_name":"Ana"})");
+    EXPECT_EQ(cheer.status, 201) << cheer.text;
+    EXPECT_EQ(fixture.scalar("SELECT author_id || ' ' || author_name FROM cheers WHERE id = 'c1'"), "vetA Vera");
+    const auto replaced = fixture.call("adminA", "POST", "cheers?on_conflict=id", R"({"id":"c1","clinic_id":"A","message":"Olá"})", merge);
+    EXPECT_EQ(replaced.status, 201) << replaced.text;
+    EXPECT_EQ(fixture.scalar("SELECT message || ' ' || author_id FROM cheers WHERE id = 'c1'"), "Olá vetA");
+    const auto patched = fixture.call("adminA", "PATCH", "cheers?id=eq.c1", R"({"author_id":"adminA","author_name":"Ana"})");
+    EXPECT_EQ(patched.status, 204) << patched.text;
+    EXPECT_EQ(fixture.scalar("SELECT author_id || ' ' || author_name FROM cheers WHERE id = 'c1'"), "vetA Vera");
+}
+
 TEST(RestWrite, PatchKeepsUpdatedAtAndUpdatedBy) {
     RestFixture fixture;
     const auto reply = fixture.call("vetA", "PATCH", "patients?id=eq.p2&select=name,active,updated_by,updated_at",

@@ -20,6 +20,9 @@ constexpr std::array submissionServerColumns = {
     "reviewed_by"sv, "reviewed_at"sv, "food_id"sv};
 constexpr std::array correctionServerColumns = {"status"sv, "decided_by"sv, "decided_at"sv};
 constexpr std::array inviteServerColumns = {"accepted_at"sv, "accepted_by"sv};
+constexpr std::array inviterColumns = {"invited_by"sv};
+constexpr std::array proposerColumns = {"proposed_by"sv};
+constexpr std::array authorColumns = {"author_id"sv};
 
 // Sorted by table name: findTableRule searches it by halves.
 constexpr std::array rules = {
@@ -32,8 +35,10 @@ constexpr std::array rules = {
     TableRule{.table = "breeds", .kind = K::clinicOrBaseRows},
     TableRule{.table = "client_error_reports", .kind = K::procedureOnly},
     TableRule{.table = "clinic_food_labels", .kind = K::clinicRows},
-    TableRule{.table = "clinic_invites", .kind = K::clinicAdminRows, .serverColumns = inviteServerColumns},
-    TableRule{.table = "clinic_members", .kind = K::clinicAdminRows},
+    TableRule{.table = "clinic_invites", .kind = K::clinicAdminRows, .serverColumns = inviteServerColumns,
+              .callerColumns = inviterColumns},
+    // Joining a clinic takes an invite for one's own confirmed address: only procedures write members.
+    TableRule{.table = "clinic_members", .kind = K::clinicAdminRows, .procedureWrites = true},
     TableRule{.table = "clinic_note_templates", .kind = K::clinicRows},
     TableRule{.table = "clinics", .kind = K::clinicAdminRows},
     TableRule{.table = "content_reviewers", .kind = K::procedureOnly},
@@ -44,7 +49,7 @@ constexpr std::array rules = {
     TableRule{.table = "features", .kind = K::procedureOnly},
     TableRule{.table = "food_cooking_factors", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id"},
     TableRule{.table = "food_corrections", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id",
-              .serverColumns = correctionServerColumns},
+              .serverColumns = correctionServerColumns, .callerColumns = proposerColumns},
     TableRule{.table = "food_editors", .kind = K::procedureOnly},
     TableRule{.table = "food_nutrients", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id"},
     TableRule{.table = "food_plan_menus", .kind = K::childRows, .parentTable = "food_plans", .parentColumn = "plan_id"},
@@ -85,7 +90,7 @@ constexpr std::array rules = {
     TableRule{.table = "server_settings", .kind = K::procedureOnly},
     TableRule{.table = "storage_objects", .kind = K::procedureOnly},
     TableRule{.table = "terms_acceptances", .kind = K::ownRows, .ownerColumn = "user_id"},
-    TableRule{.table = "tutor_cheers", .kind = K::clinicRows},
+    TableRule{.table = "tutor_cheers", .kind = K::clinicRows, .callerColumns = authorColumns, .callerNameColumn = "author_name"},
     TableRule{.table = "tutor_entries", .kind = K::clinicRows},
     TableRule{.table = "tutor_links", .kind = K::clinicRows, .serverColumns = tutorLinkServerColumns},
     TableRule{.table = "tutors", .kind = K::clinicRows},

@@ -43,8 +43,14 @@ struct TableRule {
     // clinicRows: food editors read the rows of every clinic (the product review queue).
     bool foodEditorsRead = false;
     // Columns only the server fills or changes (tokens, counters, review outcomes): a REST write
-    // that sets them is refused.
+    // that sets them is refused, and `columns=` never clears them.
     std::span<const std::string_view> serverColumns = {};
+    // Columns that say who wrote the row: filled with the caller's id (and, for the name
+    // column, the caller's profile name) on insert, whatever the body says; never changed after.
+    std::span<const std::string_view> callerColumns = {};
+    std::string_view callerNameColumn = {};
+    // Readable by REST under the kind's rules, but every write goes through a procedure.
+    bool procedureWrites = false;
 };
 
 std::span<const TableRule> tableRules();

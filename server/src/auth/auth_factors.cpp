@@ -10,6 +10,14 @@ namespace pradelo::server::auth {
 namespace {
 
 constexpr std::int64_t challengeSeconds = 300;
+// A factor never verified is a setup abandoned: after three rate windows (15 minutes by
+// default) it is removed, so it cannot be finished later by someone else.
+constexpr int unverifiedFactorWindows = 3;
+
+http::Response tooManyCodes(const http::Request& request) {
+    return authError(request, http::Status::too_many_requests, "over_request_rate_limit",
+                     "Too many wrong codes: wait a few minutes, then ask for a new challenge");
+}
 
 http::Response factorNotFound(const http::Request& request) {
     return authError(request, http::Status::not_found, "mfa_factor_not_found", "Factor not found");
@@ -37,6 +45,7 @@ http::Response AuthService::enrolFactor(const http::Request& request) {
     const std::string& userId = caller->session.userId;
     auto database = pool_.lease();
     db::Transaction transaction(*database);
+    dropStaleFactors(*database, userId);
     const auto counts = database->query(
         "SELECT SUM(status = 'verified'), SUM(status = 'unverified'), SUM(friendly_name = ?) FROM auth_factors WHERE user_id = ?",
         {friendlyName, userId});
@@ -75,7 +84,11 @@ http::Response AuthService::challengeFactor(const http::Request& request, const 
     const auto caller = authenticate(request, refusal);
     if (!caller) return refusal;
     if (!factorPerUser_.allow(caller->session.userId)) return rateLimited(request);
+    if (!codeFailuresPerFactor_.open(factorId) || !codeFailuresPerAccountDaily_.open(caller->session.userId)) {
+        return tooManyCodes(request);
+    }
     auto database = pool_.lease();
+    dropStaleFactors(*database, caller->session.userId);
     const auto factor = database->query("SELECT id FROM auth_factors WHERE id = ? AND user_id = ?", {factorId, caller->session.userId});
     if (factor.empty()) return factorNotFound(request);
     const std::string challengeId = randomUuid();
@@ -93,9 +106,13 @@ http::Response AuthService::verifyFactor(const http::Request& request, const std
     if (!body) return authError(request, http::Status::bad_request, "bad_json", "Could not parse request body as JSON");
     const std::string challengeId = stringField(*body, "challenge_id");
     const std::string code = stringField(*body, "code");
+    if (!codeFailuresPerFactor_.open(factorId) || !codeFailuresPerAccountDaily_.open(caller->session.userId)) {
+        return tooManyCodes(request);
+    }
 
     auto database = pool_.lease();
     db::Transaction transaction(*database);
+    dropStaleFactors(*database, caller->session.userId);
     const auto factor = database->query("SELECT secret, last_used_step FROM auth_factors WHERE id = ? AND user_id = ?",
                                         {factorId, caller->session.userId});
     if (factor.empty()) return factorNotFound(request);
@@ -110,6 +127,8 @@ http::Response AuthService::verifyFactor(const http::Request& request, const std
     const std::int64_t matched = secret ? matchTotp(*secret, code, unixNow()).value_or(-1) : -1;
     // A code is good once: a step already used (or an earlier one) is refused.
     if (matched < 0 || matched <= integerOf(factor[0][1]).value_or(-1)) {
+        countFactorFailure(*database, caller->session.userId, factorId);
+        transaction.commit();
         return authError(request, http::Status::unprocessable_entity, "mfa_verification_failed", "Invalid TOTP code entered");
     }
 
@@ -139,6 +158,20 @@ http::Response AuthService::removeFactor(const http::Request& request, const std
     }
     database->execute("DELETE FROM auth_factors WHERE id = ?", {factorId});
     return authJson(request, http::Status::ok, {{"id", factorId}});
+}
+
+void AuthService::dropStaleFactors(db::Database& database, const std::string& userId) const {
+    const auto setupSeconds = config_.rateWindow.count() * unverifiedFactorWindows;
+    database.execute("DELETE FROM auth_factors WHERE user_id = ? AND status = 'unverified' AND created_at < ?",
+                     {userId, isoTime(unixNow() - setupSeconds)});
+}
+
+void AuthService::countFactorFailure(db::Database& database, const std::string& userId, const std::string& factorId) {
+    codeFailuresPerAccountDaily_.allow(userId);
+    codeFailuresPerFactor_.allow(factorId);
+    if (codeFailuresPerFactor_.open(factorId)) return;
+    // Guessing goes on no further with these challenges: a new one waits for the window to end.
+    database.execute("UPDATE auth_challenges SET expires_at = 0 WHERE factor_id = ? AND verified_at IS NULL", {factorId});
 }
 
 }  // namespace pradelo::server::auth

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "http/json_text.hpp"
+
 namespace pradelo::server::auth {
 
 http::Response authJson(const http::Request& request, http::Status status, const Json& body) {
@@ -24,7 +26,7 @@ http::Response rateLimited(const http::Request& request) {
 }
 
 std::optional<Json> bodyObject(const http::Request& request) {
-    auto body = Json::parse(request.body().empty() ? std::string("{}") : request.body(), nullptr, false);
+    auto body = http::parseJson(request.body().empty() ? std::string_view("{}") : std::string_view(request.body()));
     if (!body.is_object()) return std::nullopt;
     return body;
 }

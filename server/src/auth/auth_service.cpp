@@ -4,6 +4,7 @@
 #include "auth/crypto.hpp"
 #include "auth/jwt.hpp"
 #include "auth/password_policy.hpp"
+#include "http/json_text.hpp"
 #include "log.hpp"
 
 namespace pradelo::server::auth {
@@ -28,6 +29,11 @@ http::Response badJson(const http::Request& request) {
     return authError(request, http::Status::bad_request, "bad_json", "Could not parse request body as JSON");
 }
 
+Json signUpMetadata(const Json& body) {
+    const auto data = body.find("data");
+    return data != body.end() && data->is_object() ? *data : Json::object();
+}
+
 http::Response invalidEmail(const http::Request& request) {
     return authError(request, http::Status::bad_request, "validation_failed", "Unable to validate email address: invalid format");
 }
@@ -44,7 +50,10 @@ AuthService::AuthService(AuthConfig config, db::Pool& pool, Mailer mailer)
       mailPerAccount_(3, config_.rateWindow),
       mailPerAddress_(30, config_.rateWindow),
       verifyPerAddress_(30, config_.rateWindow),
-      factorPerUser_(20, config_.rateWindow) {}
+      factorPerUser_(20, config_.rateWindow),
+      codeFailuresPerFactor_(5, config_.rateWindow),
+      // A day at the default five-minute window.
+      codeFailuresPerAccountDaily_(20, config_.rateWindow * 288) {}
 
 std::optional<http::Response> AuthService::checkApiKey(const http::Request& request) const {
     std::string key = http::headerValue(request, "apikey");
@@ -126,18 +135,34 @@ http::Response AuthService::signUp(const http::Request& request) {
                              {"user_metadata", Json::object()}, {"identities", Json::array()}, {"created_at", now},
                              {"updated_at", now}, {"is_anonymous", false}});
         }
-        if (!hashGate_.verify(decoyHash(), password)) return rateLimited(request);
-        if (mailPerAccount_.allow(userId)) sendLink(*database, userId, email, "signup", redirectTo);
+        // Nobody has proven this address yet: the newest sign-up's password and data replace the
+        // earlier ones and the links sent before stop working, so whoever signed up first with
+        // someone else's address cannot wait for them to confirm it and then sign in.
+        if (!mailPerAccount_.allow(userId)) return rateLimited(request);
+        const auto hash = hashGate_.hash(password);
+        if (!hash) return rateLimited(request);
+        db::Transaction transaction(*database);
+        const bool replaced = !database->query("UPDATE auth_users SET password_hash = ?, user_metadata = ?, updated_at = ? "
+                                               "WHERE id = ? AND email_confirmed_at IS NULL RETURNING id",
+                                               {*hash, signUpMetadata(*body).dump(), isoNow(), userId})
+                                    .empty();
+        if (!replaced) return authError(request, http::Status::unprocessable_entity, "user_already_exists", "User already registered");
+        database->execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = 'signup' AND used_at IS NULL",
+                          {unixNow(), userId});
+        database->execute("DELETE FROM auth_sessions WHERE user_id = ?", {userId});
+        transaction.commit();
+        if (!sendLink(*database, userId, email, "signup", redirectTo)) {
+            return authError(request, http::Status::internal_server_error, "unexpected_failure", "Error sending confirmation email");
+        }
         return authJson(request, http::Status::ok, userJson(*database, userId));
     }
 
     const auto hash = hashGate_.hash(password);
     if (!hash) return rateLimited(request);
     const std::string userId = randomUuid();
-    Json metadata = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"] : Json::object();
     try {
         database->execute("INSERT INTO auth_users (id, email, password_hash, user_metadata) VALUES (?, ?, ?, ?)",
-                          {userId, email, *hash, metadata.dump()});
+                          {userId, email, *hash, signUpMetadata(*body).dump()});
     } catch (const db::DatabaseError&) {
         // Two sign-ups of the same address at once: the other one won.
         return authError(request, http::Status::unprocessable_entity, "user_already_exists", "User already registered");
@@ -272,6 +297,8 @@ std::optional<std::pair<AuthService::Session, std::string>> AuthService::redeemL
     const std::string userId = textOf(rows[0][0]);
     database.execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = ? AND used_at IS NULL",
                      {unixNow(), userId, kind});
+    // Confirming proves the address: a session opened before it was proven is not the owner's.
+    if (kind == "signup") database.execute("DELETE FROM auth_sessions WHERE user_id = ?", {userId});
     database.execute("UPDATE auth_users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), last_sign_in_at = ?, "
                      "updated_at = ? WHERE id = ?",
                      {isoNow(), isoNow(), isoNow(), userId});
@@ -313,11 +340,18 @@ http::Response AuthService::updateUser(const http::Request& request) {
         }
         const auto hash = hashGate_.hash(password);
         if (!hash) return rateLimited(request);
+        // A new password shuts out whoever knew the old one: every other session ends and
+        // recovery links still unused stop working.
+        db::Transaction transaction(*database);
         database->execute("UPDATE auth_users SET password_hash = ?, updated_at = ? WHERE id = ?", {*hash, isoNow(), userId});
+        database->execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {userId, caller->session.id});
+        database->execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = 'recovery' AND used_at IS NULL",
+                          {unixNow(), userId});
+        transaction.commit();
     }
     if (body->contains("data") && (*body)["data"].is_object()) {
         const auto rows = database->query("SELECT user_metadata FROM auth_users WHERE id = ?", {userId});
-        Json metadata = rows.empty() ? Json::object() : Json::parse(textOf(rows[0][0]), nullptr, false);
+        Json metadata = rows.empty() ? Json::object() : http::parseJson(textOf(rows[0][0]));
         if (!metadata.is_object()) metadata = Json::object();
         metadata.update((*body)["data"]);
         database->execute("UPDATE auth_users SET user_metadata = ?, updated_at = ? WHERE id = ?", {metadata.dump(), isoNow(), userId});
@@ -334,9 +368,13 @@ http::Response AuthService::recover(const http::Request& request) {
     const std::string redirectTo = safeRedirect(http::queryParameter(request, "redirect_to").value_or(""));
     auto database = pool_.lease();
     const auto rows = database->query("SELECT id FROM auth_users WHERE email = ?", {email});
-    // The answer is the same whether or not the address has an account.
+    // The answer is the same, and as quick, whether or not the address has an account: the
+    // link is made and sent after the answer.
     if (!rows.empty() && mailPerAccount_.allow(textOf(rows[0][0]))) {
-        sendLink(*database, textOf(rows[0][0]), email, "recovery", redirectTo);
+        mailQueue_.post([this, userId = textOf(rows[0][0]), email, redirectTo] {
+            auto connection = pool_.lease();
+            sendLink(*connection, userId, email, "recovery", redirectTo);
+        });
     }
     return authJson(request, http::Status::ok, Json::object());
 }

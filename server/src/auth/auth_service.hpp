@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "auth/background_queue.hpp"
 #include "auth/caller.hpp"
 #include "auth/mailer.hpp"
 #include "auth/password_hash.hpp"
@@ -88,6 +89,10 @@ private:
     bool sendLink(db::Database& database, const std::string& userId, const std::string& email, const std::string& kind,
                   const std::string& redirectTo);
     std::string safeRedirect(const std::string& requested) const;
+    // Removes the account's factors left unverified for longer than a setup takes.
+    void dropStaleFactors(db::Database& database, const std::string& userId) const;
+    // Counts a wrong code; at the factor's limit its open challenges stop counting.
+    void countFactorFailure(db::Database& database, const std::string& userId, const std::string& factorId);
 
     AuthConfig config_;
     db::Pool& pool_;
@@ -100,6 +105,10 @@ private:
     RateLimiter mailPerAddress_;
     RateLimiter verifyPerAddress_;
     RateLimiter factorPerUser_;
+    RateLimiter codeFailuresPerFactor_;
+    RateLimiter codeFailuresPerAccountDaily_;
+    // Last: its destructor runs the jobs still waiting, which use the members above.
+    BackgroundQueue mailQueue_;
 };
 
 std::int64_t unixNow();

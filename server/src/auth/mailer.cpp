@@ -91,13 +91,18 @@ bool Mailer::writeOutbox(const MailMessage& message) const {
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch()).count();
     const auto path = settings_.outbox / (std::to_string(stamp) + "-" + hexEncode(randomBytes(4)) + ".eml");
+    // Written under another name and renamed: whoever watches the folder never reads half a message.
+    auto partial = path;
+    partial += ".part";
     {
-        std::ofstream file(path, std::ios::binary);
+        std::ofstream file(partial, std::ios::binary);
         if (!file) return false;
         file << rfc822(settings_, message);
         if (!file) return false;
     }
-    ::chmod(path.c_str(), 0600);
+    ::chmod(partial.c_str(), 0600);
+    std::filesystem::rename(partial, path, error);
+    if (error) return false;
     // Without a mail server the person installing reads the link here; the link itself is
     // the one thing they need, so it is printed, but never into the request log.
     logLine("e-mail para " + headerSafe(message.to) + " guardado em " + path.string() + "; link: " + message.link);

@@ -100,6 +100,8 @@ Database::Database(const std::string& path) {
         throw DatabaseError(message);
     }
     sqlite3_busy_handler(connection_, waitWhileBusy, nullptr);
+    sqlite3_limit(connection_, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    sqlite3_progress_handler(connection_, 1000, pastDeadline, this);
     try {
         // WAL lets readers go on while one writer commits.
         if (query("PRAGMA journal_mode=WAL").empty() || journalMode() != "wal") {
@@ -167,6 +169,21 @@ std::string Database::journalMode() {
     const auto rows = query("PRAGMA journal_mode");
     return rows.empty() ? "" : std::get<std::string>(rows.front().front());
 }
+
+int Database::pastDeadline(void* database) {
+    const auto deadline = static_cast<Database*>(database)->deadline_;
+    return deadline != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() > deadline ? 1 : 0;
+}
+
+TimeLimit::TimeLimit(Database& database, std::chrono::milliseconds limit) : database_(database) {
+    database_.deadline_ = std::chrono::steady_clock::now() + limit;
+}
+
+TimeLimit::~TimeLimit() { database_.deadline_ = {}; }
+
+bool isTimeLimit(const DatabaseError& error) { return std::string_view(error.what()).ends_with(": interrupted"); }
+
+bool isTooLarge(const DatabaseError& error) { return std::string_view(error.what()).ends_with(": string or blob too big"); }
 
 Transaction::Transaction(Database& database) : database_(database), turn_(writerTurn()) { database_.execute("BEGIN IMMEDIATE"); }
 

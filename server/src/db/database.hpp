@@ -1,6 +1,7 @@
 #pragma once
 // A SQLite connection with prepared statements. Values reach SQL only as bound
 // parameters; sql text passed here is always the program's own.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -64,13 +65,36 @@ public:
     void executeScript(const std::string& script);
     std::string journalMode();
 
+    // No text or blob, stored or built by a query (a REST answer is one), grows past this.
+    static constexpr int maxValueBytes = 32 * 1024 * 1024;
+
 private:
     friend class Statement;
+    friend class TimeLimit;
     void keepPrepared(std::string sql, sqlite3_stmt* statement);
+    static int pastDeadline(void* database);
 
     sqlite3* connection_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+    std::chrono::steady_clock::time_point deadline_{};  // none when at the epoch
 };
+
+// While it lives, statements on the connection stop ("interrupted") once the time is up: a
+// request built to make SQLite work for minutes holds a connection for seconds at most.
+class TimeLimit {
+public:
+    TimeLimit(Database& database, std::chrono::milliseconds limit);
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+    ~TimeLimit();
+
+private:
+    Database& database_;
+};
+
+// Whether the error is a statement stopped by a TimeLimit, or a value past maxValueBytes.
+bool isTimeLimit(const DatabaseError& error);
+bool isTooLarge(const DatabaseError& error);
 
 // BEGIN IMMEDIATE … COMMIT, rolled back when the scope ends without commit().
 class Transaction {

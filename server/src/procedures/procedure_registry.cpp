@@ -1,5 +1,6 @@
 #include "procedures/procedure_registry.hpp"
 
+#include "http/json_text.hpp"
 #include "log.hpp"
 
 namespace pradelo::server::procedures {
@@ -43,7 +44,7 @@ http::Response ProcedureRegistry::handle(const http::Request& request, const aut
     }
     Json arguments = Json::object();
     if (request.method() == http::beast_http::verb::post) {
-        if (!request.body().empty()) arguments = Json::parse(request.body(), nullptr, false);
+        if (!request.body().empty()) arguments = http::parseJson(request.body());
         if (!arguments.is_object()) return restError(request, http::Status::bad_request, "PGRST102", "Invalid JSON body");
     } else if (request.method() != http::beast_http::verb::get && request.method() != http::beast_http::verb::head) {
         return restError(request, http::Status::method_not_allowed, "PGRST117", "Unsupported HTTP method");

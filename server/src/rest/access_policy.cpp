@@ -32,6 +32,7 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
     const bool signedIn = rights.caller.signedIn();
     const bool write = operation == Operation::write;
     const Rule& rule = table.rule;
+    if (write && rule.procedureWrites) return constant(false);
     switch (rule.kind) {
         case TableKind::publicRead: return constant(!write || rights.platformOperator);
         case TableKind::signedInRead: return constant(write ? rights.platformOperator : signedIn);
@@ -75,8 +76,7 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
     }
     // Platform operators publish shared rows (and so write them) in every clinic.
     if (!rule.sharedColumn.empty() && rights.platformOperator) return constant(true);
-    // Team changes are an admin's, whatever the list says: nobody raises their own role.
-    const bool adminOnly = rule.kind == TableKind::clinicAdminRows || table.name == "clinic_members";
+    const bool adminOnly = rule.kind == TableKind::clinicAdminRows;
     const SqlText members = inList(alias, column, adminOnly ? rights.adminClinics : rights.writerClinics);
     if (rule.kind != TableKind::clinicOrBaseRows || !(rights.foodEditor || rights.contentReviewer)) return members;
     SqlText sql;

@@ -31,6 +31,15 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 }  // namespace
 
 RestError restErrorFrom(const db::DatabaseError& error, const Table& table) {
+    if (db::isTimeLimit(error)) {
+        return RestError(http::Status::internal_server_error, "57014", "canceling statement due to statement timeout",
+                         "A consulta demorou demais e foi interrompida: peça menos linhas ou menos tabelas ligadas.");
+    }
+    if (db::isTooLarge(error)) {
+        return RestError(http::Status::bad_request, "54000", "the answer is larger than the server sends at once",
+                         "A resposta passaria de " + std::to_string(db::Database::maxValueBytes / (1024 * 1024)) +
+                             " MB: peça menos linhas (limit) ou menos colunas e tabelas ligadas (select).");
+    }
     const std::string_view text = error.what();
     const auto after = [&](std::string_view marker) -> std::optional<std::string_view> {
         const auto at = text.find(marker);

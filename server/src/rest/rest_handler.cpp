@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "http/json_text.hpp"
 #include "rest/database_errors.hpp"
 #include "rest/query_parser.hpp"
 #include "rest/rest_error.hpp"
@@ -18,6 +20,8 @@ namespace {
 
 // The most rows one read answers; longer lists are read page by page.
 constexpr std::int64_t maxRows = 1000;
+// Ordinary reads take milliseconds; a request shaped to keep SQLite busy is stopped here.
+constexpr std::chrono::seconds statementTime{10};
 constexpr std::string_view restPrefix = "/rest/v1/";
 constexpr const char* jsonType = "application/json; charset=utf-8";
 constexpr const char* objectType = "application/vnd.pgrst.object+json; charset=utf-8";
@@ -114,7 +118,7 @@ void requirePublicSchema(const http::Request& request) {
 }
 
 nlohmann::json bodyJson(const http::Request& request) {
-    auto body = nlohmann::json::parse(request.body(), nullptr, false);
+    auto body = http::parseJson(request.body());
     if (body.is_discarded() || !(body.is_object() || body.is_array())) {
         throw RestError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "O corpo precisa ser JSON.");
     }
@@ -353,6 +357,7 @@ http::Response errorAnswer(const http::Request& request, const RestError& error)
 http::Response handleRest(const http::Request& request, const auth::Caller& caller, db::Database& database,
                           const SchemaRegistry& registry, const RestOptions& options) {
     const Table* table = nullptr;
+    const db::TimeLimit timeLimit(database, statementTime);
     try {
         RestRequest rest(request, caller, database, registry, options);
         table = rest.table();

@@ -105,7 +105,10 @@ SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& ru
                               rule->clinicMatesRead,
                               std::string(rule->sharedColumn),
                               rule->foodEditorsRead,
-                              {rule->serverColumns.begin(), rule->serverColumns.end()}};
+                              {rule->serverColumns.begin(), rule->serverColumns.end()},
+                              {rule->callerColumns.begin(), rule->callerColumns.end()},
+                              std::string(rule->callerNameColumn),
+                              rule->procedureWrites};
         }
         registry.tables_.emplace(name, std::move(table));
     }

@@ -38,6 +38,9 @@ struct Rule {
     std::string sharedColumn;
     bool foodEditorsRead = false;
     std::vector<std::string> serverColumns;
+    std::vector<std::string> callerColumns;
+    std::string callerNameColumn;
+    bool procedureWrites = false;
 };
 
 struct Table {

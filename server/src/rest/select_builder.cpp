@@ -1,5 +1,7 @@
 #include "rest/select_builder.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "rest/filter_sql.hpp"
@@ -23,6 +25,10 @@ std::string columnJson(const std::string& alias, const Column& column, CastType 
     if (column.type == ColumnType::json) return "COALESCE(json(" + value + "), 'null')";
     return "json_quote(" + value + ")";
 }
+
+// Rows of one embedded list, as at the top level: nested lists multiply, and without a cap a
+// short select could ask for millions of rows.
+constexpr std::int64_t maxEmbeddedRows = 1000;
 
 // `[` rows `]` over a subquery whose column `j` holds each row's JSON.
 constexpr const char* arrayOpen = "(SELECT '[' || COALESCE(group_concat(j, ','), '') || ']' FROM (SELECT ";
@@ -156,6 +162,7 @@ SqlText SelectBuilder::embedJson(const Table& parent, const std::string& parentA
         paging.limit = found->limit;
         paging.offset = found->offset.value_or(0);
     }
+    paging.limit = std::min(paging.limit.value_or(maxEmbeddedRows), maxEmbeddedRows);
     appendPaging(sql, paging);
     return sql << "))";
 }

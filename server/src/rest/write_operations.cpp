@@ -10,9 +10,25 @@ namespace pradelo::server::rest {
 
 namespace {
 
+bool listed(const std::vector<std::string>& columns, std::string_view column) {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// Who wrote a row first: set on insert and kept when an upsert replaces the row.
+bool insertOnly(const Rule& rule, std::string_view column) {
+    return column == "created_by" || listed(rule.callerColumns, column) || (!rule.callerNameColumn.empty() && column == rule.callerNameColumn);
+}
+
 // Kept by the server on every write; what a client sends for them is ignored.
-bool serverMaintained(std::string_view column) {
-    return column == "updated_at" || column == "updated_by" || column == "created_by";
+bool serverMaintained(const Rule& rule, std::string_view column) {
+    return column == "updated_at" || column == "updated_by" || insertOnly(rule, column);
+}
+
+// Columns a request may not write even as "absent means null": a `columns=` list that names
+// them leaves them as they are.
+bool guardedColumn(const WriteContext& context, std::string_view column) {
+    const Rule& rule = context.table.rule;
+    return listed(rule.serverColumns, column) || (column == rule.sharedColumn && !context.rights.platformOperator);
 }
 
 const Column& bodyColumn(const Table& table, const std::string& name) {
@@ -24,7 +40,7 @@ const Column& bodyColumn(const Table& table, const std::string& name) {
 // Columns the server alone fills are refused; a shared flag is the platform operators'.
 void requireClientColumn(const WriteContext& context, const Column& column, const nlohmann::json& value, bool update) {
     const Rule& rule = context.table.rule;
-    const bool serverOnly = std::find(rule.serverColumns.begin(), rule.serverColumns.end(), column.name) != rule.serverColumns.end();
+    const bool serverOnly = listed(rule.serverColumns, column.name);
     const bool sharing = column.name == rule.sharedColumn && !context.rights.platformOperator &&
                          (update || !(value.is_null() || value == false));
     if (!serverOnly && !sharing) return;
@@ -38,11 +54,26 @@ struct Assignment {
     db::Value value;
 };
 
-void addServerColumns(const Table& table, const CallerRights& rights, bool insert, std::vector<Assignment>& assignments) {
+db::Value callerName(const WriteContext& context) {
+    if (!context.rights.caller.signedIn()) return nullptr;
+    const auto rows = context.database.query("SELECT full_name FROM profiles WHERE user_id = ?", {context.rights.caller.userId});
+    return rows.empty() ? db::Value(nullptr) : rows.front().front();
+}
+
+void addServerColumns(const WriteContext& context, bool insert, std::vector<Assignment>& assignments) {
+    const Table& table = context.table;
+    const CallerRights& rights = context.rights;
     const db::Value caller = rights.caller.signedIn() ? db::Value(rights.caller.userId) : db::Value(nullptr);
     if (table.hasColumn("updated_at")) assignments.push_back({"updated_at", nowTimestamp()});
     if (table.hasColumn("updated_by")) assignments.push_back({"updated_by", caller});
     if (insert && table.hasColumn("created_by")) assignments.push_back({"created_by", caller});
+    if (insert) {
+        for (const auto& column : table.rule.callerColumns) {
+            if (table.hasColumn(column)) assignments.push_back({column, caller});
+        }
+        const auto nameColumn = table.rule.callerNameColumn;
+        if (!nameColumn.empty() && table.hasColumn(nameColumn)) assignments.push_back({nameColumn, callerName(context)});
+    }
     // An own row written without its owner belongs to the caller.
     const std::string& owner = table.rule.ownerColumn;
     const bool ownerGiven = std::any_of(assignments.begin(), assignments.end(), [&](const auto& a) { return a.column == owner; });
@@ -60,16 +91,16 @@ std::vector<Assignment> rowAssignments(const WriteContext& context, const nlohma
     if (context.query.columns) {
         for (const auto& name : *context.query.columns) {
             const Column& column = bodyColumn(table, name);
-            if (serverMaintained(column.name)) continue;
+            if (serverMaintained(table.rule, column.name)) continue;
             const auto found = row.find(name);
             if (found != row.end()) requireClientColumn(context, column, *found, false);
-            if (found == row.end() && options.missingIsDefault) continue;
+            if (found == row.end() && (options.missingIsDefault || guardedColumn(context, column.name))) continue;
             assignments.push_back({column.name, found == row.end() ? db::Value(nullptr) : bodyValue(column, *found)});
         }
     } else {
         for (const auto& [name, value] : row.items()) {
             const Column& column = bodyColumn(table, name);
-            if (serverMaintained(column.name)) continue;
+            if (serverMaintained(table.rule, column.name)) continue;
             requireClientColumn(context, column, value, false);
             assignments.push_back({column.name, bodyValue(column, value)});
         }
@@ -81,7 +112,7 @@ std::vector<Assignment> rowAssignments(const WriteContext& context, const nlohma
         if (given == assignments.end()) assignments.push_back({"id", newUuid()});
         else if (std::holds_alternative<std::nullptr_t>(given->value)) given->value = newUuid();
     }
-    addServerColumns(table, context.rights, true, assignments);
+    addServerColumns(context, true, assignments);
     return assignments;
 }
 
@@ -151,15 +182,16 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
             sql << " ON CONFLICT (";
             for (std::size_t i = 0; i < target.size(); ++i) sql << (i ? ", " : "") << quotedName(target[i]);
             sql << ")";
-            if (options.resolution == Resolution::ignoreDuplicates || assignments.empty()) {
+            std::string replaced;
+            for (const auto& assignment : assignments) {
+                if (insertOnly(table.rule, assignment.column)) continue;
+                replaced += (replaced.empty() ? "" : ", ") + quotedName(assignment.column) + " = excluded." + quotedName(assignment.column);
+            }
+            if (options.resolution == Resolution::ignoreDuplicates || replaced.empty()) {
                 sql << " DO NOTHING";
             } else {
                 // The existing row is replaced only where the caller may write it.
-                sql << " DO UPDATE SET ";
-                for (std::size_t i = 0; i < assignments.size(); ++i) {
-                    sql << (i ? ", " : "") << quotedName(assignments[i].column) << " = excluded." << quotedName(assignments[i].column);
-                }
-                sql << " WHERE " << writable;
+                sql << " DO UPDATE SET " << replaced << " WHERE " << writable;
             }
         }
         sql << " RETURNING rowid";
@@ -178,12 +210,12 @@ void updateRows(const WriteContext& context, const std::vector<std::int64_t>& ro
     std::vector<Assignment> assignments;
     for (const auto& [name, value] : body.items()) {
         const Column& column = bodyColumn(table, name);
-        if (serverMaintained(column.name)) continue;
+        if (serverMaintained(table.rule, column.name)) continue;
         requireClientColumn(context, column, value, true);
         assignments.push_back({column.name, bodyValue(column, value)});
     }
     if (assignments.empty() || rowids.empty()) return;
-    addServerColumns(table, context.rights, false, assignments);
+    addServerColumns(context, false, assignments);
     SqlText sql;
     sql << "UPDATE " << quotedName(table.name) << " SET ";
     for (std::size_t i = 0; i < assignments.size(); ++i) {

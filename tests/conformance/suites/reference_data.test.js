@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import { root } from '../../support/server.js';
-import { client, confirmedUser, startTestServer } from '../support.js';
+import { client, confirmedUser, publicKey, startTestServer } from '../support.js';
 
 const run = promisify(execFile);
 const seedDir = join(root, 'server/seed');
@@ -96,6 +96,23 @@ describe('reference data on first start', () => {
       return sum + share * (3.5 * (per.proteina ?? 0) + 3.5 * (per.carboidrato ?? 0) + 8.5 * (per.gordura_total ?? 0));
     }, 0);
     assert.ok(Math.abs(composition.energyKcal - atwater) < 1e-6, `${composition.energyKcal} ≠ ${atwater}`);
+  });
+
+  test('a short select that nests lists in lists is refused quickly; the food list\'s own read still works', async () => {
+    const session = (await supabase.auth.getSession()).data.session;
+    const nest = 'food_nutrients(foods(food_nutrients(food_id)))';
+    const started = Date.now();
+    const bomb = await fetch(`${server.url}/rest/v1/foods?select=id,a:${nest},b:${nest}`, {
+      headers: { apikey: publicKey, authorization: `Bearer ${session.access_token}` },
+    });
+    const answer = await bomb.json();
+    assert.ok(['54000', '57014'].includes(answer.code), JSON.stringify(answer).slice(0, 200));
+    assert.ok(Date.now() - started < 30_000, `refused after ${Date.now() - started} ms`);
+
+    const { data, error } = await supabase.from('foods').select('id, name, food_nutrients(nutrient_code, amount_per_100g)').is('clinic_id', null).limit(200);
+    assert.equal(error, null);
+    assert.equal(data.length, 200);
+    assert.ok(data.some((food) => food.food_nutrients.length > 0));
   });
 
   test('a second start on the same data writes nothing', async () => {

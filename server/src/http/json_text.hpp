@@ -1,0 +1,18 @@
+#pragma once
+// The one way the server reads JSON it did not write itself: request bodies, query operands,
+// token parts and stored metadata. Nesting is bounded while parsing, because copying or
+// printing a value recurses once per level and a few hundred kilobytes of brackets would
+// otherwise exhaust a thread's stack.
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace pradelo::server::http {
+
+inline constexpr int maxJsonDepth = 64;
+
+// The parsed value, or a discarded value (is_discarded()) when the text is not JSON or nests
+// objects and lists deeper than maxJsonDepth.
+nlohmann::json parseJson(std::string_view text, int maxDepth = maxJsonDepth);
+
+}  // namespace pradelo::server::http
