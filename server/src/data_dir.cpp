@@ -38,6 +38,13 @@ void tightenDataDir(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
+void syncDirectory(const std::filesystem::path& directory) {
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
 void prepareDataDir(const std::filesystem::path& dataDir) {
     std::error_code error;
     if (std::filesystem::is_directory(dataDir, error)) {
@@ -61,15 +68,26 @@ std::string installSecret(const std::filesystem::path& dataDir, const std::strin
         std::string secret((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
         if (secret.size() >= 32) return secret;
-        throw std::runtime_error("o segredo " + path.string() + " está vazio ou curto demais");
+        throw std::runtime_error("o segredo " + path.string() + " está vazio ou curto demais: apague o arquivo para que um novo seja "
+                                 "criado (as sessões abertas terminam) ou restaure-o de uma cópia");
     }
     const std::string secret = auth::randomToken(bytes);
-    // O_EXCL with 0600: created readable by this user only, and never over another file.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (descriptor < 0) throw std::runtime_error("não foi possível criar " + path.string() + ": " + std::strerror(errno));
+    // Written whole under another name, flushed, then linked into place: a crash leaves either
+    // no secret or a complete one, never an empty file. link() refuses to replace a file that
+    // appeared meanwhile; 0600 keeps it this user's from the first byte.
+    const auto partial = dataDir / (name + ".part");
+    ::unlink(partial.c_str());
+    const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (descriptor < 0) throw std::runtime_error("não foi possível criar " + partial.string() + ": " + std::strerror(errno));
     const bool written = ::write(descriptor, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) && ::fsync(descriptor) == 0;
     ::close(descriptor);
-    if (!written) throw std::runtime_error("não foi possível gravar " + path.string());
+    const bool placed = written && ::link(partial.c_str(), path.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(partial.c_str());
+    if (!placed) {
+        throw std::runtime_error("não foi possível gravar " + path.string() + (written ? std::string(": ") + std::strerror(linkError) : ""));
+    }
+    syncDirectory(dataDir);
     return secret;
 }
 

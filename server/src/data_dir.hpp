@@ -13,4 +13,7 @@ void prepareDataDir(const std::filesystem::path& dataDir);
 // otherwise made from `bytes` random bytes and written before first use.
 std::string installSecret(const std::filesystem::path& dataDir, const std::string& name, std::size_t bytes);
 
+// Flushes a folder's entries, so a file just created or renamed in it survives a power cut.
+void syncDirectory(const std::filesystem::path& directory);
+
 }  // namespace pradelo::server

@@ -36,6 +36,21 @@ http::Response health(const http::Request& request) {
                               std::string(R"({"status":"ok","version":")") + version + "\"}");
 }
 
+// A write that found the database lock held too long: "try again shortly", in the error shape
+// every service's client reads ({"message"}, plus the code the table service uses).
+http::Handler retryWhenBusy(http::Handler handler) {
+    return [handler = std::move(handler)](const http::Request& request) {
+        try {
+            return handler(request);
+        } catch (const db::BusyError&) {
+            auto response = http::makeResponse(request, http::Status::service_unavailable, "application/json",
+                                               R"({"code":"55P03","message":"O banco de dados está ocupado: tente de novo em instantes."})");
+            response.set(http::beast_http::field::retry_after, std::to_string(db::busyRetrySeconds));
+            return response;
+        }
+    };
+}
+
 // A thread per core plus a few: password hashing (at most one at a time, two waiting) can
 // hold three threads and the others still answer; more threads only add switching.
 int defaultThreads() {
@@ -46,8 +61,9 @@ int defaultThreads() {
 int serve(Settings settings) {
     prepareDataDir(settings.dataDir);
     const std::string databasePath = (settings.dataDir / "pradelo.db").string();
+    const auto durability = settings.durableCommits ? db::Durability::full : db::Durability::normal;
     {
-        db::Database database(databasePath);
+        db::Database database(databasePath, durability);
         const int applied = db::runMigrations(database, db::embeddedMigrations());
         if (applied > 0) logLine("banco de dados: " + std::to_string(applied) + " migração(ões) aplicada(s)");
         const auto seeded = seed::loadSeedData(database, settings.seedDir);
@@ -56,7 +72,7 @@ int serve(Settings settings) {
                     std::to_string(seeded.updated) + " atualizada(s)");
         }
     }
-    db::Pool pool(databasePath);
+    db::Pool pool(databasePath, durability);
 
     http::Router router;
     http::HttpServer server(std::ref(router));
@@ -108,7 +124,7 @@ int serve(Settings settings) {
     origins.push_back(settings.publicOrigin());
     origins.push_back(listenOrigin);
     router.exact("/health", health);
-    router.prefix("/auth/v1/", http::withCors([&](const http::Request& request) { return authService.handle(request); }, origins));
+    router.prefix("/auth/v1/", http::withCors(retryWhenBusy([&](const http::Request& request) { return authService.handle(request); }), origins));
     router.prefix("/rest/v1/rpc/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
                                                                      db::Database& database) {
                                                        return procedures.handle(request, caller, database);
@@ -120,7 +136,7 @@ int serve(Settings settings) {
                                                }),
                                                origins));
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
-    router.prefix("/storage/v1/", http::withCors(
+    router.prefix("/storage/v1/", http::withCors(retryWhenBusy(
                                       [&, signedIn = withCaller([&](const http::Request& request, const auth::Caller& caller,
                                                                     db::Database& database) {
                                            return files.handle(request, caller, database);
@@ -129,7 +145,7 @@ int serve(Settings settings) {
                                           if (!storage::StorageService::isAnonymousPath(request)) return signedIn(request);
                                           auto connection = pool.lease();
                                           return files.handle(request, auth::Caller{}, *connection);
-                                      },
+                                      }),
                                       origins));
     functions::FunctionRegistry serverFunctions;
     router.prefix("/functions/v1/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,

@@ -103,6 +103,14 @@ const Option options[] = {
     {"--client-dir", "PRADELO_CLIENT_DIR", "pasta do cliente construído (padrão client/dist)", applyClientDir},
     {"--seed-dir", "PRADELO_SEED_DIR", "pasta dos dados de referência carregados ao iniciar (padrão server/seed)",
      [](Settings& s, const std::string& v) { s.seedDir = v; return std::string(); }},
+    {"--db-sync", "PRADELO_DB_SYNC",
+     "full (padrão): cada gravação confirmada resiste a uma queda de energia; normal: mais rápido em discos lentos, "
+     "mas uma queda pode perder as últimas gravações",
+     [](Settings& s, const std::string& v) {
+         if (v != "full" && v != "normal") return std::string("--db-sync aceita full ou normal");
+         s.durableCommits = v == "full";
+         return std::string();
+     }},
     {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: núcleos + 2, no mínimo 4)", applyThreads},
     {"--public-key", "PRADELO_PUBLIC_KEY", "chave pública do cliente (cabeçalho apikey)", applyPublicKey},
     {"--public-url", "PRADELO_PUBLIC_URL", "endereço pelo qual os navegadores chegam a este servidor (links dos e-mails)", applyPublicUrl},

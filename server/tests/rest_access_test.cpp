@@ -17,16 +17,16 @@ struct AccessCase {
     int rows;  // rows answered (reads) or written (writes, read back)
 };
 
-// Clinic A: adminA, vetA, auxA (auxiliar). Clinic B: adminB. p1, p2 and f2 are A's; p4 and f3
+// Clinic A: adminA, vetA, auxA (auxiliar). Clinic B: adminB. 00000000-0000-4000-8000-0000000000a1, 00000000-0000-4000-8000-0000000000a2 and f2 are A's; 00000000-0000-4000-8000-0000000000a4 and f3
 // are B's; f1 is a shared base food; editor edits base foods; operator runs the platform.
 const AccessCase accessCases[] = {
     // clinic rows: members read, admin and veterinario write, auxiliar and strangers do not
-    {"adminA", "GET", "patients?id=eq.p1", "", 200, 1},
-    {"auxA", "GET", "patients?id=eq.p1", "", 200, 1},
-    {"adminB", "GET", "patients?id=eq.p1", "", 200, 0},
-    {"editor", "GET", "patients?id=eq.p1", "", 200, 0},
-    {"anon", "GET", "patients?id=eq.p1", "", 200, 0},
-    {"vetA", "GET", "patients?id=eq.p4", "", 200, 0},
+    {"adminA", "GET", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", "", 200, 1},
+    {"auxA", "GET", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", "", 200, 1},
+    {"adminB", "GET", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", "", 200, 0},
+    {"editor", "GET", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", "", 200, 0},
+    {"anon", "GET", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", "", 200, 0},
+    {"vetA", "GET", "patients?id=eq.00000000-0000-4000-8000-0000000000a4", "", 200, 0},
     {"adminA", "POST", "patients", R"({"clinic_id":"A","name":"Novo"})", 201, 1},
     {"vetA", "POST", "patients", R"({"clinic_id":"A","name":"Novo"})", 201, 1},
     {"auxA", "POST", "patients", R"({"clinic_id":"A","name":"Novo"})", 403, -1},
@@ -34,14 +34,14 @@ const AccessCase accessCases[] = {
     {"vetA", "POST", "patients", R"({"clinic_id":"B","name":"Novo"})", 403, -1},
     {"vetA", "POST", "patients", R"([{"clinic_id":"A","name":"Um"},{"clinic_id":"B","name":"Dois"}])", 403, -1},
     {"anon", "POST", "patients", R"({"clinic_id":"A","name":"Novo"})", 401, -1},
-    {"vetA", "PATCH", "patients?id=eq.p1", R"({"name":"X"})", 200, 1},
-    {"auxA", "PATCH", "patients?id=eq.p1", R"({"name":"X"})", 200, 0},
-    {"adminB", "PATCH", "patients?id=eq.p1", R"({"name":"X"})", 200, 0},
-    {"anon", "PATCH", "patients?id=eq.p1", R"({"name":"X"})", 200, 0},
-    {"vetA", "PATCH", "patients?id=eq.p2", R"({"clinic_id":"B"})", 403, -1},
-    {"adminA", "DELETE", "patients?id=eq.p2", "", 200, 1},
-    {"auxA", "DELETE", "patients?id=eq.p2", "", 200, 0},
-    {"adminB", "DELETE", "patients?id=eq.p2", "", 200, 0},
+    {"vetA", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", R"({"name":"X"})", 200, 1},
+    {"auxA", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", R"({"name":"X"})", 200, 0},
+    {"adminB", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", R"({"name":"X"})", 200, 0},
+    {"anon", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a1", R"({"name":"X"})", 200, 0},
+    {"vetA", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a2", R"({"clinic_id":"B"})", 403, -1},
+    {"adminA", "DELETE", "patients?id=eq.00000000-0000-4000-8000-0000000000a2", "", 200, 1},
+    {"auxA", "DELETE", "patients?id=eq.00000000-0000-4000-8000-0000000000a2", "", 200, 0},
+    {"adminB", "DELETE", "patients?id=eq.00000000-0000-4000-8000-0000000000a2", "", 200, 0},
     // embeds follow their own table's rules: A's tutor t1 names clinic B as referrer
     {"vetA", "GET", "tutors?select=id,clinics!referred_by_clinic_id!inner(name)", "", 200, 0},
     {"adminB", "GET", "clinics?select=id,tutors!referred_by_clinic_id!inner(id)", "", 200, 0},

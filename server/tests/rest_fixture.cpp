@@ -15,32 +15,32 @@ using namespace std::string_view_literals;
 
 constexpr const char* schema = R"sql(
 BEGIN;
-CREATE TABLE clinics (id UUID PRIMARY KEY, name TEXT NOT NULL);
+CREATE TABLE clinics (id TEXT PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE clinic_members (
-  clinic_id UUID NOT NULL REFERENCES clinics(id), user_id UUID NOT NULL,
+  clinic_id TEXT NOT NULL REFERENCES clinics(id), user_id TEXT NOT NULL,
   role TEXT NOT NULL CHECK (role IN ('admin', 'veterinario', 'auxiliar')), PRIMARY KEY (clinic_id, user_id));
-CREATE TABLE food_editors (user_id UUID PRIMARY KEY);
-CREATE TABLE platform_admins (user_id UUID PRIMARY KEY);
-CREATE TABLE profiles (user_id UUID PRIMARY KEY, full_name TEXT);
+CREATE TABLE food_editors (user_id TEXT PRIMARY KEY);
+CREATE TABLE platform_admins (user_id TEXT PRIMARY KEY);
+CREATE TABLE profiles (user_id TEXT PRIMARY KEY, full_name TEXT);
 CREATE TABLE tutors (
-  id UUID PRIMARY KEY, clinic_id UUID NOT NULL REFERENCES clinics(id), full_name TEXT NOT NULL,
-  referred_by_clinic_id UUID REFERENCES clinics(id));
+  id TEXT PRIMARY KEY, clinic_id TEXT NOT NULL REFERENCES clinics(id), full_name TEXT NOT NULL,
+  referred_by_clinic_id TEXT REFERENCES clinics(id));
 CREATE TABLE patients (
-  id UUID PRIMARY KEY, clinic_id UUID NOT NULL REFERENCES clinics(id), tutor_id UUID REFERENCES tutors(id),
+  id UUID PRIMARY KEY, clinic_id TEXT NOT NULL REFERENCES clinics(id), tutor_id TEXT REFERENCES tutors(id),
   name TEXT NOT NULL, species TEXT, active BOOLEAN NOT NULL DEFAULT 1, birth_date DATE, tags JSONB,
   next_return_on DATE,
   created_at TIMESTAMPTZ NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
-  updated_at TIMESTAMPTZ, updated_by UUID, created_by UUID, UNIQUE (clinic_id, id));
+  updated_at TIMESTAMPTZ, updated_by TEXT, created_by TEXT, UNIQUE (clinic_id, id));
 CREATE TABLE patient_weights (
-  id UUID PRIMARY KEY, clinic_id UUID NOT NULL, patient_id UUID NOT NULL REFERENCES patients(id),
+  id UUID PRIMARY KEY, clinic_id TEXT NOT NULL, patient_id TEXT NOT NULL REFERENCES patients(id),
   weight_kg NUMERIC NOT NULL CONSTRAINT weight_kg_check CHECK (weight_kg > 0), measured_on DATE NOT NULL,
   body_score INTEGER, FOREIGN KEY (clinic_id, patient_id) REFERENCES patients(clinic_id, id) ON DELETE CASCADE);
-CREATE TABLE weight_notes (id UUID PRIMARY KEY, weight_id UUID NOT NULL REFERENCES patient_weights(id) ON DELETE CASCADE, note TEXT);
-CREATE TABLE foods (id UUID PRIMARY KEY, clinic_id UUID REFERENCES clinics(id), name TEXT NOT NULL, kcal NUMERIC);
-CREATE TABLE menus (id UUID PRIMARY KEY, clinic_id UUID NOT NULL REFERENCES clinics(id), name TEXT NOT NULL,
+CREATE TABLE weight_notes (id UUID PRIMARY KEY, weight_id TEXT NOT NULL REFERENCES patient_weights(id) ON DELETE CASCADE, note TEXT);
+CREATE TABLE foods (id UUID PRIMARY KEY, clinic_id TEXT REFERENCES clinics(id), name TEXT NOT NULL, kcal NUMERIC);
+CREATE TABLE menus (id UUID PRIMARY KEY, clinic_id TEXT NOT NULL REFERENCES clinics(id), name TEXT NOT NULL,
   shared BOOLEAN NOT NULL DEFAULT 0);
-CREATE TABLE cheers (id UUID PRIMARY KEY, clinic_id UUID NOT NULL REFERENCES clinics(id), message TEXT,
-  author_id UUID, author_name TEXT);
+CREATE TABLE cheers (id TEXT PRIMARY KEY, clinic_id TEXT NOT NULL REFERENCES clinics(id), message TEXT,
+  author_id TEXT, author_name TEXT);
 CREATE TABLE breeds (id INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE app_notices (id INTEGER PRIMARY KEY, message TEXT);
 CREATE TABLE secrets (id INTEGER PRIMARY KEY, value TEXT);
@@ -53,12 +53,12 @@ INSERT INTO platform_admins VALUES ('operator'), ('operator2fa');
 INSERT INTO profiles VALUES ('adminA', 'Ana'), ('vetA', 'Vera'), ('adminB', 'Bruno');
 INSERT INTO tutors VALUES ('t1', 'A', 'Souza, Maria', 'B'), ('t2', 'B', 'João Lima', NULL);
 INSERT INTO patients (id, clinic_id, tutor_id, name, species, active, birth_date, tags) VALUES
-  ('p1', 'A', 't1', 'Rex', 'cao', 1, '2020-01-10', '["renal","idoso"]'),
-  ('p2', 'A', NULL, 'bidu', 'cao', 0, NULL, NULL),
-  ('p3', 'A', 't1', 'Mia', 'gato', 1, '2019-05-01', '["obeso"]'),
-  ('p4', 'B', 't2', 'Thor', 'cao', 1, NULL, NULL);
-INSERT INTO patient_weights VALUES ('w1', 'A', 'p1', 10.5, '2024-01-01', 5), ('w2', 'A', 'p1', 11.0, '2024-02-01', 6),
-  ('w3', 'A', 'p3', 4.2, '2024-01-15', NULL), ('w4', 'B', 'p4', 30, '2024-01-01', 5);
+  ('00000000-0000-4000-8000-0000000000a1', 'A', 't1', 'Rex', 'cao', 1, '2020-01-10', '["renal","idoso"]'),
+  ('00000000-0000-4000-8000-0000000000a2', 'A', NULL, 'bidu', 'cao', 0, NULL, NULL),
+  ('00000000-0000-4000-8000-0000000000a3', 'A', 't1', 'Mia', 'gato', 1, '2019-05-01', '["obeso"]'),
+  ('00000000-0000-4000-8000-0000000000a4', 'B', 't2', 'Thor', 'cao', 1, NULL, NULL);
+INSERT INTO patient_weights VALUES ('w1', 'A', '00000000-0000-4000-8000-0000000000a1', 10.5, '2024-01-01', 5), ('w2', 'A', '00000000-0000-4000-8000-0000000000a1', 11.0, '2024-02-01', 6),
+  ('w3', 'A', '00000000-0000-4000-8000-0000000000a3', 4.2, '2024-01-15', NULL), ('w4', 'B', '00000000-0000-4000-8000-0000000000a4', 30, '2024-01-01', 5);
 INSERT INTO weight_notes VALUES ('n1', 'w1', 'ok'), ('n2', 'w4', 'nota da B');
 INSERT INTO foods VALUES ('f1', NULL, 'Arroz cozido', 128), ('f2', 'A', 'Ração A', 350), ('f3', 'B', 'Ração B', 360);
 INSERT INTO menus VALUES ('m1', 'A', 'Cardápio A', 0), ('m2', 'B', 'Cardápio B compartilhado', 1);

@@ -67,7 +67,7 @@ const ReadCase readCases[] = {
     {"patients?select=name&order=tutor_id,name", R"([{"name":"Mia"},{"name":"Rex"},{"name":"bidu"}])"},
     {"patients?select=name&order=tutor_id.desc,name", R"([{"name":"bidu"},{"name":"Mia"},{"name":"Rex"}])"},
     {"patients?select=name&order=name&limit=1&offset=1", R"([{"name":"Mia"}])"},
-    {"patients?select=*&name=eq.Mia&select=id", R"([{"id":"p3"}])"},
+    {"patients?select=*&name=eq.Mia&select=id", R"([{"id":"00000000-0000-4000-8000-0000000000a3"}])"},
 };
 
 TEST(RestRead, AnswersTheGrammar) {
@@ -114,13 +114,13 @@ const ErrorCase errorCases[] = {
     {"POST", "patients", R"({"nome":"X"})", {}, 400, "PGRST204", "'nome' column of 'patients'"},
     {"POST", "patients", "nada", {}, 400, "PGRST102", "invalid json"},
     {"POST", "patients", R"([1])", {}, 400, "PGRST102", "invalid json"},
-    {"POST", "patient_weights", R"({"clinic_id":"A","patient_id":"p1","weight_kg":-1,"measured_on":"2024-03-01"})", {}, 400,
+    {"POST", "patient_weights", R"({"clinic_id":"A","patient_id":"00000000-0000-4000-8000-0000000000a1","weight_kg":-1,"measured_on":"2024-03-01"})", {}, 400,
      "23514", R"(new row for relation "patient_weights" violates check constraint "weight_kg_check")"},
-    {"POST", "patients", R"({"id":"p1","clinic_id":"B","name":"Outro"})", {}, 409, "23505",
+    {"POST", "patients", R"({"id":"00000000-0000-4000-8000-0000000000a1","clinic_id":"B","name":"Outro"})", {}, 409, "23505",
      R"(duplicate key value violates unique constraint "patients_pkey")"},
     {"POST", "patients", R"({"clinic_id":"A"})", {}, 400, "23502", R"(null value in column "name")"},
     // a weight of clinic A cannot point at clinic B's patient
-    {"POST", "patient_weights", R"({"clinic_id":"A","patient_id":"p4","weight_kg":3,"measured_on":"2024-03-01"})", {}, 409,
+    {"POST", "patient_weights", R"({"clinic_id":"A","patient_id":"00000000-0000-4000-8000-0000000000a4","weight_kg":3,"measured_on":"2024-03-01"})", {}, 409,
      "23503", "foreign key"},
     {"DELETE", "tutors?id=eq.t1", "", {}, 409, "23503", "foreign key"},
     {"POST", "patients?on_conflict=name", R"({"clinic_id":"A","name":"Rex"})", {{"Prefer", "resolution=merge-duplicates"}}, 400,
@@ -146,7 +146,7 @@ TEST(RestErrors, AnswerTheCodesTheClientReads) {
 
 TEST(RestRead, SingularCountsAndRanges) {
     RestFixture fixture;
-    const auto one = fixture.call("vetA", "GET", "patients?select=name&id=eq.p1", "",
+    const auto one = fixture.call("vetA", "GET", "patients?select=name&id=eq.00000000-0000-4000-8000-0000000000a1", "",
                                   {{"Accept", "application/vnd.pgrst.object+json"}});
     EXPECT_EQ(one.status, 200);
     EXPECT_EQ(one.body, Json::parse(R"({"name":"Rex"})"));
@@ -179,7 +179,7 @@ TEST(RestRead, SingularCountsAndRanges) {
     EXPECT_EQ(head.header("content-range"), "0-2/3");
     EXPECT_TRUE(head.text.empty());
 
-    const auto stripped = fixture.call("vetA", "GET", "patients?select=name,tutor_id&id=eq.p2", "",
+    const auto stripped = fixture.call("vetA", "GET", "patients?select=name,tutor_id&id=eq.00000000-0000-4000-8000-0000000000a2", "",
                                        {{"Accept", "application/vnd.pgrst.array+json;nulls=stripped"}});
     EXPECT_EQ(stripped.body, Json::parse(R"([{"name":"bidu"}])"));
 }

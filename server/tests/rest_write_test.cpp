@@ -63,14 +63,14 @@ TEST(RestWrite, InsertsOneOrManyWithServerIdsAndDefaults) {
 TEST(RestWrite, ReplayedInsertWithClientIdIsIgnored) {
     RestFixture fixture;
     const std::vector<std::pair<std::string, std::string>> prefer = {{"Prefer", "return=minimal,resolution=ignore-duplicates"}};
-    const auto first = fixture.call("vetA", "POST", "patients", R"({"id":"c1","clinic_id":"A","name":"Primeiro"})", prefer);
-    const auto again = fixture.call("vetA", "POST", "patients", R"({"id":"c1","clinic_id":"A","name":"Segundo"})", prefer);
+    const auto first = fixture.call("vetA", "POST", "patients", R"({"id":"00000000-0000-4000-8000-0000000000c1","clinic_id":"A","name":"Primeiro"})", prefer);
+    const auto again = fixture.call("vetA", "POST", "patients", R"({"id":"00000000-0000-4000-8000-0000000000c1","clinic_id":"A","name":"Segundo"})", prefer);
     EXPECT_EQ(first.status, 201) << first.text;
     EXPECT_EQ(again.status, 201) << again.text;
-    EXPECT_EQ(fixture.scalar("SELECT group_concat(name) FROM patients WHERE id = 'c1'"), "Primeiro");
+    EXPECT_EQ(fixture.scalar("SELECT group_concat(name) FROM patients WHERE id = '00000000-0000-4000-8000-0000000000c1'"), "Primeiro");
 
     // without the preference the replay is the conflict the queue also accepts
-    const auto plain = fixture.call("vetA", "POST", "patients", R"({"id":"c1","clinic_id":"A","name":"Terceiro"})");
+    const auto plain = fixture.call("vetA", "POST", "patients", R"({"id":"00000000-0000-4000-8000-0000000000c1","clinic_id":"A","name":"Terceiro"})");
     EXPECT_EQ(plain.status, 409);
 }
 
@@ -79,31 +79,31 @@ TEST(RestWrite, UpsertMergesOnlyRowsTheCallerMayWrite) {
     const std::vector<std::pair<std::string, std::string>> merge = {
         {"Prefer", "resolution=merge-duplicates,return=representation"}};
     const auto mine = fixture.call("vetA", "POST", "patients?on_conflict=id&select=name",
-                                   R"([{"id":"p1","clinic_id":"A","name":"Rex II"},{"id":"n9","clinic_id":"A","name":"Novo"}])", merge);
+                                   R"([{"id":"00000000-0000-4000-8000-0000000000a1","clinic_id":"A","name":"Rex II"},{"id":"00000000-0000-4000-8000-0000000000e9","clinic_id":"A","name":"Novo"}])", merge);
     EXPECT_EQ(mine.status, 201) << mine.text;
     EXPECT_EQ(mine.body, Json::parse(R"([{"name":"Rex II"},{"name":"Novo"}])"));
-    EXPECT_EQ(fixture.scalar("SELECT updated_by FROM patients WHERE id = 'p1'"), "vetA");
+    EXPECT_EQ(fixture.scalar("SELECT updated_by FROM patients WHERE id = '00000000-0000-4000-8000-0000000000a1'"), "vetA");
 
     // clinic B's patient keeps its name: the conflicting row is not the caller's
-    const auto theirs = fixture.call("vetA", "POST", "patients?on_conflict=id", R"({"id":"p4","clinic_id":"A","name":"Roubado"})", merge);
+    const auto theirs = fixture.call("vetA", "POST", "patients?on_conflict=id", R"({"id":"00000000-0000-4000-8000-0000000000a4","clinic_id":"A","name":"Roubado"})", merge);
     EXPECT_EQ(theirs.status, 201) << theirs.text;
     EXPECT_EQ(theirs.body, Json::array());
-    EXPECT_EQ(fixture.scalar("SELECT name || clinic_id FROM patients WHERE id = 'p4'"), "ThorB");
+    EXPECT_EQ(fixture.scalar("SELECT name || clinic_id FROM patients WHERE id = '00000000-0000-4000-8000-0000000000a4'"), "ThorB");
 }
 
 TEST(RestWrite, ServerColumnsAreNeverWrittenFromARequest) {
     RestFixture fixture;
-    fixture.database().execute("UPDATE patients SET next_return_on = '2030-01-01' WHERE id = 'p1'");
+    fixture.database().execute("UPDATE patients SET next_return_on = '2030-01-01' WHERE id = '00000000-0000-4000-8000-0000000000a1'");
     const std::vector<std::pair<std::string, std::string>> merge = {{"Prefer", "resolution=merge-duplicates"}};
     // naming the column in columns= while the body leaves it out must not clear it
     const auto listed = fixture.call("vetA", "POST", "patients?on_conflict=id&columns=id,clinic_id,name,next_return_on",
-                                     R"({"id":"p1","clinic_id":"A","name":"Rex III"})", merge);
+                                     R"({"id":"00000000-0000-4000-8000-0000000000a1","clinic_id":"A","name":"Rex III"})", merge);
     EXPECT_EQ(listed.status, 201) << listed.text;
-    EXPECT_EQ(fixture.scalar("SELECT name || ' ' || next_return_on FROM patients WHERE id = 'p1'"), "Rex III 2030-01-01");
+    EXPECT_EQ(fixture.scalar("SELECT name || ' ' || next_return_on FROM patients WHERE id = '00000000-0000-4000-8000-0000000000a1'"), "Rex III 2030-01-01");
     const auto given = fixture.call("vetA", "POST", "patients?on_conflict=id&columns=id,clinic_id,name,next_return_on",
-                                    R"({"id":"p1","clinic_id":"A","name":"Rex","next_return_on":null})", merge);
+                                    R"({"id":"00000000-0000-4000-8000-0000000000a1","clinic_id":"A","name":"Rex","next_return_on":null})", merge);
     EXPECT_EQ(given.status, 403) << given.text;
-    EXPECT_EQ(fixture.scalar("SELECT next_return_on FROM patients WHERE id = 'p1'"), "2030-01-01");
+    EXPECT_EQ(fixture.scalar("SELECT next_return_on FROM patients WHERE id = '00000000-0000-4000-8000-0000000000a1'"), "2030-01-01");
 
     // who wrote a row comes from the caller, whatever the body claims, and an upsert keeps the first author
     const auto cheer = fixture.call("vetA", "POST", "cheers", R"({"id":"c1","clinic_id":"A","message":"Oi","author_id":"adminA","author_name":"Ana"})");
@@ -119,7 +119,7 @@ TEST(RestWrite, ServerColumnsAreNeverWrittenFromARequest) {
 
 TEST(RestWrite, PatchKeepsUpdatedAtAndUpdatedBy) {
     RestFixture fixture;
-    const auto reply = fixture.call("vetA", "PATCH", "patients?id=eq.p2&select=name,active,updated_by,updated_at",
+    const auto reply = fixture.call("vetA", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a2&select=name,active,updated_by,updated_at",
                                     R"({"name":"Bidu","active":true,"updated_by":"hacker","updated_at":"2000-01-01T00:00:00.000Z"})",
                                     {{"Prefer", "return=representation"}});
     ASSERT_EQ(reply.status, 200) << reply.text;
@@ -136,9 +136,9 @@ TEST(RestWrite, PatchKeepsUpdatedAtAndUpdatedBy) {
     EXPECT_EQ(moved.body, Json::parse(R"([{"name":"Mia"}])"));
     EXPECT_EQ(moved.header("content-range"), "0-0/1");
 
-    const auto minimal = fixture.call("vetA", "PATCH", "patients?id=eq.p3", R"({"species":"felino"})");
+    const auto minimal = fixture.call("vetA", "PATCH", "patients?id=eq.00000000-0000-4000-8000-0000000000a3", R"({"species":"felino"})");
     EXPECT_EQ(minimal.status, 204);
-    EXPECT_EQ(fixture.scalar("SELECT species FROM patients WHERE id = 'p3'"), "felino");
+    EXPECT_EQ(fixture.scalar("SELECT species FROM patients WHERE id = '00000000-0000-4000-8000-0000000000a3'"), "felino");
 }
 
 TEST(RestWrite, SingularWriteOfSeveralRowsChangesNothing) {
@@ -152,13 +152,67 @@ TEST(RestWrite, SingularWriteOfSeveralRowsChangesNothing) {
 
 TEST(RestWrite, DeleteAnswersTheRowsAsTheyWere) {
     RestFixture fixture;
-    const auto reply = fixture.call("vetA", "DELETE", "patient_weights?patient_id=eq.p1&select=id,patients(name)&order=id",
+    const auto reply = fixture.call("vetA", "DELETE", "patient_weights?patient_id=eq.00000000-0000-4000-8000-0000000000a1&select=id,patients(name)&order=id",
                                     "", {{"Prefer", "return=representation"}});
     EXPECT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.body, Json::parse(R"([{"id":"w1","patients":{"name":"Rex"}},{"id":"w2","patients":{"name":"Rex"}}])"));
-    EXPECT_EQ(fixture.scalar("SELECT count(*) FROM patient_weights WHERE patient_id = 'p1'"), "0");
+    EXPECT_EQ(fixture.scalar("SELECT count(*) FROM patient_weights WHERE patient_id = '00000000-0000-4000-8000-0000000000a1'"), "0");
     const auto minimal = fixture.call("vetA", "DELETE", "patient_weights?id=eq.w3");
     EXPECT_EQ(minimal.status, 204);
+}
+
+TEST(RestValues, EveryValueIsCheckedAgainstItsColumnType) {
+    struct Case {
+        const char* column;
+        const char* value;  // JSON
+        const char* answer;  // the stored value as answered (JSON), or the refusal's code
+    };
+    const Case cases[] = {
+        {"birth_date", R"("2024-02-29")", R"("2024-02-29")"},
+        {"birth_date", R"("2024-01-05T23:30:00-03:00")", R"("2024-01-05")"},
+        {"birth_date", R"("31/12/2024")", "22007"},
+        {"birth_date", R"("amanhã")", "22007"},
+        {"birth_date", R"("20240105")", "22007"},
+        {"birth_date", "20240105", "22007"},
+        {"birth_date", R"("2024-02-30")", "22008"},
+        {"created_at", R"("2025-03-01T10:00-03:00")", R"("2025-03-01T13:00:00.000Z")"},
+        {"created_at", R"("2025-02-30T10:00Z")", "22008"},
+        {"created_at", R"("amanhã")", "22007"},
+        {"active", "false", "false"},
+        {"active", "1", "true"},
+        {"active", R"("t")", "true"},
+        {"active", "2", "22P02"},
+        {"id", R"("AAAAAAAA-0000-4000-8000-00000000000F")", R"("aaaaaaaa-0000-4000-8000-00000000000f")"},
+        {"id", R"("0001")", "22P02"},
+        {"id", "1", "22P02"},
+        {"species", "12.5", R"("12.5")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.value);
+        RestFixture fixture;
+        const std::string body = std::string(R"({"clinic_id":"A","name":"Tipo",")") + c.column + "\":" + c.value + "}";
+        const auto reply = fixture.call("vetA", "POST", std::string("patients?select=") + c.column, body, {{"Prefer", "return=representation"}});
+        if (reply.status == 201) {
+            ASSERT_EQ(reply.body.size(), 1u) << reply.text;
+            EXPECT_EQ(reply.body[0][c.column].dump(), c.answer);
+        } else {
+            EXPECT_EQ(reply.status, 400);
+            EXPECT_EQ(reply.body.value("code", ""), c.answer) << reply.text;
+            EXPECT_EQ(fixture.scalar("SELECT count(*) FROM patients WHERE name = 'Tipo'"), "0");
+        }
+    }
+
+    // whole numbers only in integer columns, and numbers come back with every digit they were sent with
+    RestFixture fixture;
+    const auto half = fixture.call("vetA", "POST", "patient_weights",
+                                   R"({"clinic_id":"A","patient_id":"00000000-0000-4000-8000-0000000000a1","weight_kg":4,"measured_on":"2024-01-01","body_score":4.5})");
+    EXPECT_EQ(half.body.value("code", ""), "22P02") << half.text;
+    for (const char* kcal : {"0.30000000000000004", "123456789.12345679", "1e-7", "350"}) {
+        const auto written = fixture.call("editor", "POST", "foods?select=kcal", std::string(R"({"name":"Exato","kcal":)") + kcal + "}",
+                                          {{"Prefer", "return=representation"}});
+        ASSERT_EQ(written.status, 201) << written.text;
+        EXPECT_EQ(written.body[0]["kcal"].get<double>(), Json::parse(kcal).get<double>()) << written.text;
+    }
 }
 
 TEST(RestValues, TimestampsAreStoredInUtc) {

@@ -1,7 +1,13 @@
 // Drives the real pradelo-server binary: start-up, the built client, bad requests, stop.
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "test_support.hpp"
@@ -85,4 +91,36 @@ TEST_F(ServerProcessTest, PreparesThePrivateDataDirAndLogsWithoutSecrets) {
     EXPECT_NE(log.find("GET /pacientes 200 "), std::string::npos) << log;
     EXPECT_EQ(log.find("segredo"), std::string::npos) << log;
     EXPECT_NE(log.find("servidor parado"), std::string::npos) << log;
+}
+
+TEST_F(ServerProcessTest, AWriteLockHeldElsewhereIsAnsweredRetryLaterWhileReadsGoOn) {
+    // Another program takes the database's write lock and keeps it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data_.path() / "nested/data/pradelo.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::vector<std::pair<std::string, std::string>> key = {{"apikey", "sb_publishable_pradelo_local_0000000000000000"},
+                                                                   {"Content-Type", "application/json"}};
+    const auto report = [&] {
+        return httpRequest(server_->port(), "POST", "/rest/v1/rpc/report_client_error", key, R"({"p":{"kind":"erro","message":"x"}})");
+    };
+    // More writers than the server has request threads.
+    std::vector<std::future<HttpReply>> writes;
+    for (int i = 0; i < 6; ++i) writes.push_back(std::async(std::launch::async, report));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(httpRequest(server_->port(), "GET", "/health").status, 200);
+    EXPECT_EQ(httpRequest(server_->port(), "GET", "/rest/v1/breeds?select=id", key).status, 200);
+    const bool readsWentFirst = std::any_of(writes.begin(), writes.end(), [](const auto& write) {
+        return write.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    });
+    EXPECT_TRUE(readsWentFirst) << "reads waited for the writers";
+    for (auto& write : writes) {
+        const auto reply = write.get();
+        EXPECT_EQ(reply.status, 503) << reply.body;
+        EXPECT_EQ(reply.headers.count("retry-after") ? reply.headers.at("retry-after") : "", "1");
+    }
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(report().status, 204);
 }

@@ -1,17 +1,23 @@
 #include "db/database.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
 
+#include "db/sql_functions.hpp"
+
 namespace pradelo::server::db {
 
 namespace {
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what) {
-    throw DatabaseError(std::string(what) + ": " + (connection ? sqlite3_errmsg(connection) : "sem conexão"));
+    const std::string message = std::string(what) + ": " + (connection ? sqlite3_errmsg(connection) : "sem conexão");
+    const int code = connection ? sqlite3_errcode(connection) : SQLITE_ERROR;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw BusyError(message);
+    throw DatabaseError(message);
 }
 
 }  // namespace
@@ -76,23 +82,54 @@ void Statement::run() {
 namespace {
 
 // SQLite's own busy timeout sleeps in steps of up to 100 ms; writers here hold the lock for
-// well under a millisecond, so wait in short steps instead (about 5 s in all).
+// well under a millisecond, so wait in short steps instead (about 2 s in all, the same bound
+// as the wait for this process's own writers below).
 int waitWhileBusy(void*, int attempts) {
-    if (attempts >= 2600) return 0;
+    if (attempts >= 1000) return 0;
     const int micros = attempts < 6 ? 50 << attempts : 2000;
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
     return 1;
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 // Write transactions of this process take turns here before asking SQLite for the lock.
-std::mutex& writerTurn() {
-    static std::mutex turn;
+struct WriterTurn {
+    std::timed_mutex mutex;
+    std::atomic<int> waiting{0};
+    std::atomic<SteadyClock::rep> takenAt{0};  // when the current writer got its turn
+};
+
+WriterTurn& writerTurn() {
+    static WriterTurn turn;
     return turn;
+}
+
+constexpr auto writeWait = std::chrono::seconds(2);
+// A turn held this long means something holds the lock (a stuck writer, another program).
+constexpr auto stuckAfter = std::chrono::milliseconds(250);
+// The server has at least four request threads: while the lock is stuck, two waiting writers
+// are enough; the next ones are refused at once so reads and /health keep a thread.
+constexpr int maxWaitingWhileStuck = 2;
+
+std::unique_lock<std::timed_mutex> takeWriterTurn() {
+    auto& turn = writerTurn();
+    const auto now = SteadyClock::now();
+    const auto takenAt = SteadyClock::time_point(SteadyClock::duration(turn.takenAt.load()));
+    const bool stuck = takenAt != SteadyClock::time_point{} && now - takenAt > stuckAfter;
+    if (stuck && turn.waiting.load() >= maxWaitingWhileStuck) throw BusyError("banco de dados ocupado: gravações em espera demais");
+    ++turn.waiting;
+    std::unique_lock lock(turn.mutex, std::defer_lock);
+    const bool taken = lock.try_lock_for(writeWait);
+    --turn.waiting;
+    if (!taken) throw BusyError("banco de dados ocupado: a vez de gravar não chegou a tempo");
+    turn.takenAt = SteadyClock::now().time_since_epoch().count();
+    return lock;
 }
 
 }  // namespace
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, Durability durability) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection_, flags, nullptr) != SQLITE_OK) {
         const std::string message = "não foi possível abrir o banco de dados " + path + ": " + sqlite3_errmsg(connection_);
@@ -102,14 +139,15 @@ Database::Database(const std::string& path) {
     sqlite3_busy_handler(connection_, waitWhileBusy, nullptr);
     sqlite3_limit(connection_, SQLITE_LIMIT_LENGTH, maxValueBytes);
     sqlite3_progress_handler(connection_, 1000, pastDeadline, this);
+    addSqlFunctions(connection_);
     try {
         // WAL lets readers go on while one writer commits.
         if (query("PRAGMA journal_mode=WAL").empty() || journalMode() != "wal") {
             throw DatabaseError("o banco de dados " + path + " não aceitou o modo WAL");
         }
-        // In WAL mode NORMAL keeps the file consistent through any crash and skips the disk
-        // flush on every commit; a power cut can lose only the last moments of commits.
-        execute("PRAGMA synchronous=NORMAL");
+        // FULL flushes the journal at every commit: an answer the client (and its offline queue)
+        // took as saved is on the disk. NORMAL skips that flush and may lose the last commits.
+        execute(durability == Durability::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         execute("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(connection_);
@@ -185,15 +223,24 @@ bool isTimeLimit(const DatabaseError& error) { return std::string_view(error.wha
 
 bool isTooLarge(const DatabaseError& error) { return std::string_view(error.what()).ends_with(": string or blob too big"); }
 
-Transaction::Transaction(Database& database) : database_(database), turn_(writerTurn()) { database_.execute("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& database) : database_(database), turn_(takeWriterTurn()) {
+    try {
+        database_.execute("BEGIN IMMEDIATE");
+    } catch (...) {
+        writerTurn().takenAt = 0;
+        throw;
+    }
+}
 
 Transaction::~Transaction() {
-    if (!open_) return;
-    try {
-        database_.execute("ROLLBACK");
-    } catch (const DatabaseError&) {
-        // The connection already rolled back (for example after a failed COMMIT).
+    if (open_) {
+        try {
+            database_.execute("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // The connection already rolled back (for example after a failed COMMIT).
+        }
     }
+    writerTurn().takenAt = 0;
 }
 
 void Transaction::commit() {

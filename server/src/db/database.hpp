@@ -23,6 +23,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The write lock stayed taken (by this process's writers or another program) past the wait a
+// request may spend on it: the caller answers "try again shortly" instead of holding a thread.
+class BusyError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// What a client is told to wait before trying a refused write again.
+inline constexpr int busyRetrySeconds = 1;
+
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 using Row = std::vector<Value>;
 
@@ -49,10 +59,15 @@ private:
     std::string sql_;
 };
 
+// How a commit reaches the disk. full: a commit the server acknowledged survives a power cut or
+// an operating-system crash. normal: the file stays consistent, but the last moments of commits
+// may be lost in such a cut (faster on slow disks; an explicit choice of the installer).
+enum class Durability { full, normal };
+
 class Database {
 public:
     // Opens (creating when absent) the file in WAL mode with foreign keys on.
-    explicit Database(const std::string& path);
+    explicit Database(const std::string& path, Durability durability = Durability::full);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
@@ -107,7 +122,7 @@ public:
 
 private:
     Database& database_;
-    std::unique_lock<std::mutex> turn_;
+    std::unique_lock<std::timed_mutex> turn_;
     bool open_ = true;
 };
 

@@ -11,7 +11,7 @@ Pool::Lease Pool::lease() {
             return Lease(*this, std::move(connection));
         }
     }
-    return Lease(*this, std::make_unique<Database>(path_));
+    return Lease(*this, std::make_unique<Database>(path_, durability_));
 }
 
 void Pool::giveBack(std::unique_ptr<Database> connection) {

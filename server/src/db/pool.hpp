@@ -12,7 +12,7 @@ namespace pradelo::server::db {
 
 class Pool {
 public:
-    explicit Pool(std::string path) : path_(std::move(path)) {}
+    explicit Pool(std::string path, Durability durability = Durability::full) : path_(std::move(path)), durability_(durability) {}
 
     class Lease {
     public:
@@ -36,6 +36,7 @@ private:
     void giveBack(std::unique_ptr<Database> connection);
 
     std::string path_;
+    Durability durability_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Database>> idle_;
 };

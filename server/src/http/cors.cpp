@@ -14,7 +14,7 @@ constexpr const char* allowedHeaders =
 void addCorsHeaders(Response& response, const std::string& origin) {
     response.set(beast_http::field::access_control_allow_origin, origin);
     response.set(beast_http::field::vary, "Origin");
-    response.set(beast_http::field::access_control_expose_headers, "Content-Range, Content-Location, X-Supabase-Api-Version");
+    response.set(beast_http::field::access_control_expose_headers, "Content-Range, Content-Location, X-Supabase-Api-Version, Retry-After, Date");
 }
 
 }  // namespace

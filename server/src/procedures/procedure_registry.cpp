@@ -1,6 +1,7 @@
 #include "procedures/procedure_registry.hpp"
 
 #include "http/json_text.hpp"
+#include "rest/database_errors.hpp"
 #include "log.hpp"
 
 namespace pradelo::server::procedures {
@@ -50,17 +51,26 @@ http::Response ProcedureRegistry::handle(const http::Request& request, const aut
         return restError(request, http::Status::method_not_allowed, "PGRST117", "Unsupported HTTP method");
     }
 
-    db::Transaction transaction(database);
     ProcedureContext context{caller, database, arguments, http::headerValue(request, http::peerHeader)};
     ProcedureResult result;
     try {
+        db::Transaction transaction(database);
         result = procedure->run(context);
+        if (result.failed()) return restError(request, result.status, result.code, result.message, result.details);
+        transaction.commit();
     } catch (const db::DatabaseError& error) {
+        // The same codes the table service answers: the client (and its offline queue) reads
+        // a constraint, a busy database and a fault the same way wherever they happen.
         logLine("procedimento " + name + " falhou: " + error.what());
-        return restError(request, http::Status::bad_request, "P0001", "Não foi possível concluir a operação.");
+        const auto refusal = rest::restErrorFrom(error, nullptr);
+        auto response = restError(request, refusal.status, refusal.code,
+                                  refusal.status == http::Status::internal_server_error ? "Não foi possível concluir a operação." : refusal.message,
+                                  refusal.details);
+        if (refusal.status == http::Status::service_unavailable) {
+            response.set(http::beast_http::field::retry_after, std::to_string(db::busyRetrySeconds));
+        }
+        return response;
     }
-    if (result.failed()) return restError(request, result.status, result.code, result.message, result.details);
-    transaction.commit();
     if (!result.value) return http::makeResponse(request, http::Status::no_content, "application/json; charset=utf-8", "");
     return http::makeResponse(request, http::Status::ok, "application/json; charset=utf-8", result.value->dump());
 }

@@ -2,11 +2,13 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 #include "rest/rest_error.hpp"
@@ -80,6 +82,80 @@ std::string formatUtc(std::int64_t milliseconds) {
                   static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                   static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
     return out.data();
+}
+
+RestError outOfRange(std::string_view text) {
+    return RestError(http::Status::bad_request, "22008", "date/time field value out of range: \"" + std::string(text) + "\"");
+}
+
+RestError invalidDateTime(std::string_view type, std::string_view text) {
+    return RestError(http::Status::bad_request, "22007",
+                     "invalid input syntax for type " + std::string(type) + ": \"" + std::string(text) + "\"");
+}
+
+bool realDate(int year, int month, int day) {
+    return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day))}
+        .ok();
+}
+
+// YYYY-MM-DD, optionally followed by a time ("2024-01-05T10:00:00Z" is the 5th, as written).
+db::Value checkedDate(std::string_view text) {
+    const bool shaped = text.size() >= 10 && digitsAt(text, 0, 4) && text[4] == '-' && digitsAt(text, 5, 2) && text[7] == '-' &&
+                        digitsAt(text, 8, 2) && (text.size() == 10 || text[10] == 'T' || text[10] == ' ');
+    if (!shaped) throw invalidDateTime("date", text);
+    const int month = number(text, 5, 2);
+    const int day = number(text, 8, 2);
+    if (month < 1 || month > 12 || !realDate(number(text, 0, 4), month, day)) throw outOfRange(text);
+    if (text.size() > 10 && normalizedTimestamp(text) == text) throw invalidDateTime("date", text);
+    return std::string(text.substr(0, 10));
+}
+
+db::Value checkedTimestamp(std::string_view text) {
+    constexpr std::string_view type = "timestamp with time zone";
+    // A plain date is that day's midnight in UTC.
+    if (text.size() == 10) {
+        const auto date = checkedDate(text);
+        return normalizedTimestamp(std::get<std::string>(date) + "T00:00:00Z");
+    }
+    if (text.size() < 16 || !digitsAt(text, 0, 4) || text[4] != '-' || !digitsAt(text, 5, 2) || text[7] != '-' || !digitsAt(text, 8, 2)) {
+        throw invalidDateTime(type, text);
+    }
+    const int month = number(text, 5, 2);
+    if (month < 1 || month > 12 || !realDate(number(text, 0, 4), month, number(text, 8, 2))) throw outOfRange(text);
+    std::string normalized = normalizedTimestamp(text);
+    // The normal form always ends in Z; text that comes back unchanged did not parse.
+    if (normalized == text && !(text.size() == 24 && text.back() == 'Z' && text[10] == 'T' && text[19] == '.')) {
+        throw invalidDateTime(type, text);
+    }
+    return normalized;
+}
+
+bool hexDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
+}
+
+// The canonical 8-4-4-4-12 form, in lower case as it is stored and compared.
+db::Value checkedUuid(std::string_view text) {
+    const bool shaped = text.size() == 36 && text[8] == '-' && text[13] == '-' && text[18] == '-' && text[23] == '-' &&
+                        hexDigits(text.substr(0, 8)) && hexDigits(text.substr(9, 4)) && hexDigits(text.substr(14, 4)) &&
+                        hexDigits(text.substr(19, 4)) && hexDigits(text.substr(24));
+    if (!shaped) throw invalidInput("uuid", text);
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+// A JSON number for an integer column: whole numbers only (4.0 is 4; 4.5 is refused).
+db::Value checkedInteger(const nlohmann::json& value) {
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) throw invalidInput("bigint", value.dump());
+        return static_cast<std::int64_t>(value.get<std::uint64_t>());
+    }
+    const double number = value.get<double>();
+    if (std::trunc(number) != number || std::fabs(number) > 9.2e18) throw invalidInput("integer", value.dump());
+    return static_cast<std::int64_t>(number);
 }
 
 }  // namespace
@@ -184,29 +260,40 @@ db::Value filterValue(const Column& column, const std::string& text) {
     return text;
 }
 
+// Every value is checked against its column's declared type before it reaches SQL, with the
+// codes and texts PostgreSQL answers, so both databases refuse the same things.
 db::Value bodyValue(const Column& column, const nlohmann::json& value) {
     if (value.is_null()) return nullptr;
     if (column.type == ColumnType::json) return value.dump();
-    if (value.is_boolean()) return std::int64_t{value.get<bool>() ? 1 : 0};
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(INT64_MAX)) return static_cast<double>(number);
-        return static_cast<std::int64_t>(number);
+    switch (column.type) {
+        case ColumnType::integer:
+            if (value.is_number()) return checkedInteger(value);
+            if (value.is_string()) return filterValue(column, value.get<std::string>());
+            throw invalidInput("integer", value.dump());
+        case ColumnType::numeric:
+            if (value.is_number_integer() || value.is_number_unsigned()) return checkedInteger(value);
+            if (value.is_number_float()) return value.get<double>();
+            if (value.is_string()) return filterValue(column, value.get<std::string>());
+            throw invalidInput("numeric", value.dump());
+        case ColumnType::boolean:
+            if (value.is_boolean()) return std::int64_t{value.get<bool>() ? 1 : 0};
+            if (value.is_number() && (value == 0 || value == 1)) return std::int64_t{value == 1 ? 1 : 0};
+            if (value.is_string()) return filterValue(column, value.get<std::string>());
+            throw invalidInput("boolean", value.dump());
+        case ColumnType::date:
+            if (value.is_string()) return checkedDate(value.get_ref<const std::string&>());
+            throw invalidDateTime("date", value.dump());
+        case ColumnType::timestamp:
+            if (value.is_string()) return checkedTimestamp(value.get_ref<const std::string&>());
+            throw invalidDateTime("timestamp with time zone", value.dump());
+        case ColumnType::uuid:
+            if (value.is_string()) return checkedUuid(value.get_ref<const std::string&>());
+            throw invalidInput("uuid", value.dump());
+        case ColumnType::text:
+        case ColumnType::json: break;
     }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) return value.get<double>();
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        switch (column.type) {
-            case ColumnType::integer:
-            case ColumnType::numeric:
-            case ColumnType::boolean: return filterValue(column, text);
-            case ColumnType::timestamp: return normalizedTimestamp(text);
-            default: return text;
-        }
-    }
-    // An object or a list for a column that is not JSON: keep its JSON text, as a
-    // text column would receive it.
+    // Text columns keep strings as sent; a number, flag, object or list keeps its JSON text.
+    if (value.is_string()) return value.get<std::string>();
     return value.dump();
 }
 

@@ -30,7 +30,20 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 }  // namespace
 
-RestError restErrorFrom(const db::DatabaseError& error, const Table& table) {
+RestError restErrorFrom(const db::DatabaseError& error, const Table* table) {
+    if (dynamic_cast<const db::BusyError*>(&error)) {
+        return RestError(http::Status::service_unavailable, "55P03", "canceling statement due to lock timeout",
+                         "O banco de dados está ocupado: tente de novo em instantes.");
+    }
+    const std::string_view message = error.what();
+    // Without a table, SQLite's own text names it: "… failed: patients.name".
+    const auto named = [&] {
+        const auto colon = message.rfind(": ");
+        const auto dot = message.find('.', colon == std::string_view::npos ? 0 : colon);
+        if (colon == std::string_view::npos || dot == std::string_view::npos) return std::string("?");
+        return std::string(message.substr(colon + 2, dot - colon - 2));
+    };
+    const std::string tableName = table ? table->name : named();
     if (db::isTimeLimit(error)) {
         return RestError(http::Status::internal_server_error, "57014", "canceling statement due to statement timeout",
                          "A consulta demorou demais e foi interrompida: peça menos linhas ou menos tabelas ligadas.");
@@ -49,26 +62,26 @@ RestError restErrorFrom(const db::DatabaseError& error, const Table& table) {
     if (const auto columns = after("UNIQUE constraint failed: ")) {
         const auto names = columnsOf(*columns);
         const std::string constraint =
-            names == table.primaryKey ? table.name + "_pkey" : table.name + "_" + joined(names, "_") + "_key";
+            table && names == table->primaryKey ? tableName + "_pkey" : tableName + "_" + joined(names, "_") + "_key";
         return RestError(http::Status::conflict, "23505",
                          "duplicate key value violates unique constraint \"" + constraint + "\"",
                          "Key (" + joined(names, ", ") + ") already exists.");
     }
     if (after("FOREIGN KEY constraint failed")) {
         return RestError(http::Status::conflict, "23503",
-                         "insert, update or delete on table \"" + table.name + "\" violates a foreign key constraint",
+                         "insert, update or delete on table \"" + tableName + "\" violates a foreign key constraint",
                          "A referenced row is missing or another row still refers to this one.");
     }
     if (const auto name = after("CHECK constraint failed: ")) {
         return RestError(http::Status::bad_request, "23514",
-                         "new row for relation \"" + table.name + "\" violates check constraint \"" + std::string(*name) +
+                         "new row for relation \"" + tableName + "\" violates check constraint \"" + std::string(*name) +
                              "\"");
     }
     if (const auto columns = after("NOT NULL constraint failed: ")) {
         const auto names = columnsOf(*columns);
         return RestError(http::Status::bad_request, "23502",
                          "null value in column \"" + (names.empty() ? std::string() : names.front()) +
-                             "\" of relation \"" + table.name + "\" violates not-null constraint");
+                             "\" of relation \"" + tableName + "\" violates not-null constraint");
     }
     if (after("ON CONFLICT clause does not match")) {
         return RestError(http::Status::bad_request, "42P10",

@@ -348,6 +348,7 @@ http::Response errorAnswer(const http::Request& request, const RestError& error)
     const nlohmann::json body = {
         {"code", error.code}, {"details", orNull(error.details)}, {"hint", orNull(error.hint)}, {"message", error.message}};
     auto response = http::makeResponse(request, error.status, jsonType, body.dump());
+    if (error.status == http::Status::service_unavailable) response.set(http::beast_http::field::retry_after, std::to_string(db::busyRetrySeconds));
     if (request.method() == http::beast_http::verb::head) response.body().clear();
     return response;
 }
@@ -365,8 +366,10 @@ http::Response handleRest(const http::Request& request, const auth::Caller& call
     } catch (const RestError& error) {
         return errorAnswer(request, error);
     } catch (const db::DatabaseError& error) {
-        if (!table) return errorAnswer(request, RestError(http::Status::internal_server_error, "XX000", "Erro interno ao acessar o banco de dados."));
-        return errorAnswer(request, restErrorFrom(error, *table));
+        if (!table && !dynamic_cast<const db::BusyError*>(&error)) {
+            return errorAnswer(request, RestError(http::Status::internal_server_error, "XX000", "Erro interno ao acessar o banco de dados."));
+        }
+        return errorAnswer(request, restErrorFrom(error, table));
     } catch (const std::exception&) {
         return errorAnswer(request, RestError(http::Status::internal_server_error, "XX000", "Erro interno do servidor."));
     }

@@ -15,14 +15,15 @@ std::string columnJson(const std::string& alias, const Column& column, CastType 
     const std::string value = qualified(alias, column.name);
     switch (cast) {
         case CastType::text: return "json_quote(CAST(" + value + " AS TEXT))";
-        case CastType::integer: return "json_quote(CAST(" + value + " AS INTEGER))";
-        case CastType::numeric: return "json_quote(CAST(" + value + " AS REAL))";
+        case CastType::integer: return "json_number(CAST(" + value + " AS INTEGER))";
+        case CastType::numeric: return "json_number(CAST(" + value + " AS REAL))";
         case CastType::none: break;
     }
     if (column.type == ColumnType::boolean) {
         return "CASE WHEN " + value + " IS NULL THEN 'null' WHEN " + value + " THEN 'true' ELSE 'false' END";
     }
     if (column.type == ColumnType::json) return "COALESCE(json(" + value + "), 'null')";
+    if (column.type == ColumnType::numeric || column.type == ColumnType::integer) return "json_number(" + value + ")";
     return "json_quote(" + value + ")";
 }
 

@@ -185,7 +185,11 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
             std::string replaced;
             for (const auto& assignment : assignments) {
                 if (insertOnly(table.rule, assignment.column)) continue;
-                replaced += (replaced.empty() ? "" : ", ") + quotedName(assignment.column) + " = excluded." + quotedName(assignment.column);
+                const std::string name = quotedName(assignment.column);
+                const std::string value = assignment.column == "updated_at"
+                                              ? "next_stamp(" + qualified(SelectBuilder::rootAlias, "updated_at") + ", excluded." + name + ")"
+                                              : "excluded." + name;
+                replaced += (replaced.empty() ? "" : ", ") + name + " = " + value;
             }
             if (options.resolution == Resolution::ignoreDuplicates || replaced.empty()) {
                 sql << " DO NOTHING";
@@ -219,8 +223,12 @@ void updateRows(const WriteContext& context, const std::vector<std::int64_t>& ro
     SqlText sql;
     sql << "UPDATE " << quotedName(table.name) << " SET ";
     for (std::size_t i = 0; i < assignments.size(); ++i) {
-        sql << (i ? ", " : "") << quotedName(assignments[i].column) << " = ";
+        const std::string name = quotedName(assignments[i].column);
+        sql << (i ? ", " : "") << name << " = ";
+        // The row's stamp moves forward even when two writes fall in the same millisecond.
+        if (assignments[i].column == "updated_at") sql << "next_stamp(" << name << ", ";
         sql.bind(assignments[i].value);
+        if (assignments[i].column == "updated_at") sql << ")";
     }
     sql << " WHERE rowid IN (SELECT value FROM json_each(";
     sql.bind(rowidList(rowids)) << "))";

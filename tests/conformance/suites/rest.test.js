@@ -134,10 +134,26 @@ describe('writes', () => {
     assert.equal(updated.data[0].updated_by, (await vet.auth.getUser()).data.user.id);
 
     const { data: [rex] } = await vet.from('patients').select('id').eq('name', 'Rex');
-    const badWeight = await vet.from('patient_weights').insert({ clinic_id: clinicA, patient_id: rex, measured_on: '2026-04-01', weight_kg: 0 });
+    const badWeight = await vet.from('patient_weights').insert({ clinic_id: clinicA, patient_id: rex.id, measured_on: '2026-04-01', weight_kg: 0 });
     assert.match(badWeight.error.message, /weight_kg_check/);
-    const badScore = await vet.from('patient_weights').insert({ clinic_id: clinicA, patient_id: rex, measured_on: '2026-04-01', weight_kg: 3, body_score: 12 });
+    const badScore = await vet.from('patient_weights').insert({ clinic_id: clinicA, patient_id: rex.id, measured_on: '2026-04-01', weight_kg: 3, body_score: 12 });
     assert.match(badScore.error.message, /body_score_check/);
+  });
+
+  test('two writes of a row at the same moment get different stamps; a write conditioned on the old stamp finds the change', async () => {
+    const { data: [tutor] } = await vet.from('tutors').insert({ clinic_id: clinicA, full_name: 'Carimbo' }).select('id, updated_at');
+    const stamps = new Set([tutor.updated_at]);
+    for (let pair = 0; pair < 100; pair += 1) {
+      const both = await Promise.all([0, 1].map((side) =>
+        vet.from('tutors').update({ phone: `${pair}-${side}` }).eq('id', tutor.id).select('updated_at')));
+      for (const { data, error } of both) {
+        assert.equal(error, null);
+        stamps.add(data[0].updated_at);
+      }
+    }
+    assert.equal(stamps.size, 201);
+    const stale = await vet.from('tutors').update({ phone: 'tarde' }).eq('id', tutor.id).eq('updated_at', tutor.updated_at).select('id');
+    assert.deepEqual(stale.data, []);
   });
 
   test('a write without a filter is refused; delete returns the removed rows', async () => {
