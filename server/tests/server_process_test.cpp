@@ -60,16 +60,31 @@ TEST_F(ServerProcessTest, ServesHealthAndTheClientWithTheEntryPageFallback) {
     EXPECT_EQ(httpRequest(server_->port(), "DELETE", "/").status, 405);
 }
 
-TEST_F(ServerProcessTest, BadRequestsGetA4xxAndTheServerGoesOn) {
+TEST_F(ServerProcessTest, BadRequestsGetOneA4xxAndTheServerGoesOn) {
     const std::string hugeHeader(32 * 1024, 'a');
-    EXPECT_EQ(httpRequest(server_->port(), "GET", "/", {{"X-Big", hugeHeader}}).status, 431);
-    EXPECT_NE(rawExchange(server_->port(), "GARBAGE\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
-    EXPECT_NE(rawExchange(server_->port(), "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 999999999999\r\n\r\n")
-                  .find("HTTP/1.1 413"),
-              std::string::npos);
-    EXPECT_NE(rawExchange(server_->port(), "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
-                  .find("HTTP/1.1 400"),
-              std::string::npos);
+    const std::string post = "POST / HTTP/1.1\r\nHost: x\r\n";
+    const std::string fiveInChunks = "5\r\nhello\r\n0\r\n\r\n";
+    struct Case { const char* name; std::string bytes; const char* status; };
+    const Case cases[] = {
+        {"not HTTP", "GARBAGE\r\n\r\n", "400"},
+        {"header too large", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + hugeHeader + "\r\n\r\n", "431"},
+        {"body too large", post + "Content-Length: 999999999999\r\n\r\n", "413"},
+        {"bad chunk size", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "400"},
+        // Read as "no body", the chunks would come back as a second request.
+        {"chunked then identity", post + "Transfer-Encoding: chunked, identity\r\n\r\n" + fiveInChunks, "400"},
+        {"identity", post + "Transfer-Encoding: identity\r\n\r\n" + fiveInChunks, "400"},
+        {"gzip then chunked", post + "Transfer-Encoding: gzip, chunked\r\n\r\n" + fiveInChunks, "400"},
+        {"two codings fields", post + "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n\r\n" + fiveInChunks, "400"},
+        {"chunks and a length", post + "Transfer-Encoding: chunked\r\nContent-Length: 18\r\n\r\n" + fiveInChunks, "400"},
+        {"length and chunks", post + "Content-Length: 18\r\nTransfer-Encoding: chunked\r\n\r\n" + fiveInChunks, "400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = rawExchange(server_->port(), c.bytes);
+        EXPECT_TRUE(answer.starts_with(std::string("HTTP/1.1 ") + c.status)) << answer;
+        // One answer, then the connection closes: nothing of the request is read as another one.
+        EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos) << answer;
+    }
     EXPECT_EQ(httpRequest(server_->port(), "GET", "/health").status, 200);
 }
 

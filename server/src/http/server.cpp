@@ -69,6 +69,19 @@ Status statusForReadError(const beast::error_code& error) {
     return Status::bad_request;
 }
 
+// Only one framing of a body is understood besides Content-Length: "chunked", alone. Anything else
+// ("chunked, identity", "gzip", two Transfer-Encoding fields, both framings at once) would leave the
+// body's bytes to be read as the next request.
+bool framingUnderstood(const Request& header) {
+    const auto [first, last] = header.equal_range(beast_http::field::transfer_encoding);
+    if (first == last) return true;
+    if (std::next(first) != last || header.count(beast_http::field::content_length) > 0) return false;
+    auto coding = first->value();
+    while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+    while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+    return beast::iequals(coding, "chunked");
+}
+
 Response safeHandle(const Handler& handler, const Request& request) {
     try {
         return handler(request);
@@ -89,6 +102,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
         beast::error_code error;
         // The header first: the target decides how large a body may be (file uploads).
         co_await beast_http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        if (!error && !framingUnderstood(parser.get())) error = beast_http::error::bad_transfer_encoding;
         if (!error && !parser.is_done()) {
             const auto target = parser.get().target();
             if (std::string_view(target.data(), target.size()).starts_with(state->limits.largeBodyPrefix)) {
