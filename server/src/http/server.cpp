@@ -1,6 +1,8 @@
 #include "http/server.hpp"
 
+#include <array>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 struct HttpServer::State {
     Handler handler;
+    AdmissionCheck admit;
     ServerLimits limits;
     asio::io_context context;
     // The acceptor is touched by the accept loop and by stop(): both run on this strand.
@@ -91,23 +94,71 @@ Response safeHandle(const Handler& handler, const Request& request) {
     }
 }
 
+Admission safeAdmit(const AdmissionCheck& admit, const Request& header) {
+    if (!admit) return {};
+    try {
+        return admit(header);
+    } catch (const std::exception& error) {
+        logLine(std::string("erro interno: ") + error.what());
+        return {errorResponse(header, Status::internal_server_error, "Erro interno do servidor."), std::nullopt};
+    }
+}
+
+std::string peerAddress(const beast::tcp_stream& stream) {
+    beast::error_code error;
+    const auto peer = stream.socket().remote_endpoint(error);
+    return error ? std::string("-") : peer.address().to_string();
+}
+
+// Sends an answer the listener gives on its own and closes the connection. The peer may still be
+// sending a body nobody will read: what arrives in the next moment is dropped, so that the peer
+// reads the answer instead of a connection reset.
+asio::awaitable<void> answerAndClose(beast::tcp_stream& stream, const ServerLimits& limits, Response response) {
+    response.keep_alive(false);
+    beast::error_code error;
+    stream.expires_after(limits.idleTimeout);
+    co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+    if (error) co_return;
+    stream.socket().shutdown(tcp::socket::shutdown_send, error);
+    stream.expires_after(std::chrono::seconds(1));
+    std::array<char, 16 * 1024> dropped;
+    while (!error) co_await stream.async_read_some(asio::buffer(dropped), asio::redirect_error(asio::use_awaitable, error));
+}
+
 asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, tcp::socket socket) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     for (;;) {
         beast_http::request_parser<beast_http::string_body> parser;
         parser.header_limit(static_cast<std::uint32_t>(state->limits.headerBytes));
-        parser.body_limit(state->limits.bodyBytes);
+        // How large the body may be is decided once the header is known.
+        parser.body_limit(std::numeric_limits<std::uint64_t>::max());
         stream.expires_after(state->limits.idleTimeout);
         beast::error_code error;
-        // The header first: the target decides how large a body may be (file uploads).
         co_await beast_http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
         if (!error && !framingUnderstood(parser.get())) error = beast_http::error::bad_transfer_encoding;
-        if (!error && !parser.is_done()) {
-            const auto target = parser.get().target();
-            if (std::string_view(target.data(), target.size()).starts_with(state->limits.largeBodyPrefix)) {
-                parser.body_limit(state->limits.largeBodyBytes);
+        if (!error) {
+            auto& header = parser.get();
+            // The peer address as the rate limits see it; a client cannot supply its own.
+            header.erase(peerHeader);
+            header.set(peerHeader, peerAddress(stream));
+            // A request may be refused on its header alone (an upload without the right to make it);
+            // then its body is never read.
+            const auto admitted = Clock::now();
+            auto admission = safeAdmit(state->admit, header);
+            if (admission.refusal) {
+                const auto status = admission.refusal->result_int();
+                co_await answerAndClose(stream, state->limits, std::move(*admission.refusal));
+                logRequest(std::string_view(header.method_string().data(), header.method_string().size()),
+                           pathForLog(pathOf(header)), status, millisecondsSince(admitted));
+                co_return;
             }
+            const auto bodyBytes = admission.bodyBytes.value_or(state->limits.bodyBytes);
+            const auto length = parser.content_length();
+            if (length && *length > bodyBytes) error = beast_http::error::body_limit;
+            parser.body_limit(bodyBytes);
+        }
+        if (!error && !parser.is_done()) {
             co_await beast_http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
         }
         const auto start = Clock::now();
@@ -116,24 +167,16 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
             if (status == Status::unknown) break;
             Request bare;
             bare.version(11);
-            // storage-js and the client recognise an oversized upload by this English phrase.
-            auto response = errorResponse(bare, status,
-                                          status == Status::payload_too_large
-                                              ? "Payload too large: the object exceeded the maximum allowed size."
-                                              : "Requisição inválida.");
-            response.keep_alive(false);
-            co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+            co_await answerAndClose(stream, state->limits,
+                                    errorResponse(bare, status,
+                                                  status == Status::payload_too_large ? payloadTooLargeMessage
+                                                                                      : "Requisição inválida."));
             logRequest("-", "-", static_cast<unsigned>(status), millisecondsSince(start));
-            break;
+            co_return;
         }
 
         ++state->requestsInFlight;
-        Request request = parser.release();
-        // The peer address as the rate limits see it; a client cannot supply its own.
-        request.erase(peerHeader);
-        beast::error_code peerError;
-        const auto peer = stream.socket().remote_endpoint(peerError);
-        request.set(peerHeader, peerError ? std::string("-") : peer.address().to_string());
+        const Request request = parser.release();
         Response response = safeHandle(state->handler, request);
         if (request.method() == beast_http::verb::head) {
             const auto length = response.body().size();
@@ -188,6 +231,8 @@ HttpServer::HttpServer(Handler handler, ServerLimits limits) : state_(std::make_
 }
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::admit(AdmissionCheck check) { state_->admit = std::move(check); }
 
 tcp::endpoint HttpServer::listen(const std::string& host, unsigned short port) {
     const tcp::endpoint endpoint(asio::ip::make_address(host), port);

@@ -15,10 +15,7 @@ namespace pradelo::server::http {
 
 struct ServerLimits {
     std::size_t headerBytes = 16 * 1024;
-    std::size_t bodyBytes = 16 * 1024 * 1024;
-    // Targets under this prefix (file uploads) may carry bodies up to largeBodyBytes.
-    std::string largeBodyPrefix = "/storage/v1/";
-    std::size_t largeBodyBytes = 201 * 1024 * 1024;
+    std::size_t bodyBytes = 16 * 1024 * 1024;  // unless the admission check sets another limit
     std::chrono::seconds idleTimeout{30};
 };
 
@@ -29,6 +26,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
+    // The check every request's header passes before its body is read; set before run().
+    void admit(AdmissionCheck check);
     // Binds and listens; port 0 picks a free port. Returns the bound endpoint.
     boost::asio::ip::tcp::endpoint listen(const std::string& host, unsigned short port);
     // Serves until stop() or SIGINT/SIGTERM; returns after requests in flight finish.
