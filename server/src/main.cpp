@@ -132,7 +132,7 @@ int serve(Settings settings) {
                                                         return serverFunctions.handle(request, caller, database);
                                                     }),
                                                     origins));
-    router.fallback(http::StaticFiles(settings.clientDir));
+    router.fallback(http::StaticFiles(settings.clientDir, origins));
     server.admit([&](const http::Request& header) {
         if (!http::pathOf(header).starts_with("/storage/v1/")) return http::Admission{};
         auto admission = storage::admitUpload(header, authService, pool);

@@ -1,9 +1,11 @@
 // Drives the real pradelo-server binary: start-up, the built client, bad requests, stop.
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "http/static_files.hpp"
 #include "test_support.hpp"
 
 using namespace pradelo::server::testing;
@@ -58,6 +60,51 @@ TEST_F(ServerProcessTest, ServesHealthAndTheClientWithTheEntryPageFallback) {
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.headers.at("content-length"), "14");
     EXPECT_EQ(httpRequest(server_->port(), "DELETE", "/").status, 405);
+}
+
+// The policy's directives by name, each with its sources as written.
+std::map<std::string, std::string> directives(const std::string& policy) {
+    std::map<std::string, std::string> found;
+    std::size_t start = 0;
+    while (start < policy.size()) {
+        auto end = policy.find("; ", start);
+        if (end == std::string::npos) end = policy.size();
+        const auto directive = policy.substr(start, end - start);
+        const auto space = directive.find(' ');
+        found[directive.substr(0, space)] = space == std::string::npos ? "" : directive.substr(space + 1);
+        start = end + 2;
+    }
+    return found;
+}
+
+TEST_F(ServerProcessTest, ClientPagesAndAssetsCarryTheirSecurityHeaders) {
+    const std::string self = "http://127.0.0.1:" + std::to_string(server_->port());
+    for (const auto* target : {"/", "/p/0123456789abcdef0123456789abcdef01234567", "/assets/main-abc123.js"}) {
+        SCOPED_TRACE(target);
+        const auto reply = httpRequest(server_->port(), "GET", target);
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.headers.at("x-frame-options"), "DENY");
+        EXPECT_EQ(reply.headers.at("referrer-policy"), "strict-origin-when-cross-origin");
+        auto policy = directives(reply.headers.at("content-security-policy"));
+        const std::pair<const char*, std::string> expected[] = {
+            {"default-src", "'self'"},
+            {"script-src", "'self' 'wasm-unsafe-eval'"},
+            {"connect-src", "'self' data: pradelo://app " + self},
+            {"img-src", "'self' data: blob: pradelo://app " + self},
+            {"frame-src", "'self' blob: data:"},
+            {"object-src", "'none'"},
+            {"base-uri", "'self'"},
+            {"frame-ancestors", "'none'"},
+        };
+        for (const auto& [name, sources] : expected) EXPECT_EQ(policy[name], sources) << name;
+    }
+}
+
+TEST(ContentSecurityPolicy, TakesEachServerOriginOnceAndOnlyWhenItCannotBreakThePolicy) {
+    auto policy = directives(pradelo::server::http::contentSecurityPolicy(
+        {"https://clinica.example", "https://x.example; script-src *", "https://clinica.example", "pradelo://app", ""}));
+    EXPECT_EQ(policy["connect-src"], "'self' data: https://clinica.example pradelo://app");
+    EXPECT_EQ(policy["script-src"], "'self' 'wasm-unsafe-eval'");
 }
 
 TEST_F(ServerProcessTest, BadRequestsGetOneA4xxAndTheServerGoesOn) {
