@@ -51,9 +51,10 @@ function sendUntilAnswered(target, headers, { bodyBytes, chunked, holdBody = fal
       if (!holdBody) pump();
     });
     const settle = () => {
-      const [status, body] = [Number(answer.split(' ')[1]), answer.slice(answer.indexOf('\r\n\r\n') + 4)];
-      if (!answer) reject(new Error(`no answer after ${sent} bytes`));
-      else resolve({ status, body, sentWhenAnswered });
+      if (!answer) return reject(new Error(`no answer after ${sent} bytes`));
+      const headerEnd = answer.indexOf('\r\n\r\n');
+      const head = answer.slice(0, headerEnd).toLowerCase();
+      resolve({ status: Number(answer.split(' ')[1]), head, body: answer.slice(headerEnd + 4), sentWhenAnswered });
     };
     // The server closes the connection after a refusal; writes still under way may be reset.
     socket.on('error', () => socket.destroy());
@@ -152,11 +153,13 @@ test('an upload without the key is refused from its header, before its body is r
 test('an upload announced above its bucket\'s limit gets 413 before its body is sent', async () => {
   const { data } = await vet.auth.getSession();
   const target = `/storage/v1/object/fotos/${clinicA}/grande.png`;
-  const headers = { apikey: publicKey, Authorization: `Bearer ${data.session.access_token}`, 'Content-Type': 'image/png' };
+  const headers = { apikey: publicKey, Authorization: `Bearer ${data.session.access_token}`, 'Content-Type': 'image/png', Origin: 'pradelo://app' };
   // The body is held back: an answer that waited for it would never come.
   const answer = await sendUntilAnswered(target, headers, { bodyBytes: 11 * mebibyte, chunked: false, holdBody: true });
   assert.equal(answer.status, 413, answer.body);
   assert.equal(JSON.parse(answer.body).message, tooLarge);
+  // The desktop program's page reads the refusal too.
+  assert.match(answer.head, /\r\naccess-control-allow-origin: pradelo:\/\/app\r?$/m);
 });
 
 test('a 17 MB exam PDF fits the exams bucket and comes back whole', async () => {
