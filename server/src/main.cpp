@@ -18,6 +18,7 @@
 #include "rest/schema_registry.hpp"
 #include "seed/seed_loader.hpp"
 #include "storage/storage_service.hpp"
+#include "storage/upload_admission.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
 #include "http/router.hpp"
@@ -153,7 +154,13 @@ int serve(Settings settings) {
                                                         return serverFunctions.handle(request, caller, database);
                                                     }),
                                                     origins));
-    router.fallback(http::StaticFiles(settings.clientDir));
+    router.fallback(http::StaticFiles(settings.clientDir, origins));
+    server.admit([&](const http::Request& header) {
+        if (!http::pathOf(header).starts_with("/storage/v1/")) return http::Admission{};
+        auto admission = storage::admitUpload(header, authService, pool);
+        if (admission.refusal) http::allowOriginToRead(header, *admission.refusal, origins);
+        return admission;
+    });
 
     logLine("Pradelo em " + listenOrigin + "/");
     server.run(settings.threads > 0 ? settings.threads : defaultThreads());

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "http/static_files.hpp"
 #include "test_support.hpp"
 
 using namespace pradelo::server::testing;
@@ -66,16 +68,76 @@ TEST_F(ServerProcessTest, ServesHealthAndTheClientWithTheEntryPageFallback) {
     EXPECT_EQ(httpRequest(server_->port(), "DELETE", "/").status, 405);
 }
 
-TEST_F(ServerProcessTest, BadRequestsGetA4xxAndTheServerGoesOn) {
+// The policy's directives by name, each with its sources as written.
+std::map<std::string, std::string> directives(const std::string& policy) {
+    std::map<std::string, std::string> found;
+    std::size_t start = 0;
+    while (start < policy.size()) {
+        auto end = policy.find("; ", start);
+        if (end == std::string::npos) end = policy.size();
+        const auto directive = policy.substr(start, end - start);
+        const auto space = directive.find(' ');
+        found[directive.substr(0, space)] = space == std::string::npos ? "" : directive.substr(space + 1);
+        start = end + 2;
+    }
+    return found;
+}
+
+TEST_F(ServerProcessTest, ClientPagesAndAssetsCarryTheirSecurityHeaders) {
+    const std::string self = "http://127.0.0.1:" + std::to_string(server_->port());
+    for (const auto* target : {"/", "/p/0123456789abcdef0123456789abcdef01234567", "/assets/main-abc123.js"}) {
+        SCOPED_TRACE(target);
+        const auto reply = httpRequest(server_->port(), "GET", target);
+        ASSERT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.headers.at("x-frame-options"), "DENY");
+        EXPECT_EQ(reply.headers.at("referrer-policy"), "strict-origin-when-cross-origin");
+        auto policy = directives(reply.headers.at("content-security-policy"));
+        const std::pair<const char*, std::string> expected[] = {
+            {"default-src", "'self'"},
+            {"script-src", "'self' 'wasm-unsafe-eval'"},
+            {"connect-src", "'self' data: pradelo://app " + self},
+            {"img-src", "'self' data: blob: pradelo://app " + self},
+            {"frame-src", "'self' blob: data:"},
+            {"object-src", "'none'"},
+            {"base-uri", "'self'"},
+            {"frame-ancestors", "'none'"},
+        };
+        for (const auto& [name, sources] : expected) EXPECT_EQ(policy[name], sources) << name;
+    }
+}
+
+TEST(ContentSecurityPolicy, TakesEachServerOriginOnceAndOnlyWhenItCannotBreakThePolicy) {
+    auto policy = directives(pradelo::server::http::contentSecurityPolicy(
+        {"https://clinica.example", "https://x.example; script-src *", "https://clinica.example", "pradelo://app", ""}));
+    EXPECT_EQ(policy["connect-src"], "'self' data: https://clinica.example pradelo://app");
+    EXPECT_EQ(policy["script-src"], "'self' 'wasm-unsafe-eval'");
+}
+
+TEST_F(ServerProcessTest, BadRequestsGetOneA4xxAndTheServerGoesOn) {
     const std::string hugeHeader(32 * 1024, 'a');
-    EXPECT_EQ(httpRequest(server_->port(), "GET", "/", {{"X-Big", hugeHeader}}).status, 431);
-    EXPECT_NE(rawExchange(server_->port(), "GARBAGE\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
-    EXPECT_NE(rawExchange(server_->port(), "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 999999999999\r\n\r\n")
-                  .find("HTTP/1.1 413"),
-              std::string::npos);
-    EXPECT_NE(rawExchange(server_->port(), "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
-                  .find("HTTP/1.1 400"),
-              std::string::npos);
+    const std::string post = "POST / HTTP/1.1\r\nHost: x\r\n";
+    const std::string fiveInChunks = "5\r\nhello\r\n0\r\n\r\n";
+    struct Case { const char* name; std::string bytes; const char* status; };
+    const Case cases[] = {
+        {"not HTTP", "GARBAGE\r\n\r\n", "400"},
+        {"header too large", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + hugeHeader + "\r\n\r\n", "431"},
+        {"body too large", post + "Content-Length: 999999999999\r\n\r\n", "413"},
+        {"bad chunk size", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "400"},
+        // Read as "no body", the chunks would come back as a second request.
+        {"chunked then identity", post + "Transfer-Encoding: chunked, identity\r\n\r\n" + fiveInChunks, "400"},
+        {"identity", post + "Transfer-Encoding: identity\r\n\r\n" + fiveInChunks, "400"},
+        {"gzip then chunked", post + "Transfer-Encoding: gzip, chunked\r\n\r\n" + fiveInChunks, "400"},
+        {"two codings fields", post + "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n\r\n" + fiveInChunks, "400"},
+        {"chunks and a length", post + "Transfer-Encoding: chunked\r\nContent-Length: 18\r\n\r\n" + fiveInChunks, "400"},
+        {"length and chunks", post + "Content-Length: 18\r\nTransfer-Encoding: chunked\r\n\r\n" + fiveInChunks, "400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = rawExchange(server_->port(), c.bytes);
+        EXPECT_TRUE(answer.starts_with(std::string("HTTP/1.1 ") + c.status)) << answer;
+        // One answer, then the connection closes: nothing of the request is read as another one.
+        EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos) << answer;
+    }
     EXPECT_EQ(httpRequest(server_->port(), "GET", "/health").status, 200);
 }
 

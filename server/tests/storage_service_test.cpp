@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ struct Reply {
     }
 };
 
+auth::Caller callerFor(const std::string& who) {
+    auth::Caller caller;
+    if (who != "anon") {
+        caller.userId = who == "operator2fa+aal2" ? "operator2fa" : who;
+        if (who == "operator2fa+aal2") caller.aal = "aal2";
+    }
+    return caller;
+}
+
 class StorageServiceTest : public ::testing::Test {
 protected:
     StorageServiceTest() : database_((dir_.path() / "db.sqlite").string()), service_(dir_.path() / "storage", "segredo") {
@@ -73,12 +83,7 @@ protected:
         for (const auto& [name, value] : headers) request.set(name, value);
         request.body() = body;
         request.prepare_payload();
-        auth::Caller caller;
-        if (who != "anon") {
-            caller.userId = who == "operator2fa+aal2" ? "operator2fa" : who;
-            if (who == "operator2fa+aal2") caller.aal = "aal2";
-        }
-        const auto response = service_.handle(request, caller, database_);
+        const auto response = service_.handle(request, callerFor(who), database_);
         Reply reply{static_cast<int>(response.result_int()), {}, response.body(), Json::parse(response.body(), nullptr, false)};
         for (const auto& field : response) reply.headers[std::string(field.name_string())] = std::string(field.value());
         return reply;
@@ -205,6 +210,51 @@ TEST_F(StorageServiceTest, EnforcesTypesAndSizesPerBucket) {
             EXPECT_EQ(reply.body["statusCode"], "413");
         }
     }
+}
+
+TEST_F(StorageServiceTest, UploadsAreJudgedOnTheirHeaderWithTheirBucketsLimit) {
+    const std::uint64_t mib = 1024 * 1024;
+    const std::uint64_t form = 64 * 1024;
+    const std::optional<std::uint64_t> chunked;
+    const struct {
+        const char* who;
+        const char* method;
+        std::string target;
+        std::optional<std::uint64_t> length;
+        int refusal;  // 0: admitted
+        std::optional<std::uint64_t> bodyBytes;
+    } cases[] = {
+        {"vetA", "POST", "/object/exames/A/p1/exame.pdf", 17 * mib, 0, 20 * mib + form},
+        {"vetA", "PUT", "/object/exames/A/p1/exame.pdf", chunked, 0, 20 * mib + form},
+        {"vetA", "POST", "/object/exames/A/p1/exame.pdf", 20 * mib + form + 1, 413, {}},
+        {"vetA", "POST", "/object/fotos/A/p1/a.png", 11 * mib, 413, {}},
+        {"vetA", "POST", "/object/fotos/A/p1/a.png", 10 * mib + form, 0, 10 * mib + form},
+        {"auxA", "POST", "/object/fotos/A/p1/a.png", 10, 403, {}},
+        {"adminB", "POST", "/object/fotos/A/p1/a.png", 10, 403, {}},
+        {"anon", "POST", "/object/fotos/A/p1/a.png", chunked, 403, {}},
+        {"anon", "POST", "/object/tutor/" + liveLink + "/a.pdf", chunked, 0, 12 * mib + form},
+        {"anon", "POST", "/object/tutor/" + expiredLink + "/a.pdf", 10, 403, {}},
+        {"vetA", "POST", "/object/atualizacoes/latest.json", 10, 403, {}},
+        {"operator", "POST", "/object/atualizacoes/pacote.bin", 150 * mib, 0, 200 * mib + form},
+        // Errors the service gives anyway come after the usual body limit.
+        {"vetA", "POST", "/object/nenhum/A/a.png", 10, 0, {}},
+        {"vetA", "POST", "/object/fotos/A/../a.png", 10, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + " " + c.method + " " + c.target);
+        http::Request header(http::beast_http::string_to_verb(c.method), "/storage/v1" + c.target, 11);
+        if (c.length) header.content_length(*c.length);
+        else header.set(http::beast_http::field::transfer_encoding, "chunked");
+        ASSERT_TRUE(storage::StorageService::isUpload(header));
+        const auto admission = storage::StorageService::admitUpload(header, callerFor(c.who), database_);
+        EXPECT_EQ(admission.refusal ? admission.refusal->result_int() : 0, c.refusal);
+        EXPECT_EQ(admission.bodyBytes, c.bodyBytes);
+        if (c.refusal == 413) {
+            EXPECT_EQ(Json::parse(admission.refusal->body())["message"], http::payloadTooLargeMessage);
+        }
+    }
+    // Nothing is written on the header's word.
+    EXPECT_EQ(scalar("SELECT count(*) || '' FROM storage_objects"), "0");
 }
 
 TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
@@ -400,6 +450,27 @@ TEST_F(StorageServiceTest, OnlySignedAndPublicDownloadsGoWithoutKey) {
         SCOPED_TRACE(c.target);
         const http::Request request(http::beast_http::string_to_verb(c.method), c.target, 11);
         EXPECT_EQ(storage::StorageService::isAnonymousPath(request), c.anonymous);
+    }
+}
+
+TEST_F(StorageServiceTest, OnlyPostAndPutOfAnObjectAreUploads) {
+    const struct {
+        const char* method;
+        const char* target;
+        bool upload;
+    } cases[] = {
+        {"POST", "/storage/v1/object/fotos/A/x.jpg", true},
+        {"PUT", "/storage/v1/object/fotos/A/x.jpg", true},
+        {"GET", "/storage/v1/object/fotos/A/x.jpg", false},
+        {"POST", "/storage/v1/object/sign/fotos/A/x.jpg", false},
+        {"POST", "/storage/v1/object/sign/fotos", false},
+        {"DELETE", "/storage/v1/object/fotos", false},
+        {"POST", "/storage/v1/bucket", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target);
+        const http::Request request(http::beast_http::string_to_verb(c.method), c.target, 11);
+        EXPECT_EQ(storage::StorageService::isUpload(request), c.upload);
     }
 }
 

@@ -11,9 +11,10 @@ export { mailLink };
 export const publicKey = 'sb_publishable_conformance_key_1234567890';
 export const jwtSecret = 'conformance-secret-0123456789-abcdefghijklmnop';
 
-export function startTestServer(env = {}, { dataDir } = {}) {
+export function startTestServer(env = {}, { dataDir, descriptorLimit } = {}) {
   return startServer({
     dataDir,
+    descriptorLimit,
     env: {
       PRADELO_PUBLIC_KEY: publicKey,
       PRADELO_JWT_SECRET: jwtSecret,

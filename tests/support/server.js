@@ -9,14 +9,17 @@ import { fileURLToPath } from 'node:url';
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
 // A caller that passes its own data directory keeps it after stop (to start again on it).
-export async function startServer({ args = [], env = {}, dataDir: givenDataDir } = {}) {
+// descriptorLimit starts the server with that many open files at most (the shell's ulimit -n).
+export async function startServer({ args = [], env = {}, dataDir: givenDataDir, descriptorLimit } = {}) {
   const tempDir = givenDataDir ? null : mkdtempSync(join(tmpdir(), 'pradelo-test-'));
   const dataDir = givenDataDir ?? join(tempDir, 'data');
-  const child = spawn(
-    process.env.PRADELO_SERVER_BINARY ?? join(root, 'build/bin/pradelo-server'),
-    ['--listen=127.0.0.1:0', `--data-dir=${dataDir}`, `--client-dir=${join(root, 'client/dist')}`, ...args],
-    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } },
-  );
+  const binary = process.env.PRADELO_SERVER_BINARY ?? join(root, 'build/bin/pradelo-server');
+  const serverArgs = ['--listen=127.0.0.1:0', `--data-dir=${dataDir}`, `--client-dir=${join(root, 'client/dist')}`, ...args];
+  // exec keeps the process id, so pid below is the server's own.
+  const [command, commandArgs] = descriptorLimit
+    ? ['/bin/sh', ['-c', 'ulimit -n "$0" && exec "$@"', String(descriptorLimit), binary, ...serverArgs]]
+    : [binary, serverArgs];
+  const child = spawn(command, commandArgs, { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } });
   let output = '';
   const url = await new Promise((resolveUrl, reject) => {
     const timer = setTimeout(() => reject(new Error(`pradelo-server did not start:\n${output}`)), 30_000);

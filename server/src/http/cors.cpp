@@ -17,13 +17,22 @@ void addCorsHeaders(Response& response, const std::string& origin) {
     response.set(beast_http::field::access_control_expose_headers, "Content-Range, Content-Location, X-Supabase-Api-Version, Retry-After, Date");
 }
 
+bool isAllowed(const std::string& origin, const std::vector<std::string>& allowedOrigins) {
+    return !origin.empty() && std::find(allowedOrigins.begin(), allowedOrigins.end(), origin) != allowedOrigins.end();
+}
+
 }  // namespace
+
+void allowOriginToRead(const Request& request, Response& response, const std::vector<std::string>& allowedOrigins) {
+    const std::string origin = headerValue(request, "Origin");
+    if (isAllowed(origin, allowedOrigins)) addCorsHeaders(response, origin);
+}
 
 Handler withCors(Handler inner, std::vector<std::string> allowedOrigins) {
     auto origins = std::make_shared<const std::vector<std::string>>(std::move(allowedOrigins));
     return [inner = std::move(inner), origins](const Request& request) {
         const std::string origin = headerValue(request, "Origin");
-        const bool allowed = !origin.empty() && std::find(origins->begin(), origins->end(), origin) != origins->end();
+        const bool allowed = isAllowed(origin, *origins);
         if (request.method() == beast_http::verb::options && !headerValue(request, "Access-Control-Request-Method").empty()) {
             auto response = makeResponse(request, Status::no_content, "text/plain", "");
             if (allowed) {

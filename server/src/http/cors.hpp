@@ -10,4 +10,7 @@ namespace pradelo::server::http {
 
 Handler withCors(Handler inner, std::vector<std::string> allowedOrigins);
 
+// For answers given outside a handler (refusals on the header alone): lets an allowed origin read them.
+void allowOriginToRead(const Request& request, Response& response, const std::vector<std::string>& allowedOrigins);
+
 }  // namespace pradelo::server::http

@@ -1,5 +1,7 @@
 #include "http/message.hpp"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 namespace pradelo::server::http {
@@ -69,6 +71,16 @@ std::optional<std::string> queryParameter(const Request& request, std::string_vi
 std::string headerValue(const Request& request, std::string_view name) {
     const auto it = request.find(boost::beast::string_view(name.data(), name.size()));
     return it == request.end() ? std::string() : std::string(it->value());
+}
+
+std::optional<std::uint64_t> announcedLength(const Request& request) {
+    const auto it = request.find(beast_http::field::content_length);
+    if (it == request.end()) return std::nullopt;
+    const auto text = it->value();
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return length;
 }
 
 Response makeResponse(const Request& request, Status status, std::string contentType, std::string body) {

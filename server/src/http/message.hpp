@@ -2,6 +2,7 @@
 // The request and response types every handler of the server speaks.
 #include <utility>  // before Asio: Boost 1.74 coroutines need it with g++ 12
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,16 @@ using Response = beast_http::response<beast_http::string_body>;
 using Status = beast_http::status;
 using Handler = std::function<Response(const Request&)>;
 
+// What the listener does with a request whose header has arrived, before it reads the body.
+struct Admission {
+    std::optional<Response> refusal;         // answered at once; the body is not read and the connection closes
+    std::optional<std::uint64_t> bodyBytes;  // the most this body may hold; the listener's default when empty
+};
+using AdmissionCheck = std::function<Admission(const Request& header)>;
+
+// storage-js and the client recognise an oversized upload by this English phrase.
+inline constexpr std::string_view payloadTooLargeMessage = "Payload too large: the object exceeded the maximum allowed size.";
+
 // Set by the listener on every request: the address of the connection's peer.
 inline constexpr const char* peerHeader = "X-Pradelo-Peer";
 
@@ -30,6 +41,9 @@ std::string percentEncode(std::string_view text);
 
 // A header's value, or empty.
 std::string headerValue(const Request& request, std::string_view name);
+
+// The body length a request announces with Content-Length; nothing when it announces none.
+std::optional<std::uint64_t> announcedLength(const Request& request);
 
 // A response with the usual headers of this server already set.
 Response makeResponse(const Request& request, Status status, std::string contentType, std::string body);

@@ -1,6 +1,10 @@
 #include "http/server.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -8,6 +12,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -15,6 +20,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 
+#include "http/connection_limits.hpp"
 #include "log.hpp"
 
 namespace pradelo::server::http {
@@ -25,12 +31,21 @@ using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 struct HttpServer::State {
+    State(Handler handler, ServerLimits limits)
+        : handler(std::move(handler)),
+          limits(limits),
+          connections(limits.connections > 0 ? limits.connections : connectionCapOfThisProcess(), limits.connectionsPerPeer) {}
+
     Handler handler;
-    ServerLimits limits;
+    AdmissionCheck admit;
+    const ServerLimits limits;
+    ConnectionCount connections;
     asio::io_context context;
     // The acceptor is touched by the accept loop and by stop(): both run on this strand.
     asio::strand<asio::io_context::executor_type> acceptorStrand = asio::make_strand(context);
     tcp::acceptor acceptor{acceptorStrand};
+    // The accept loop waits on it while the connections are at their cap; a connection that ends wakes it.
+    asio::steady_timer roomForConnection{acceptorStrand};
     asio::signal_set signals{context, SIGINT, SIGTERM};
     std::atomic<int> requestsInFlight{0};
     std::atomic<bool> stopping{false};
@@ -69,6 +84,19 @@ Status statusForReadError(const beast::error_code& error) {
     return Status::bad_request;
 }
 
+// Only one framing of a body is understood besides Content-Length: "chunked", alone. Anything else
+// ("chunked, identity", "gzip", two Transfer-Encoding fields, both framings at once) would leave the
+// body's bytes to be read as the next request.
+bool framingUnderstood(const Request& header) {
+    const auto [first, last] = header.equal_range(beast_http::field::transfer_encoding);
+    if (first == last) return true;
+    if (std::next(first) != last || header.count(beast_http::field::content_length) > 0) return false;
+    auto coding = first->value();
+    while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+    while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+    return beast::iequals(coding, "chunked");
+}
+
 Response safeHandle(const Handler& handler, const Request& request) {
     try {
         return handler(request);
@@ -78,23 +106,108 @@ Response safeHandle(const Handler& handler, const Request& request) {
     }
 }
 
-asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, tcp::socket socket) {
+Admission safeAdmit(const AdmissionCheck& admit, const Request& header) {
+    if (!admit) return {};
+    try {
+        return admit(header);
+    } catch (const std::exception& error) {
+        logLine(std::string("erro interno: ") + error.what());
+        return {errorResponse(header, Status::internal_server_error, "Erro interno do servidor."), std::nullopt};
+    }
+}
+
+// Counts a connection as open for as long as it is served.
+class OpenConnection {
+public:
+    OpenConnection(std::shared_ptr<HttpServer::State> state, asio::ip::address peer)
+        : state_(std::move(state)), peer_(std::move(peer)) {}
+    OpenConnection(const OpenConnection&) = delete;
+    OpenConnection& operator=(const OpenConnection&) = delete;
+    ~OpenConnection() {
+        state_->connections.close(peer_);
+        if (state_->stopping) return;
+        asio::post(state_->acceptorStrand, [state = state_] { state->roomForConnection.cancel(); });
+    }
+
+private:
+    std::shared_ptr<HttpServer::State> state_;
+    asio::ip::address peer_;
+};
+
+// The time a body or an answer of this size may take on the wire.
+Clock::duration transferTime(const ServerLimits& limits, std::uint64_t bytes) {
+    return limits.transferTimeout + std::chrono::seconds(bytes / std::max<std::uint64_t>(limits.minimumBytesPerSecond, 1));
+}
+
+using RequestParser = beast_http::request_parser<beast_http::string_body>;
+
+// Reads the rest of a request. A slow line is fine while the body keeps coming: each read has the
+// transfer timeout, and the whole body the time its size allows.
+asio::awaitable<void> readBody(beast::tcp_stream& stream, beast::flat_buffer& buffer, RequestParser& parser,
+                               const ServerLimits& limits, std::uint64_t expectedBytes, beast::error_code& error) {
+    const auto deadline = Clock::now() + transferTime(limits, expectedBytes);
+    while (!error && !parser.is_done()) {
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) {
+            error = beast::error::timeout;
+            co_return;
+        }
+        stream.expires_after(std::min<Clock::duration>(limits.transferTimeout, left));
+        co_await beast_http::async_read_some(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+    }
+}
+
+// Sends an answer the listener gives on its own and closes the connection. The peer may still be
+// sending a body nobody will read: what arrives in the next moment is dropped, so that the peer
+// reads the answer instead of a connection reset.
+asio::awaitable<void> answerAndClose(beast::tcp_stream& stream, const ServerLimits& limits, Response response) {
+    response.keep_alive(false);
+    beast::error_code error;
+    stream.expires_after(transferTime(limits, response.body().size()));
+    co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+    if (error) co_return;
+    stream.socket().shutdown(tcp::socket::shutdown_send, error);
+    stream.expires_after(std::chrono::seconds(1));
+    std::array<char, 16 * 1024> dropped;
+    while (!error) co_await stream.async_read_some(asio::buffer(dropped), asio::redirect_error(asio::use_awaitable, error));
+}
+
+asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, tcp::socket socket, asio::ip::address peer) {
+    const OpenConnection counted(state, peer);
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     for (;;) {
-        beast_http::request_parser<beast_http::string_body> parser;
+        RequestParser parser;
         parser.header_limit(static_cast<std::uint32_t>(state->limits.headerBytes));
-        parser.body_limit(state->limits.bodyBytes);
+        // How large the body may be is decided once the header is known.
+        parser.body_limit(std::numeric_limits<std::uint64_t>::max());
         stream.expires_after(state->limits.idleTimeout);
         beast::error_code error;
-        // The header first: the target decides how large a body may be (file uploads).
         co_await beast_http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
-        if (!error && !parser.is_done()) {
-            const auto target = parser.get().target();
-            if (std::string_view(target.data(), target.size()).starts_with(state->limits.largeBodyPrefix)) {
-                parser.body_limit(state->limits.largeBodyBytes);
+        if (!error && !framingUnderstood(parser.get())) error = beast_http::error::bad_transfer_encoding;
+        if (!error) {
+            auto& header = parser.get();
+            // The peer address as the rate limits see it; a client cannot supply its own.
+            header.erase(peerHeader);
+            header.set(peerHeader, peer.to_string());
+            // A request may be refused on its header alone (an upload without the right to make it);
+            // then its body is never read.
+            const auto admitted = Clock::now();
+            auto admission = safeAdmit(state->admit, header);
+            if (admission.refusal) {
+                const auto status = admission.refusal->result_int();
+                co_await answerAndClose(stream, state->limits, std::move(*admission.refusal));
+                logRequest(std::string_view(header.method_string().data(), header.method_string().size()),
+                           pathForLog(pathOf(header)), status, millisecondsSince(admitted));
+                co_return;
             }
-            co_await beast_http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+            const auto bodyBytes = admission.bodyBytes.value_or(state->limits.bodyBytes);
+            const auto length = parser.content_length();
+            if (length && *length > bodyBytes) error = beast_http::error::body_limit;
+            parser.body_limit(bodyBytes);
+            if (!error && !parser.is_done()) {
+                co_await readBody(stream, buffer, parser, state->limits, length.value_or(bodyBytes), error);
+            }
         }
         const auto start = Clock::now();
         if (error) {
@@ -102,24 +215,16 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
             if (status == Status::unknown) break;
             Request bare;
             bare.version(11);
-            // storage-js and the client recognise an oversized upload by this English phrase.
-            auto response = errorResponse(bare, status,
-                                          status == Status::payload_too_large
-                                              ? "Payload too large: the object exceeded the maximum allowed size."
-                                              : "Requisição inválida.");
-            response.keep_alive(false);
-            co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+            co_await answerAndClose(stream, state->limits,
+                                    errorResponse(bare, status,
+                                                  status == Status::payload_too_large ? payloadTooLargeMessage
+                                                                                      : "Requisição inválida."));
             logRequest("-", "-", static_cast<unsigned>(status), millisecondsSince(start));
-            break;
+            co_return;
         }
 
         ++state->requestsInFlight;
-        Request request = parser.release();
-        // The peer address as the rate limits see it; a client cannot supply its own.
-        request.erase(peerHeader);
-        beast::error_code peerError;
-        const auto peer = stream.socket().remote_endpoint(peerError);
-        request.set(peerHeader, peerError ? std::string("-") : peer.address().to_string());
+        const Request request = parser.release();
         Response response = safeHandle(state->handler, request);
         if (request.method() == beast_http::verb::head) {
             const auto length = response.body().size();
@@ -128,7 +233,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
         }
         if (state->stopping) response.keep_alive(false);
         const bool keepAlive = response.keep_alive();
-        stream.expires_after(state->limits.idleTimeout);
+        stream.expires_after(transferTime(state->limits, response.body().size()));
         co_await beast_http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
         logRequest(std::string_view(request.method_string().data(), request.method_string().size()), pathForLog(pathOf(request)),
                    response.result_int(), millisecondsSince(start));
@@ -139,18 +244,40 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
+// Accepting fails this way while the process is out of descriptors or memory. The connection stays
+// in the listen queue, and trying again at once would only spin.
+bool outOfResources(const beast::error_code& error) {
+    return error == asio::error::no_descriptors || error == asio::error::no_buffer_space || error == asio::error::no_memory ||
+           error == beast::error_code(ENFILE, boost::system::system_category());
+}
+
 asio::awaitable<void> acceptLoop(std::shared_ptr<HttpServer::State> state) {
+    asio::steady_timer pause(state->acceptorStrand);
     for (;;) {
+        // At the cap, new connections wait in the listen queue until one of ours ends.
+        while (state->connections.full() && state->acceptor.is_open()) {
+            state->roomForConnection.expires_after(std::chrono::seconds(1));
+            beast::error_code ignored;
+            co_await state->roomForConnection.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+        }
         beast::error_code error;
         // Each connection gets its own strand so connections run in parallel on the pool.
         tcp::socket socket = co_await state->acceptor.async_accept(asio::make_strand(state->context),
                                                                     asio::redirect_error(asio::use_awaitable, error));
         if (error == asio::error::operation_aborted || !state->acceptor.is_open()) co_return;
+        if (outOfResources(error)) {
+            pause.expires_after(state->limits.acceptPause);
+            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            continue;
+        }
         if (error) continue;  // a connection that failed while being accepted; keep serving the others
+        const auto peer = socket.remote_endpoint(error);
+        // A peer holding its share already: the new connection closes at once.
+        if (error || !state->connections.open(peer.address())) continue;
         // Answers go out at once instead of waiting for the peer's acknowledgement.
         socket.set_option(tcp::no_delay(true), error);
         const auto executor = socket.get_executor();
-        asio::co_spawn(executor, serveConnection(state, std::move(socket)), asio::detached);
+        asio::co_spawn(executor, serveConnection(state, std::move(socket), peer.address()), asio::detached);
     }
 }
 
@@ -168,12 +295,11 @@ asio::awaitable<void> drainAndStop(std::shared_ptr<HttpServer::State> state) {
 
 }  // namespace
 
-HttpServer::HttpServer(Handler handler, ServerLimits limits) : state_(std::make_shared<State>()) {
-    state_->handler = std::move(handler);
-    state_->limits = limits;
-}
+HttpServer::HttpServer(Handler handler, ServerLimits limits) : state_(std::make_shared<State>(std::move(handler), limits)) {}
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::admit(AdmissionCheck check) { state_->admit = std::move(check); }
 
 tcp::endpoint HttpServer::listen(const std::string& host, unsigned short port) {
     const tcp::endpoint endpoint(asio::ip::make_address(host), port);
@@ -189,6 +315,7 @@ void HttpServer::stop() {
         if (state->stopping.exchange(true)) return;
         beast::error_code ignored;
         state->acceptor.close(ignored);
+        state->roomForConnection.cancel();
         state->signals.cancel(ignored);
         asio::co_spawn(state->context, drainAndStop(state), asio::detached);
     });

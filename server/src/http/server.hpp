@@ -1,11 +1,12 @@
 #pragma once
 // The HTTP listener: one coroutine per connection on a small thread pool, bounded
-// headers, bodies and idle time, one log line per request, graceful stop.
+// connections, headers, bodies and idle time, one log line per request, graceful stop.
 #include "http/message.hpp"  // first: it includes <utility> before Asio
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,17 @@ namespace pradelo::server::http {
 
 struct ServerLimits {
     std::size_t headerBytes = 16 * 1024;
-    std::size_t bodyBytes = 16 * 1024 * 1024;
-    // Targets under this prefix (file uploads) may carry bodies up to largeBodyBytes.
-    std::string largeBodyPrefix = "/storage/v1/";
-    std::size_t largeBodyBytes = 201 * 1024 * 1024;
-    std::chrono::seconds idleTimeout{30};
+    std::size_t bodyBytes = 16 * 1024 * 1024;  // unless the admission check sets another limit
+    // A connection that sends nothing, before its first request or between two, is closed after this.
+    std::chrono::seconds idleTimeout{10};
+    // A body coming in or an answer going out must move at least this often, and as a whole take
+    // no longer than this plus its size at minimumBytesPerSecond.
+    std::chrono::seconds transferTimeout{30};
+    std::uint64_t minimumBytesPerSecond = 32 * 1024;
+    std::size_t connections = 0;  // open at once; 0: as many as the limit of open files allows
+    std::size_t connectionsPerPeer = 128;
+    // How long accepting rests after it failed for want of descriptors or memory.
+    std::chrono::milliseconds acceptPause{150};
 };
 
 class HttpServer {
@@ -29,6 +36,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
+    // The check every request's header passes before its body is read; set before run().
+    void admit(AdmissionCheck check);
     // Binds and listens; port 0 picks a free port. Returns the bound endpoint.
     boost::asio::ip::tcp::endpoint listen(const std::string& host, unsigned short port);
     // Serves until stop() or SIGINT/SIGTERM; returns after requests in flight finish.

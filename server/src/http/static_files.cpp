@@ -1,5 +1,6 @@
 #include "http/static_files.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -20,9 +21,33 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
     return std::move(content).str();
 }
 
+// An origin from the settings goes into the policy only if it cannot end its directive or add another.
+bool plainSource(const std::string& origin) {
+    return !origin.empty() && std::none_of(origin.begin(), origin.end(), [](unsigned char c) {
+        return c <= ' ' || c == ';' || c == ',' || c == '\'' || c >= 0x7F;
+    });
+}
+
 }  // namespace
 
-StaticFiles::StaticFiles(std::filesystem::path root) : root_(std::move(root)) {}
+std::string contentSecurityPolicy(const std::vector<std::string>& serverOrigins) {
+    std::vector<std::string> kept;
+    for (const auto& origin : serverOrigins) {
+        if (plainSource(origin) && std::find(kept.begin(), kept.end(), origin) == kept.end()) kept.push_back(origin);
+    }
+    std::string servers;
+    for (const auto& origin : kept) servers += " " + origin;
+    // Scripts only from this server, and the engine's WebAssembly compiled in the page; its loader
+    // fetches the engine's bytes from a data: address. Inline styles: the print page rule is added at
+    // run time and the owner sheets, framed (sandboxed) from srcdoc, blob: or data:, carry their own.
+    // Images also from data: and blob: (photos before they are sent).
+    return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+           "img-src 'self' data: blob:" + servers + "; font-src 'self' data:; connect-src 'self' data:" + servers +
+           "; frame-src 'self' blob: data:; object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'";
+}
+
+StaticFiles::StaticFiles(std::filesystem::path root, const std::vector<std::string>& serverOrigins)
+    : root_(std::move(root)), contentSecurityPolicy_(contentSecurityPolicy(serverOrigins)) {}
 
 Response StaticFiles::operator()(const Request& request) const {
     if (request.method() != beast_http::verb::get && request.method() != beast_http::verb::head) {
@@ -39,6 +64,10 @@ Response StaticFiles::operator()(const Request& request) const {
         // Bundles carry a content hash in their names; everything else is checked each time.
         const bool hashed = key.starts_with("/assets/");
         response.set(beast_http::field::cache_control, hashed ? "public, max-age=31536000, immutable" : "no-cache");
+        response.set("Content-Security-Policy", contentSecurityPolicy_);
+        response.set("X-Frame-Options", "DENY");
+        // Owner links carry their token in the path: other sites get the origin only.
+        response.set("Referrer-Policy", "strict-origin-when-cross-origin");
         return response;
     }
     return errorResponse(request, Status::not_found,

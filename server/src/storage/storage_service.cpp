@@ -115,14 +115,16 @@ struct Call {
     StorageAccess access;
 };
 
+// The client shows its own text for "row-level security" refusals.
+http::Response writeRefused(const http::Request& request) {
+    return storageError(request, Status::forbidden, "Unauthorized",
+                        "Sem permissão para gravar este arquivo (new row violates row-level security policy).");
+}
+
 http::Response upload(const ObjectFiles& files, Call& call, const ObjectPath& path, bool upsert) {
     const auto& request = call.request;
     const auto& bucket = call.bucket;
-    if (!call.access.allows(bucket, path, ObjectOperation::upload)) {
-        // The client shows its own text for "row-level security" refusals.
-        return storageError(request, Status::forbidden, "Unauthorized",
-                            "Sem permissão para gravar este arquivo (new row violates row-level security policy).");
-    }
+    if (!call.access.allows(bucket, path, ObjectOperation::upload)) return writeRefused(request);
     const auto tooLarge = [&] {
         return storageError(request, Status::payload_too_large, "Payload too large",
                             "O arquivo passa do limite de " + megabytes(bucket.maxBytes) +
@@ -267,6 +269,28 @@ bool StorageService::isAnonymousPath(const http::Request& request) {
     if (request.method() != http::beast_http::verb::get) return false;
     const auto route = parseRoute(servicePath(request));
     return route && (route->kind == RouteKind::sign || route->kind == RouteKind::publicObject) && route->hasPath;
+}
+
+bool StorageService::isUpload(const http::Request& request) {
+    using Verb = http::beast_http::verb;
+    if (request.method() != Verb::post && request.method() != Verb::put) return false;
+    const auto route = parseRoute(servicePath(request));
+    return route && route->kind == RouteKind::object && route->hasPath;
+}
+
+http::Admission StorageService::admitUpload(const http::Request& header, const auth::Caller& caller, db::Database& database) {
+    const auto route = parseRoute(servicePath(header));
+    const auto* bucket = route ? findBucket(route->bucket) : nullptr;
+    // An unknown bucket or a bad path gets its error from handle(), after the usual body limit.
+    if (!bucket || !route->path) return {};
+    StorageAccess access(database, caller);
+    if (!access.allows(*bucket, *route->path, ObjectOperation::upload)) return {writeRefused(header), std::nullopt};
+    const auto limit = bucket->maxBytes + formOverheadBytes;
+    const auto length = http::announcedLength(header);
+    if (length && *length > limit) {
+        return {storageError(header, Status::payload_too_large, "Payload too large", http::payloadTooLargeMessage), std::nullopt};
+    }
+    return {std::nullopt, limit};
 }
 
 http::Response StorageService::handle(const http::Request& request, const auth::Caller& caller,

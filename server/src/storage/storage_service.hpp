@@ -30,6 +30,13 @@ public:
     // Downloads by signed address and of public objects carry their own proof and need no key.
     static bool isAnonymousPath(const http::Request& request);
 
+    // Uploads are POST or PUT to /object/<bucket>/<path>.
+    static bool isUpload(const http::Request& request);
+    // An upload judged on its header alone: refused when the caller may not write there or when
+    // it announces more than the bucket takes; else its body may hold up to the bucket's limit
+    // plus the form framing around the file.
+    static http::Admission admitUpload(const http::Request& header, const auth::Caller& caller, db::Database& database);
+
     const UrlSigner& signer() const { return signer_; }
 
 private:
