@@ -24,8 +24,10 @@ export interface DoseByWeightInput {
 }
 
 export interface DoseRange {
+  /** Dose per kg × weight, unrounded: the dose line shows it with 3 decimals. */
   minimum: number | null;
   maximum: number | null;
+  /** The minimum (else the maximum) to 3 significant figures. */
   suggested: number | null;
   /** Present only when no dose can be computed (no per-kg dose or no weight). */
   note?: string;

@@ -26,9 +26,9 @@ double suggestedAmount(double quantity);
 double recalculatedAmount(double quantity);
 
 struct DoseRange {
-    std::optional<double> minimum;  // rounded like the suggestion
-    std::optional<double> maximum;
-    std::optional<double> suggested;
+    std::optional<double> minimum;    // dose per kg × weight, unrounded
+    std::optional<double> maximum;    // dose per kg × weight, unrounded
+    std::optional<double> suggested;  // the minimum (else the maximum) to 3 significant figures
     std::optional<std::string> note;  // why there is no dose
 };
 
