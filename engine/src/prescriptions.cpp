@@ -210,7 +210,12 @@ TemplateScaling scaleTemplate(std::span<const ScalableItem> items, std::optional
     return scaling;
 }
 
-std::vector<std::optional<int>> renumberFormulas(std::span<const std::optional<int>> itemFormulas, int removed) {
+std::vector<std::optional<int>> renumberFormulas(std::span<const std::optional<int>> itemFormulas, int removed,
+                                                 std::optional<int> formulaCount) {
+    // Removing formula 0 would move every item down into a formula 0 that no prescription has.
+    if (removed < 1 || removed > formulaCount.value_or(maxFormulas)) {
+        throw CalculationInputError("A Fórmula " + std::to_string(removed) + " não existe nesta prescrição.");
+    }
     std::vector<std::optional<int>> renumbered;
     for (const auto& formula : itemFormulas) {
         if (!formula || *formula < removed) {

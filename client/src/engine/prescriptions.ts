@@ -146,8 +146,14 @@ export function scaleTemplate(input: ScaleTemplateInput): TemplateScaling {
   return callEngine<TemplateScaling>('scaleTemplate', input);
 }
 
-/** Items' formula numbers after removing one formula. */
-export function renumberFormulas(input: { itemFormulas: (number | null)[]; removed: number }): (number | null)[] {
+/** Items' formula numbers after removing one formula. A removed number that names no formula
+ *  (below 1, or above formulaCount when given, else above 9) is refused with the engine's message. */
+export function renumberFormulas(input: {
+  itemFormulas: (number | null)[];
+  removed: number;
+  /** How many formulas the prescription has. */
+  formulaCount?: number | null;
+}): (number | null)[] {
   return callEngine<(number | null)[]>('renumberFormulas', input);
 }
 
