@@ -73,8 +73,10 @@ PlanMenuItems itemsByMenuOf(const Json& in) {
     const Json& json = field(in, "itemsByMenuId");
     if (!json.is_object()) return byMenu;
     for (const auto& [menuId, items] : json.items()) {
-        auto& list = byMenu[menuId];
+        // A menu whose items did not load (null) stays out, so the average names it
+        // instead of counting it as an empty menu.
         if (!items.is_array()) continue;
+        auto& list = byMenu[menuId];
         for (const auto& item : items) {
             list.push_back(MenuItem{textOrEmpty(item, "foodId"), numberIfAny(item, "grams").value_or(0), ""});
         }

@@ -154,8 +154,12 @@ void addPrescriptionsOperations(std::vector<Operation>& table) {
                                      {"factor", numberOrNull(scaling.factor)},
                                      {"message", scaling.message}};
                      }});
-    table.push_back({"renumberFormulas", {"itemFormulas", "removed"}, [](const Json& in) {
-                         return toJson(renumberFormulas(formulaNumbers(in, "itemFormulas"), wholeNumber(in, "removed")));
+    table.push_back({"renumberFormulas", {"itemFormulas", "removed", "formulaCount"}, [](const Json& in) {
+                         const Json& count = field(in, "formulaCount");
+                         const std::optional<int> formulaCount =
+                             count.is_discarded() ? std::nullopt : formulaNumber(count, "formulaCount");
+                         return toJson(renumberFormulas(formulaNumbers(in, "itemFormulas"), wholeNumber(in, "removed"),
+                                                        formulaCount));
                      }});
     table.push_back({"appendFormulas", {"currentFormulas", "newFormulas", "itemFormulas"}, [](const Json& in) {
                          const auto appended = appendFormulas(wholeNumber(in, "currentFormulas"),

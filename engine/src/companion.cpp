@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "clinical_dates.hpp"
 #include "pradelo/engine/errors.hpp"
@@ -196,17 +195,6 @@ std::string trimmedText(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// A weight typed with a decimal comma or point; nothing for anything else.
-std::optional<double> typedWeight(std::string_view text) {
-    std::string number = trimmedText(text);
-    std::replace(number.begin(), number.end(), ',', '.');
-    if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 // Characters, not bytes, of a UTF-8 text.
 std::size_t characterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -222,7 +210,8 @@ FormReadiness registrationReady(const RegistrationForm& form) {
     if (kind == "apetite" || kind == "energia") return {!form.value.empty(), std::nullopt};
     if (kind == "coceira") return {!form.intensity.empty(), std::nullopt};
     if (kind == "peso") {
-        const auto kg = typedWeight(form.weightText);
+        // Read as the client's own decimal fields read it, so "4,5 kg" counts here too.
+        const auto kg = parseTypedDecimal(form.weightText);
         if (!kg || *kg <= 0 || *kg > maxOwnerWeightKg) return {false, std::nullopt};
         return {true, kg};
     }

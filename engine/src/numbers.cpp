@@ -1,5 +1,6 @@
 #include "pradelo/engine/numbers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,96 @@ double roundTo(double value, int decimals) {
     const double floor = std::floor(scaled);
     const double rounded = (scaled - floor >= 0.5) ? floor + 1 : floor;
     return rounded / scale;
+}
+
+namespace {
+
+// What JavaScript's \s matches beyond ASCII, in UTF-8: no-break and other Unicode spaces.
+constexpr std::string_view unicodeBlanks[] = {
+    "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+    "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF",
+};
+
+std::string withoutBlanks(std::string_view text) {
+    std::string compact;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            ++at;
+            continue;
+        }
+        const auto blank = std::find_if(std::begin(unicodeBlanks), std::end(unicodeBlanks),
+                                        [&](std::string_view b) { return text.substr(at).starts_with(b); });
+        if (blank != std::end(unicodeBlanks)) {
+            at += blank->size();
+            continue;
+        }
+        compact += c;
+        ++at;
+    }
+    return compact;
+}
+
+bool endsWithUnit(std::string_view text, std::string_view unit) {
+    if (text.size() < unit.size()) return false;
+    const auto tail = text.substr(text.size() - unit.size());
+    return std::equal(tail.begin(), tail.end(), unit.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t digitRun(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    return end - at;
+}
+
+// "1.234" or "12.345.678,9": one to three digits, groups of a dot and three digits, and an
+// optional comma with digits.
+bool isGroupedThousands(std::string_view text) {
+    std::size_t at = digitRun(text, 0);
+    if (at < 1 || at > 3) return false;
+    int groups = 0;
+    while (at < text.size() && text[at] == '.') {
+        if (digitRun(text, at + 1) != 3) return false;
+        at += 4;
+        ++groups;
+    }
+    if (groups == 0) return false;
+    if (at == text.size()) return true;
+    return text[at] == ',' && digitRun(text, at + 1) > 0 && at + 1 + digitRun(text, at + 1) == text.size();
+}
+
+// An optional sign, then digits with an optional point and digits, or a point and digits.
+bool isPlainDecimal(std::string_view text) {
+    std::size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    const std::size_t whole = digitRun(text, at);
+    at += whole;
+    if (at == text.size()) return whole > 0;
+    if (text[at] != '.') return false;
+    const std::size_t fraction = digitRun(text, at + 1);
+    if (whole == 0 && fraction == 0) return false;
+    return at + 1 + fraction == text.size();
+}
+
+}  // namespace
+
+std::optional<double> parseTypedDecimal(std::string_view text) {
+    std::string compact = withoutBlanks(text);
+    if (endsWithUnit(compact, "kg") || endsWithUnit(compact, "ml")) {
+        compact.resize(compact.size() - 2);
+    } else if (endsWithUnit(compact, "g")) {
+        compact.resize(compact.size() - 1);
+    }
+    if (isGroupedThousands(compact)) std::erase(compact, '.');
+    const auto comma = compact.find(',');
+    if (comma != std::string::npos) compact[comma] = '.';
+    if (!isPlainDecimal(compact)) return std::nullopt;
+    const double value = std::strtod(compact.c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 namespace {

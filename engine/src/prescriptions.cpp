@@ -85,9 +85,9 @@ DoseRange doseByWeight(std::optional<double> doseMinPerKg, std::optional<double>
     if (range.minimum && range.maximum && *range.maximum < *range.minimum) {
         throw CalculationInputError("Dose máxima menor que a mínima no cadastro do nutracêutico.");
     }
-    if (range.minimum) range.minimum = suggestedAmount(*range.minimum);
-    if (range.maximum) range.maximum = suggestedAmount(*range.maximum);
-    range.suggested = range.minimum ? range.minimum : range.maximum;
+    // The range stays as computed: the range check and the dose line round it themselves,
+    // and rounding it here would move its ends (1.001 to 1.004 mg/kg at 10 kg would read 10 to 10).
+    range.suggested = suggestedAmount(range.minimum ? *range.minimum : *range.maximum);
     return range;
 }
 
@@ -210,7 +210,12 @@ TemplateScaling scaleTemplate(std::span<const ScalableItem> items, std::optional
     return scaling;
 }
 
-std::vector<std::optional<int>> renumberFormulas(std::span<const std::optional<int>> itemFormulas, int removed) {
+std::vector<std::optional<int>> renumberFormulas(std::span<const std::optional<int>> itemFormulas, int removed,
+                                                 std::optional<int> formulaCount) {
+    // Removing formula 0 would move every item down into a formula 0 that no prescription has.
+    if (removed < 1 || removed > formulaCount.value_or(maxFormulas)) {
+        throw CalculationInputError("A Fórmula " + std::to_string(removed) + " não existe nesta prescrição.");
+    }
     std::vector<std::optional<int>> renumbered;
     for (const auto& formula : itemFormulas) {
         if (!formula || *formula < removed) {

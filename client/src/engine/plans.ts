@@ -50,8 +50,9 @@ export function planDailyAmounts(input: PlanDailyAmountsInput): PlanDailyAmounts
 export interface PlanAverageDayInput {
   id: string;
   amounts: PlanDailyAmounts;
-  /** Menu id → the menu's items. */
-  itemsByMenuId: Record<string, { foodId: string; grams: number }[]>;
+  /** Menu id → the menu's items; null (or absent) for a menu that failed to load, which the
+   *  engine refuses with "O cardápio {menuId} não foi carregado." rather than averaging without it. */
+  itemsByMenuId: Record<string, { foodId: string; grams: number }[] | null>;
 }
 
 /** The plan's average day as one recipe, to compose and evaluate like a menu. */

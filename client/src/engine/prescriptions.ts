@@ -24,8 +24,10 @@ export interface DoseByWeightInput {
 }
 
 export interface DoseRange {
+  /** Dose per kg × weight, unrounded: the dose line shows it with 3 decimals. */
   minimum: number | null;
   maximum: number | null;
+  /** The minimum (else the maximum) to 3 significant figures. */
   suggested: number | null;
   /** Present only when no dose can be computed (no per-kg dose or no weight). */
   note?: string;
@@ -144,8 +146,14 @@ export function scaleTemplate(input: ScaleTemplateInput): TemplateScaling {
   return callEngine<TemplateScaling>('scaleTemplate', input);
 }
 
-/** Items' formula numbers after removing one formula. */
-export function renumberFormulas(input: { itemFormulas: (number | null)[]; removed: number }): (number | null)[] {
+/** Items' formula numbers after removing one formula. A removed number that names no formula
+ *  (below 1, or above formulaCount when given, else above 9) is refused with the engine's message. */
+export function renumberFormulas(input: {
+  itemFormulas: (number | null)[];
+  removed: number;
+  /** How many formulas the prescription has. */
+  formulaCount?: number | null;
+}): (number | null)[] {
   return callEngine<(number | null)[]>('renumberFormulas', input);
 }
 

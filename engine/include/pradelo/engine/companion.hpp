@@ -48,7 +48,7 @@ struct RegistrationForm {
     bool scaleChosen = false;  // fezes: a scale or "Não vi"
     std::string value;         // apetite, energia
     std::string intensity;     // coceira
-    std::string weightText;    // peso, as typed ("4,5")
+    std::string weightText;    // peso, as typed ("4,5", "4,5 kg")
     int files = 0;
     std::string note;
 };

@@ -23,6 +23,13 @@ std::string notPositiveMessage(std::string_view label, std::string_view received
 // Math.round has always done). Non-finite values pass through unchanged.
 double roundTo(double value, int decimals);
 
+// A number typed by a person, read exactly as the client's parseDecimal reads it: blanks
+// anywhere are ignored, one trailing "kg", "ml" or "g" (any case) is dropped, dots group
+// thousands when the text is written "1.234" or "1.234,5", a comma is the decimal point, and
+// what is left must be plain decimal notation with an optional sign ("4,5", "+4", ".5", "4.").
+// Nothing for anything else (exponents, hexadecimal, "Infinity", two commas).
+std::optional<double> parseTypedDecimal(std::string_view text);
+
 // Shortest decimal text that reads back as the same double, in the form JavaScript's
 // String(x) gives: "393.6389276332444", "0.1", "1e+21", "1e-7", "NaN", "-Infinity".
 std::string numberToText(double value);

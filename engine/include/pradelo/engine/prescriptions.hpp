@@ -26,9 +26,9 @@ double suggestedAmount(double quantity);
 double recalculatedAmount(double quantity);
 
 struct DoseRange {
-    std::optional<double> minimum;  // rounded like the suggestion
-    std::optional<double> maximum;
-    std::optional<double> suggested;
+    std::optional<double> minimum;    // dose per kg × weight, unrounded
+    std::optional<double> maximum;    // dose per kg × weight, unrounded
+    std::optional<double> suggested;  // the minimum (else the maximum) to 3 significant figures
     std::optional<std::string> note;  // why there is no dose
 };
 
@@ -106,11 +106,13 @@ struct TemplateScaling {
 TemplateScaling scaleTemplate(std::span<const ScalableItem> items, std::optional<double> templateWeightKg,
                               std::optional<double> doseWeightKg);
 
-// Formula numbers of the items after removing one formula: its items become separate
-// (none) and higher numbers move down by one.
-std::vector<std::optional<int>> renumberFormulas(std::span<const std::optional<int>> itemFormulas, int removed);
-
 inline constexpr int maxFormulas = 9;
+
+// Formula numbers of the items after removing one formula: its items become separate
+// (none) and higher numbers move down by one. A removed number outside 1 … formulaCount
+// (1 … maxFormulas when the count is not given) is refused: it names no formula.
+std::vector<std::optional<int>> renumberFormulas(std::span<const std::optional<int>> itemFormulas, int removed,
+                                                 std::optional<int> formulaCount = std::nullopt);
 
 struct AppendedFormulas {
     bool fits;

@@ -5,8 +5,10 @@
 
 namespace pradelo::engine {
 
-// Drops accents from Latin letters (á → a, Ç → C, ñ → n) and removes combining marks,
-// leaving every other character as it is. The input is UTF-8.
+// Decomposes precomposed Latin letters and drops the combining marks (á → a, Ç → C,
+// ō → o, ệ → e), as the client's NFD folding does, leaving every other character as it is.
+// Every name the engine matches (restrictions, food groups, purines, dictation, safety
+// rules, units) is folded here. The input is UTF-8.
 std::string removeAccents(std::string_view text);
 
 std::string toUpperAscii(std::string_view text);
