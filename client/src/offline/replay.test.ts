@@ -105,6 +105,39 @@ describe('replay', () => {
     expect(server.rows('menus')[0]?.name).toBe('Meu cardápio');
   });
 
+  const meanwhile = [
+    {
+      name: 'saved by somebody else: the edit becomes a copy, their version stays',
+      act: () => server.touch('menus', menu, { name: 'Do colega' }),
+      names: ['Do colega', `Meu cardápio (feito sem internet, ${today()})`],
+      notices: ['A alteração feita sem internet foi enviada.', 'O cardápio "{a}" foi alterado por outra pessoa enquanto você estava sem internet. A sua versão foi salva como "{b}".'],
+    },
+    {
+      name: 'deleted: the edit is dropped as not found',
+      act: () => server.rows('menus').splice(0),
+      names: [],
+      notices: ['Uma alteração feita sem internet não encontrou o registro no servidor e foi descartada ({t}).'],
+    },
+  ];
+
+  it.each(meanwhile)('a menu $name between the check and the update', async ({ act, names, notices }) => {
+    await editMenuOffline([{ name: 'Meu cardápio' }]);
+    let acted = false;
+    server.rule((request) => {
+      if (request.method === 'PATCH' && !acted) {
+        acted = true;
+        act();
+      }
+      return undefined;
+    });
+
+    await replayQueue(context());
+    expect(server.sent.find((request) => request.method === 'PATCH')?.path).toContain(`updated_at=eq.${encodeURIComponent('2026-11-01T00:00:00.000Z')}`);
+    expect(server.rows('menus').map((row) => row.name)).toEqual(names);
+    expect(keys()).toEqual(notices);
+    expect(await entriesOf(userId)).toEqual([]);
+  });
+
   const refusals = [
     { name: '400 is dropped with its notice', status: 400, body: { code: '23514', message: 'check' }, notice: 'Uma alteração feita sem internet não foi aceita pelo servidor e foi descartada ({t}).', sent: 1 },
     { name: '409 for a missing related row is refused, not counted as sent', status: 409, body: { code: '23503', message: 'foreign key' }, notice: 'Uma alteração feita sem internet não foi aceita pelo servidor e foi descartada ({t}).', sent: 1 },

@@ -148,7 +148,10 @@ async function replayFirst(run: Run, [entry, ...rest]: QueueEntry[]): Promise<Qu
   }
 
   const preference = entry.method === 'PATCH' ? 'return=representation' : entry.table === menuItemsProcedure ? 'return=minimal' : insertPreference;
-  const answer = await run.send(entry.method, entry.path, entry.body, preference);
+  // The menu may change between the read above and this write: the stamp filter makes the server refuse then.
+  const base = isMenuCheck(entry, menuId) ? entry.baseUpdatedAt : null;
+  const path = base === null ? entry.path : `${entry.path}${entry.path.includes('?') ? '&' : '?'}updated_at=eq.${encodeURIComponent(base)}`;
+  const answer = await run.send(entry.method, path, entry.body, preference);
   if (mustStop(answer)) return null;
   // Only an insert's duplicate key means "already there"; an update or a procedure hitting one was refused.
   const isInsert = entry.method === 'POST' && entry.table !== menuItemsProcedure;
@@ -165,6 +168,7 @@ async function replayFirst(run: Run, [entry, ...rest]: QueueEntry[]): Promise<Qu
   if (entry.method === 'PATCH') {
     const rows = parseJson(await answer.text().catch(() => ''));
     if (Array.isArray(rows) && rows.length === 0) {
+      if (base !== null && menuId !== null) return changedMeanwhile(run, entry, rest, menuId);
       run.notices.push(notFoundNotice(entry.table));
       return settle(entry, rest, unchanged);
     }
@@ -179,6 +183,15 @@ async function replayFirst(run: Run, [entry, ...rest]: QueueEntry[]): Promise<Qu
   if (typeof stamp !== 'string' || menuId === null) return settle(entry, rest, unchanged);
   // The user's own write moved `updated_at`; later edits of the same menu are not somebody else's change.
   return settle(entry, rest, (other) => (isMenuCheck(other, menuId) ? { ...other, baseUpdatedAt: stamp as string } : other));
+}
+
+/** A stamped menu update that reached no row: somebody saved the menu after the check, or it is gone. */
+async function changedMeanwhile(run: Run, entry: QueueEntry, rest: QueueEntry[], menuId: string): Promise<QueueEntry[] | null> {
+  const current = await readMenu(run, menuId);
+  if (current === stopped) return null;
+  if (current) return saveAsCopy(run, entry, rest, menuId, current);
+  run.notices.push(notFoundNotice(entry.table));
+  return settle(entry, rest, unchanged);
 }
 
 async function saveAsCopy(run: Run, entry: QueueEntry, rest: QueueEntry[], menuId: string, current: Row): Promise<QueueEntry[] | null> {
