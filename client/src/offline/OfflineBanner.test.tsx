@@ -8,7 +8,7 @@ const offlineText =
 
 const text = (state: Partial<OfflineState>, active = true) => {
   const html = renderToStaticMarkup(
-    <OfflineBannerView state={{ offline: false, pending: 0, syncing: false, notices: [], ...state }} active={active} onSendNow={() => {}} onCloseNotices={() => {}} />,
+    <OfflineBannerView state={{ offline: false, pending: 0, syncing: false, notices: [], retryAt: null, ...state }} active={active} onSendNow={() => {}} onCloseNotices={() => {}} />,
   );
   return html.replace(/<[^>]+>/g, '|').replace(/\|+/g, '|').replace(/^\||\|$/g, '');
 };

@@ -5,6 +5,7 @@ import { offlineState, updateOfflineState, type OfflineNotice } from './offlineS
 import { menuItemsProcedure } from './queueableWrites';
 import { countOf, entriesOf, putEntry, removeEntry, type QueueEntry } from './queueStore';
 import { copyNotice, notFoundNotice, refusedNotice, sentNotice } from './replayNotices';
+import { retryAfterTime } from './retryAfter';
 import { filtersOfPath, parseJson, rowsOf, type Row } from './rowFilters';
 
 export interface ReplaySession {
@@ -28,19 +29,29 @@ interface Run {
   seen: Set<string>;
   notices: OfflineNotice[];
   sent: number;
+  /** Set by a busy answer's Retry-After. */
+  retryAt: number | null;
 }
 
+/** The server timed out, is overloaded or failed: it may say in Retry-After when to come back. */
+const isBusy = (status: number) => status === 408 || status === 429 || status >= 500;
+
 /** Answers that mean "try again later": the entry stays and the run stops. */
-const mustStop = (answer: Response | null): answer is null => answer === null || answer.status === 401 || answer.status >= 500;
+const mustStop = (answer: Response | null): answer is null => answer === null || answer.status === 401 || isBusy(answer.status);
 
 const insertPreference = 'return=minimal,resolution=ignore-duplicates';
 const stopped = Symbol('stopped');
 
 let running: Promise<void> | null = null;
 
-/** Replays the queue; a call while a run is going joins that run. */
+/** Replays the queue; a call while a run is going joins that run, a call during the server's pause does nothing. */
 export function replayQueue(context: ReplayContext): Promise<void> {
   if (running) return running;
+  const { retryAt } = offlineState();
+  if (retryAt !== null) {
+    if (Date.now() < retryAt) return Promise.resolve();
+    updateOfflineState({ retryAt: null });
+  }
   const run = runReplay(context).finally(() => {
     running = null;
   });
@@ -48,7 +59,7 @@ export function replayQueue(context: ReplayContext): Promise<void> {
   return run;
 }
 
-function sender(context: ReplayContext, token: string): Send {
+function sender(context: ReplayContext, token: string, onPause: (retryAt: number) => void): Send {
   const base = context.address.replace(/\/+$/, '');
   return async (method, path, body, prefer) => {
     const headers: Record<string, string> = {
@@ -58,11 +69,15 @@ function sender(context: ReplayContext, token: string): Send {
       Accept: 'application/json',
     };
     if (prefer) headers.Prefer = prefer;
+    let answer: Response;
     try {
-      return await context.network(base + path, { method, headers, ...(body === null ? {} : { body }) });
+      answer = await context.network(base + path, { method, headers, ...(body === null ? {} : { body }) });
     } catch {
       return null;
     }
+    const retryAt = isBusy(answer.status) ? retryAfterTime(answer.headers, Date.now()) : null;
+    if (retryAt !== null) onPause(retryAt);
+    return answer;
   };
 }
 
@@ -80,7 +95,7 @@ async function runReplay(context: ReplayContext): Promise<void> {
     return;
   }
   updateOfflineState({ syncing: true });
-  const run: Run = { send: sender(context, session.token), seen: new Set(), notices: [], sent: 0 };
+  const run: Run = { send: sender(context, session.token, (retryAt) => (run.retryAt = retryAt)), seen: new Set(), notices: [], sent: 0, retryAt: null };
   try {
     let remaining: QueueEntry[] | null = entries;
     while (remaining !== null && remaining.length > 0) remaining = await replayFirst(run, remaining);
@@ -89,7 +104,7 @@ async function runReplay(context: ReplayContext): Promise<void> {
   }
   const pending = await countOf(session.user).catch(() => 0);
   const fresh = [...(run.sent > 0 ? [sentNotice(run.sent)] : []), ...run.notices];
-  updateOfflineState({ syncing: false, pending, ...(fresh.length > 0 ? { notices: [...offlineState().notices, ...fresh] } : {}) });
+  updateOfflineState({ syncing: false, pending, retryAt: run.retryAt, ...(fresh.length > 0 ? { notices: [...offlineState().notices, ...fresh] } : {}) });
 }
 
 /** The menu an entry writes to: a `menus` update's id filter or the procedure's `p_menu_id`. */
