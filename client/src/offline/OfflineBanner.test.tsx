@@ -8,7 +8,7 @@ const offlineText =
 
 const text = (state: Partial<OfflineState>, active = true) => {
   const html = renderToStaticMarkup(
-    <OfflineBannerView state={{ offline: false, pending: 0, syncing: false, notices: [], ...state }} active={active} onSendNow={() => {}} onCloseNotices={() => {}} />,
+    <OfflineBannerView state={{ offline: false, pending: 0, syncing: false, notices: [], retryAt: null, ...state }} active={active} onSendNow={() => {}} onCloseNotices={() => {}} />,
   );
   return html.replace(/<[^>]+>/g, '|').replace(/\|+/g, '|').replace(/^\||\|$/g, '');
 };
@@ -20,6 +20,7 @@ describe('offline banner', () => {
     { name: 'offline, three waiting', state: { offline: true, pending: 3 }, active: true, shown: `${offlineText} |3 alterações esperando a internet.` },
     { name: 'offline after the step was switched off', state: { offline: true, pending: 3 }, active: false, shown: 'Sem conexão com o servidor. Verifique a internet.' },
     { name: 'online, waiting', state: { pending: 2 }, active: true, shown: '2 alterações feitas sem internet ainda não foram enviadas. |Enviar agora' },
+    { name: 'online, waiting out the server\'s pause: no button', state: { pending: 2, retryAt: Date.parse('2026-12-01T10:02:00Z') }, active: true, shown: '2 alterações feitas sem internet ainda não foram enviadas.' },
     { name: 'online, sending', state: { pending: 2, syncing: true }, active: true, shown: 'Enviando as alterações feitas sem internet…' },
     { name: 'online, nothing waiting', state: {}, active: true, shown: '' },
     { name: 'step off, waiting', state: { pending: 2 }, active: false, shown: '' },

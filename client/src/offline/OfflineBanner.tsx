@@ -36,10 +36,16 @@ function StatusLine({ state, active, onSendNow }: Omit<OfflineBannerViewProps, '
     <Alert tone="info">
       {state.pending === 1
         ? t('1 alteração feita sem internet ainda não foi enviada.')
-        : t('{n} alterações feitas sem internet ainda não foram enviadas.', { n: state.pending })}{' '}
-      <Button className="pd-link-button" onClick={onSendNow}>
-        {t('Enviar agora')}
-      </Button>
+        : t('{n} alterações feitas sem internet ainda não foram enviadas.', { n: state.pending })}
+      {/* While the server's pause lasts the button would send nothing. */}
+      {state.retryAt === null ? (
+        <>
+          {' '}
+          <Button className="pd-link-button" onClick={onSendNow}>
+            {t('Enviar agora')}
+          </Button>
+        </>
+      ) : null}
     </Alert>
   );
 }

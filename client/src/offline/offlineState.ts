@@ -12,9 +12,11 @@ export interface OfflineState {
   pending: number;
   syncing: boolean;
   notices: readonly OfflineNotice[];
+  /** The server asked for a pause (Retry-After): no replay starts before this time, milliseconds. */
+  retryAt: number | null;
 }
 
-const initial: OfflineState = { offline: false, pending: 0, syncing: false, notices: [] };
+const initial: OfflineState = { offline: false, pending: 0, syncing: false, notices: [], retryAt: null };
 
 let current = initial;
 const listeners = new Set<() => void>();

@@ -1,5 +1,5 @@
 import 'fake-indexeddb/auto';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { offlineState } from './offlineState';
 import { entriesOf } from './queueStore';
 import { replayQueue, type ReplayContext } from './replay';
@@ -103,6 +103,39 @@ describe('replay', () => {
     await replayQueue(context());
     expect(server.rows('menus')).toHaveLength(1);
     expect(server.rows('menus')[0]?.name).toBe('Meu cardápio');
+  });
+
+  const meanwhile = [
+    {
+      name: 'saved by somebody else: the edit becomes a copy, their version stays',
+      act: () => server.touch('menus', menu, { name: 'Do colega' }),
+      names: ['Do colega', `Meu cardápio (feito sem internet, ${today()})`],
+      notices: ['A alteração feita sem internet foi enviada.', 'O cardápio "{a}" foi alterado por outra pessoa enquanto você estava sem internet. A sua versão foi salva como "{b}".'],
+    },
+    {
+      name: 'deleted: the edit is dropped as not found',
+      act: () => server.rows('menus').splice(0),
+      names: [],
+      notices: ['Uma alteração feita sem internet não encontrou o registro no servidor e foi descartada ({t}).'],
+    },
+  ];
+
+  it.each(meanwhile)('a menu $name between the check and the update', async ({ act, names, notices }) => {
+    await editMenuOffline([{ name: 'Meu cardápio' }]);
+    let acted = false;
+    server.rule((request) => {
+      if (request.method === 'PATCH' && !acted) {
+        acted = true;
+        act();
+      }
+      return undefined;
+    });
+
+    await replayQueue(context());
+    expect(server.sent.find((request) => request.method === 'PATCH')?.path).toContain(`updated_at=eq.${encodeURIComponent('2026-11-01T00:00:00.000Z')}`);
+    expect(server.rows('menus').map((row) => row.name)).toEqual(names);
+    expect(keys()).toEqual(notices);
+    expect(await entriesOf(userId)).toEqual([]);
   });
 
   const refusals = [
@@ -214,5 +247,63 @@ describe('mended faults', () => {
     expect(server.rows('menus')).toHaveLength(1);
     expect(server.rows('menus')[0]?.name).toBe('Segundo');
     expect(keys()).not.toContain('O cardápio "{a}" foi alterado por outra pessoa enquanto você estava sem internet. A sua versão foi salva como "{b}".');
+  });
+});
+
+describe('answers that mean "later"', () => {
+  const now = Date.parse('2026-12-01T12:00:00.000Z');
+  // The server's clock runs an hour ahead of this computer's; its date is read against its own clock.
+  const serverNow = now + 3_600_000;
+
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(now);
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  /** Two inserts waiting; the first one gets `answer`, whatever comes after is answered by the tables. */
+  async function queueTwoAndAnswerFirst(answer: () => Response) {
+    const db = clientOn(server);
+    server.setReachable(false);
+    await db.from('tutors').insert({ clinic_id: clinic, name: 'Primeiro' });
+    await db.from('tutors').insert({ clinic_id: clinic, name: 'Segundo' });
+    server.setReachable(true);
+    return server.rule((request) => (request.body?.includes('Primeiro') ? answer() : undefined));
+  }
+
+  const answer = (status: number, headers: Record<string, string> = {}, body: object = {}) => () => new Response(JSON.stringify(body), { status, headers });
+
+  it.each([
+    { name: '408 timeout', answer: answer(408), kept: true, waitMs: null },
+    { name: '429 with Retry-After in seconds', answer: answer(429, { 'Retry-After': '120' }), kept: true, waitMs: 120_000 },
+    { name: '429 with Retry-After as a date', answer: answer(429, { 'Retry-After': new Date(serverNow + 60_000).toUTCString(), Date: new Date(serverNow).toUTCString() }), kept: true, waitMs: 60_000 },
+    { name: '500', answer: answer(500), kept: true, waitMs: null },
+    { name: '503, database busy', answer: answer(503, { 'Retry-After': '5' }, { code: '55P03' }), kept: true, waitMs: 5_000 },
+    { name: '400 refusal', answer: answer(400, {}, { code: '23514' }), kept: false, waitMs: null },
+    { name: '409 duplicate of an insert', answer: answer(409, {}, { code: '23505' }), kept: false, waitMs: null },
+  ])('$name', async ({ answer, kept, waitMs }) => {
+    await queueTwoAndAnswerFirst(answer);
+    await replayQueue(context());
+    expect(server.rows('tutors').map((row) => row.name)).toEqual(kept ? [] : ['Segundo']);
+    expect((await entriesOf(userId)).length).toBe(kept ? 2 : 0);
+    expect(offlineState()).toMatchObject({ pending: kept ? 2 : 0, syncing: false, retryAt: waitMs === null ? null : now + waitMs });
+  });
+
+  it('starts no run before Retry-After, and sends everything once it has passed', async () => {
+    const busy = await queueTwoAndAnswerFirst(answer(429, { 'Retry-After': '120' }));
+    await replayQueue(context());
+    busy();
+    server.sent.length = 0;
+
+    vi.setSystemTime(now + 119_999);
+    await replayQueue(context());
+    expect(server.sent).toEqual([]);
+
+    vi.setSystemTime(now + 120_000);
+    await replayQueue(context());
+    expect(server.rows('tutors').map((row) => row.name)).toEqual(['Primeiro', 'Segundo']);
+    expect(offlineState()).toMatchObject({ pending: 0, retryAt: null });
   });
 });

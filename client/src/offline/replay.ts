@@ -5,6 +5,7 @@ import { offlineState, updateOfflineState, type OfflineNotice } from './offlineS
 import { menuItemsProcedure } from './queueableWrites';
 import { countOf, entriesOf, putEntry, removeEntry, type QueueEntry } from './queueStore';
 import { copyNotice, notFoundNotice, refusedNotice, sentNotice } from './replayNotices';
+import { retryAfterTime } from './retryAfter';
 import { filtersOfPath, parseJson, rowsOf, type Row } from './rowFilters';
 
 export interface ReplaySession {
@@ -28,19 +29,29 @@ interface Run {
   seen: Set<string>;
   notices: OfflineNotice[];
   sent: number;
+  /** Set by a busy answer's Retry-After. */
+  retryAt: number | null;
 }
 
+/** The server timed out, is overloaded or failed: it may say in Retry-After when to come back. */
+const isBusy = (status: number) => status === 408 || status === 429 || status >= 500;
+
 /** Answers that mean "try again later": the entry stays and the run stops. */
-const mustStop = (answer: Response | null): answer is null => answer === null || answer.status === 401 || answer.status >= 500;
+const mustStop = (answer: Response | null): answer is null => answer === null || answer.status === 401 || isBusy(answer.status);
 
 const insertPreference = 'return=minimal,resolution=ignore-duplicates';
 const stopped = Symbol('stopped');
 
 let running: Promise<void> | null = null;
 
-/** Replays the queue; a call while a run is going joins that run. */
+/** Replays the queue; a call while a run is going joins that run, a call during the server's pause does nothing. */
 export function replayQueue(context: ReplayContext): Promise<void> {
   if (running) return running;
+  const { retryAt } = offlineState();
+  if (retryAt !== null) {
+    if (Date.now() < retryAt) return Promise.resolve();
+    updateOfflineState({ retryAt: null });
+  }
   const run = runReplay(context).finally(() => {
     running = null;
   });
@@ -48,7 +59,7 @@ export function replayQueue(context: ReplayContext): Promise<void> {
   return run;
 }
 
-function sender(context: ReplayContext, token: string): Send {
+function sender(context: ReplayContext, token: string, onPause: (retryAt: number) => void): Send {
   const base = context.address.replace(/\/+$/, '');
   return async (method, path, body, prefer) => {
     const headers: Record<string, string> = {
@@ -58,11 +69,15 @@ function sender(context: ReplayContext, token: string): Send {
       Accept: 'application/json',
     };
     if (prefer) headers.Prefer = prefer;
+    let answer: Response;
     try {
-      return await context.network(base + path, { method, headers, ...(body === null ? {} : { body }) });
+      answer = await context.network(base + path, { method, headers, ...(body === null ? {} : { body }) });
     } catch {
       return null;
     }
+    const retryAt = isBusy(answer.status) ? retryAfterTime(answer.headers, Date.now()) : null;
+    if (retryAt !== null) onPause(retryAt);
+    return answer;
   };
 }
 
@@ -80,7 +95,7 @@ async function runReplay(context: ReplayContext): Promise<void> {
     return;
   }
   updateOfflineState({ syncing: true });
-  const run: Run = { send: sender(context, session.token), seen: new Set(), notices: [], sent: 0 };
+  const run: Run = { send: sender(context, session.token, (retryAt) => (run.retryAt = retryAt)), seen: new Set(), notices: [], sent: 0, retryAt: null };
   try {
     let remaining: QueueEntry[] | null = entries;
     while (remaining !== null && remaining.length > 0) remaining = await replayFirst(run, remaining);
@@ -89,7 +104,7 @@ async function runReplay(context: ReplayContext): Promise<void> {
   }
   const pending = await countOf(session.user).catch(() => 0);
   const fresh = [...(run.sent > 0 ? [sentNotice(run.sent)] : []), ...run.notices];
-  updateOfflineState({ syncing: false, pending, ...(fresh.length > 0 ? { notices: [...offlineState().notices, ...fresh] } : {}) });
+  updateOfflineState({ syncing: false, pending, retryAt: run.retryAt, ...(fresh.length > 0 ? { notices: [...offlineState().notices, ...fresh] } : {}) });
 }
 
 /** The menu an entry writes to: a `menus` update's id filter or the procedure's `p_menu_id`. */
@@ -148,7 +163,10 @@ async function replayFirst(run: Run, [entry, ...rest]: QueueEntry[]): Promise<Qu
   }
 
   const preference = entry.method === 'PATCH' ? 'return=representation' : entry.table === menuItemsProcedure ? 'return=minimal' : insertPreference;
-  const answer = await run.send(entry.method, entry.path, entry.body, preference);
+  // The menu may change between the read above and this write: the stamp filter makes the server refuse then.
+  const base = isMenuCheck(entry, menuId) ? entry.baseUpdatedAt : null;
+  const path = base === null ? entry.path : `${entry.path}${entry.path.includes('?') ? '&' : '?'}updated_at=eq.${encodeURIComponent(base)}`;
+  const answer = await run.send(entry.method, path, entry.body, preference);
   if (mustStop(answer)) return null;
   // Only an insert's duplicate key means "already there"; an update or a procedure hitting one was refused.
   const isInsert = entry.method === 'POST' && entry.table !== menuItemsProcedure;
@@ -165,6 +183,7 @@ async function replayFirst(run: Run, [entry, ...rest]: QueueEntry[]): Promise<Qu
   if (entry.method === 'PATCH') {
     const rows = parseJson(await answer.text().catch(() => ''));
     if (Array.isArray(rows) && rows.length === 0) {
+      if (base !== null && menuId !== null) return changedMeanwhile(run, entry, rest, menuId);
       run.notices.push(notFoundNotice(entry.table));
       return settle(entry, rest, unchanged);
     }
@@ -179,6 +198,15 @@ async function replayFirst(run: Run, [entry, ...rest]: QueueEntry[]): Promise<Qu
   if (typeof stamp !== 'string' || menuId === null) return settle(entry, rest, unchanged);
   // The user's own write moved `updated_at`; later edits of the same menu are not somebody else's change.
   return settle(entry, rest, (other) => (isMenuCheck(other, menuId) ? { ...other, baseUpdatedAt: stamp as string } : other));
+}
+
+/** A stamped menu update that reached no row: somebody saved the menu after the check, or it is gone. */
+async function changedMeanwhile(run: Run, entry: QueueEntry, rest: QueueEntry[], menuId: string): Promise<QueueEntry[] | null> {
+  const current = await readMenu(run, menuId);
+  if (current === stopped) return null;
+  if (current) return saveAsCopy(run, entry, rest, menuId, current);
+  run.notices.push(notFoundNotice(entry.table));
+  return settle(entry, rest, unchanged);
 }
 
 async function saveAsCopy(run: Run, entry: QueueEntry, rest: QueueEntry[], menuId: string, current: Row): Promise<QueueEntry[] | null> {

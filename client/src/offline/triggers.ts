@@ -1,4 +1,5 @@
 // When the queue is sent by itself: every 30 seconds while changes wait, and shortly after the connection returns.
+// A pause the server asked for (Retry-After) is kept by the replay itself, so these and the button all respect it.
 import { offlineState } from './offlineState';
 
 export const retryIntervalMs = 30_000;
