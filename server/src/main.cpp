@@ -72,6 +72,7 @@ int serve(Settings settings) {
             logLine("dados de referência: " + std::to_string(seeded.inserted) + " linha(s) nova(s), " +
                     std::to_string(seeded.updated) + " atualizada(s)");
         }
+        for (const auto& conflict : seeded.conflicts) logLine("dados de referência: edição mantida em " + conflict);
     }
     db::Pool pool(databasePath, durability);
 

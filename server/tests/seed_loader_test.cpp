@@ -92,6 +92,42 @@ TEST_F(SeedLoaderTest, AChangedShippedRowIsWrittenAgainAndOnlyThatOne) {
     EXPECT_EQ(database.query("SELECT name FROM foods WHERE id = 'f2'").front().front(), db::Value(std::string("Frango (editado)")));
 }
 
+TEST_F(SeedLoaderTest, ANewShipmentMergesWithEditorsChangesThreeWays) {
+    loadSeedData(database, seedDir);
+    // An editor corrects f1's name and deletes f2.
+    database.execute("UPDATE foods SET name = 'Arroz (corrigido)' WHERE id = 'f1'");
+    database.execute("DELETE FROM food_nutrients WHERE food_id = 'f2'");
+    database.execute("DELETE FROM foods WHERE id = 'f2'");
+    const auto ship = [&](const std::string& riceName, const std::string& countries) {
+        write("010_foods.jsonl", R"({"id": "f1", "name": ")" + riceName + R"(", "kind": "alimento", "food_table": "taco", "countries": )" +
+                                     countries + R"(, "active": true})" "\n" R"({"id": "f2", "name": "Frango, peito, grelhado", "kind": "alimento", "food_table": "taco"})");
+        return loadSeedData(database, seedDir);
+    };
+    const auto name = [&] { return std::get<std::string>(database.query("SELECT name FROM foods WHERE id = 'f1'").front().front()); };
+    const auto conflicts = [&] { return database.query("SELECT column_name, shipped_value, kept_value FROM seed_conflicts"); };
+
+    // a column nobody edited follows the shipment; the edited one and the deleted row stay as the editor left them
+    const auto untouched = ship("Arroz, branco, cozido", R"(["BR", "AR"])");
+    EXPECT_EQ(name(), "Arroz (corrigido)");
+    EXPECT_EQ(database.query("SELECT countries FROM foods WHERE id = 'f1'").front().front(), db::Value(std::string(R"(["BR","AR"])")));
+    EXPECT_TRUE(database.query("SELECT 1 FROM foods WHERE id = 'f2'").empty());
+    EXPECT_EQ(untouched.keptDeleted, 1);
+    EXPECT_TRUE(untouched.conflicts.empty());
+
+    // the shipment changes the edited column too: the edit is kept and the disagreement reported
+    const auto disputed = ship("Arroz, branco, cozido (TACO)", R"(["BR", "AR"])");
+    EXPECT_EQ(name(), "Arroz (corrigido)");
+    ASSERT_EQ(disputed.conflicts.size(), 1u);
+    EXPECT_NE(disputed.conflicts.front().find("coluna name"), std::string::npos) << disputed.conflicts.front();
+    ASSERT_EQ(conflicts().size(), 1u);
+    EXPECT_EQ(conflicts().front(), (db::Row{std::string("name"), std::string(R"x("Arroz, branco, cozido (TACO)")x"),
+                                            std::string(R"x("Arroz (corrigido)")x")}));
+
+    // a later shipment that agrees with the editor settles it
+    ship("Arroz (corrigido)", R"(["BR", "AR"])");
+    EXPECT_TRUE(conflicts().empty());
+}
+
 TEST_F(SeedLoaderTest, NeverDeletesOrOverwritesAClinicRow) {
     write("010_foods.jsonl", R"({"id": "own", "name": "Arroz da base", "kind": "alimento"})");
     write("020_food_nutrients.jsonl", "");

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include <fstream>
+
 #include "storage/multipart_body.hpp"
+#include "storage/object_files.hpp"
 #include "storage/object_path.hpp"
 #include "storage/url_signer.hpp"
+#include "test_support.hpp"
 
 using namespace pradelo::server::storage;
 using namespace std::string_literals;
@@ -114,4 +118,37 @@ TEST(StorageMultipart, FindsTheFilePart) {
         EXPECT_EQ(std::string(file->content), c.content);
         EXPECT_EQ(file->contentType, c.contentType);
     }
+}
+
+TEST(StorageObjectFiles, AReplacementBecomesFinalOnlyWithTheCommit) {
+    pradelo::server::testing::TemporaryDir dir;
+    const auto root = dir.path() / "storage";
+    const ObjectFiles files(root);
+    const auto photo = *parseObjectPath("A/p1/foto.jpg");
+    const auto put = [&](const std::string& content, bool committed) {
+        auto staged = files.stage(content);
+        auto placement = files.place(staged, "fotos", photo);
+        ASSERT_TRUE(placement.has_value());
+        if (committed) placement->confirm();
+    };
+    put("um", true);
+    EXPECT_EQ(files.read("fotos", photo), "um");
+    put("dois", false);  // the commit failed: the stored row still describes "um"
+    EXPECT_EQ(files.read("fotos", photo), "um");
+    put("tres", true);
+    EXPECT_EQ(files.read("fotos", photo), "tres");
+
+    const auto fresh = *parseObjectPath("A/p1/novo.jpg");
+    {
+        auto staged = files.stage("quatro");
+        auto placement = files.place(staged, "fotos", fresh);
+    }
+    EXPECT_FALSE(files.read("fotos", fresh).has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(root / ".incoming"));
+
+    // What a crash left in the temporary folder goes at the next start.
+    std::ofstream(root / ".incoming" / "abandonado.tmp") << "meio";
+    const ObjectFiles restarted(root);
+    EXPECT_FALSE(std::filesystem::exists(root / ".incoming" / "abandonado.tmp"));
+    EXPECT_EQ(restarted.read("fotos", photo), "tres");
 }

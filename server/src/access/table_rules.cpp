@@ -86,6 +86,8 @@ constexpr std::array rules = {
     TableRule{.table = "rx_verifications", .kind = K::procedureOnly},
     TableRule{.table = "satisfaction_responses", .kind = K::procedureOnly},
     TableRule{.table = "schema_migrations", .kind = K::procedureOnly},
+    // Reference-data conflicts: what a shipment brought and which edited value was kept.
+    TableRule{.table = "seed_conflicts", .kind = K::signedInRead},
     TableRule{.table = "seed_rows", .kind = K::procedureOnly},
     TableRule{.table = "server_settings", .kind = K::procedureOnly},
     TableRule{.table = "storage_objects", .kind = K::procedureOnly},

@@ -104,34 +104,28 @@ std::string contentHash(const json& row) {
     return text;
 }
 
-std::string upsertSql(const std::string& table, const TableShape& shape, const std::vector<std::string>& columns) {
-    std::string names;
-    std::string marks;
-    std::string updates;
-    for (const auto& column : columns) {
-        names += (names.empty() ? "" : ", ") + quoted(column);
-        marks += marks.empty() ? "?" : ", ?";
-        if (std::find(shape.key.begin(), shape.key.end(), column) != shape.key.end()) continue;
-        updates += (updates.empty() ? "" : ", ") + quoted(column) + " = excluded." + quoted(column);
-    }
-    const bool setsUpdatedAt = std::find(columns.begin(), columns.end(), "updated_at") != columns.end();
-    const bool setsUpdatedBy = std::find(columns.begin(), columns.end(), "updated_by") != columns.end();
-    if (!updates.empty() && shape.hasUpdatedAt && !setsUpdatedAt) {
-        updates += ", \"updated_at\" = strftime('%Y-%m-%dT%H:%M:%fZ','now')";
-    }
-    if (!updates.empty() && shape.hasUpdatedBy && !setsUpdatedBy) updates += ", \"updated_by\" = NULL";
-    std::string keyList;
-    for (const auto& column : shape.key) keyList += (keyList.empty() ? "" : ", ") + quoted(column);
-    std::string sql = "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ") ON CONFLICT (" + keyList + ") ";
-    if (updates.empty()) return sql + "DO NOTHING";
-    sql += "DO UPDATE SET " + updates;
-    // A key already held by a clinic's own row is left alone.
-    if (shape.hasClinic) sql += " WHERE " + quoted(table) + ".\"clinic_id\" IS NULL";
-    return sql;
+// Numbers compare by value: SQLite keeps 2.0 in a NUMERIC column as the integer 2.
+bool sameValue(const db::Value& a, const db::Value& b) {
+    const auto number = [](const db::Value& value) -> std::optional<double> {
+        if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+        if (const auto* d = std::get_if<double>(&value)) return *d;
+        return std::nullopt;
+    };
+    const auto x = number(a);
+    const auto y = number(b);
+    if (x && y) return *x == *y;
+    return a == b;
 }
 
-std::string existsSql(const std::string& table, const TableShape& shape) {
-    std::string sql = "SELECT 1 FROM " + quoted(table) + " WHERE ";
+json valueJson(const db::Value& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
+    if (const auto* d = std::get_if<double>(&value)) return *d;
+    if (const auto* t = std::get_if<std::string>(&value)) return *t;
+    return nullptr;
+}
+
+std::string keyCondition(const TableShape& shape) {
+    std::string sql;
     for (std::size_t i = 0; i < shape.key.size(); ++i) sql += (i ? " AND " : "") + quoted(shape.key[i]) + " = ?";
     return sql;
 }
@@ -165,6 +159,62 @@ private:
         throw SeedError("dados de referência: " + fileName_ + ", linha " + std::to_string(line) + ": " + message);
     }
 
+    bool isKey(const std::string& column) const { return std::find(shape_.key.begin(), shape_.key.end(), column) != shape_.key.end(); }
+
+    // The row as the database holds it now, column by column; nothing when it is absent.
+    std::optional<std::map<std::string, db::Value>> currentRow(const std::vector<std::string>& columns, const std::vector<db::Value>& key) {
+        std::vector<std::string> read = columns;
+        if (shape_.hasClinic) read.push_back("clinic_id");
+        if (shape_.hasUpdatedBy) read.push_back("updated_by");
+        std::string list;
+        for (const auto& column : read) list += (list.empty() ? "" : ", ") + quoted(column);
+        const auto rows = database_.query("SELECT " + list + " FROM " + quoted(file_.table) + " WHERE " + keyCondition(shape_), key);
+        if (rows.empty()) return std::nullopt;
+        std::map<std::string, db::Value> row;
+        for (std::size_t i = 0; i < read.size(); ++i) row[read[i]] = rows.front()[i];
+        return row;
+    }
+
+    void insert(const std::vector<std::string>& columns, const std::vector<db::Value>& values) {
+        std::string names;
+        std::string marks;
+        for (const auto& column : columns) {
+            names += (names.empty() ? "" : ", ") + quoted(column);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        database_.execute("INSERT INTO " + quoted(file_.table) + " (" + names + ") VALUES (" + marks + ")", values);
+    }
+
+    void update(const std::vector<std::pair<std::string, db::Value>>& writes, const std::vector<db::Value>& key) {
+        std::string assignments;
+        std::vector<db::Value> values;
+        for (const auto& [column, value] : writes) {
+            assignments += (assignments.empty() ? "" : ", ") + quoted(column) + " = ?";
+            values.push_back(value);
+        }
+        if (shape_.hasUpdatedAt) assignments += ", \"updated_at\" = strftime('%Y-%m-%dT%H:%M:%fZ','now')";
+        values.insert(values.end(), key.begin(), key.end());
+        database_.execute("UPDATE " + quoted(file_.table) + " SET " + assignments + " WHERE " + keyCondition(shape_), values);
+    }
+
+    void conflict(const std::string& rowKey, const std::string& column, const json& shipped, const db::Value& kept) {
+        database_.execute(
+            "INSERT INTO seed_conflicts (table_name, row_key, column_name, shipped_value, kept_value) VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT (table_name, row_key, column_name) DO UPDATE SET shipped_value = excluded.shipped_value, "
+            "kept_value = excluded.kept_value, seen_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')",
+            {file_.table, rowKey, column, shipped.dump(), valueJson(kept).dump()});
+        report_.conflicts.push_back(file_.table + " " + rowKey + ", coluna " + column + ": enviado " + shipped.dump() + ", mantido " +
+                                    valueJson(kept).dump());
+    }
+
+    void remember(const std::string& rowKey, const std::string& hash, const json& row) {
+        database_.execute(
+            "INSERT INTO seed_rows (table_name, row_key, content_hash, shipped) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (table_name, row_key) DO UPDATE SET content_hash = excluded.content_hash, shipped = excluded.shipped, "
+            "loaded_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')",
+            {file_.table, rowKey, hash, row.dump()});
+    }
+
     void loadRow(const std::string& line) {
         const json row = json::parse(line);
         if (!row.is_object()) throw SeedError("cada linha precisa ser um objeto JSON");
@@ -187,26 +237,67 @@ private:
         }
         const std::string rowKey = keyValues.dump();
         const std::string hash = contentHash(row);
-        const auto previous = database_.query("SELECT content_hash FROM seed_rows WHERE table_name = ? AND row_key = ?",
+        const auto previous = database_.query("SELECT content_hash, shipped FROM seed_rows WHERE table_name = ? AND row_key = ?",
                                               {file_.table, rowKey});
+        const auto* previousText = previous.empty() ? nullptr : std::get_if<std::string>(&previous.front()[1]);
         if (!previous.empty() && std::get<std::string>(previous.front().front()) == hash) {
+            // Loaded before this version kept copies: the database got exactly this row then.
+            if (!previousText) remember(rowKey, hash, row);
             ++report_.unchanged;
             return;
         }
-        const bool existed = !database_.query(existsSql(file_.table, shape_), keyBound).empty();
-        database_.execute(upsertSql(file_.table, shape_, columns), values);
-        const auto changed = std::get<std::int64_t>(database_.query("SELECT changes()").front().front());
-        // Nothing written although the key exists: the row is a clinic's own and stays as it is.
-        if (changed == 0 && shape_.hasClinic) {
+
+        const auto current = currentRow(columns, keyBound);
+        if (!current) {
+            // Shipped before and no longer here: an editor deleted it, and it stays deleted.
+            if (!previous.empty()) {
+                ++report_.keptDeleted;
+                remember(rowKey, hash, row);
+                return;
+            }
+            insert(columns, values);
+            ++report_.inserted;
+            remember(rowKey, hash, row);
+            return;
+        }
+        // A key already held by a clinic's own row is left alone.
+        if (shape_.hasClinic && !std::holds_alternative<std::nullptr_t>(current->at("clinic_id"))) {
             ++report_.skipped;
             return;
         }
-        ++(changed == 0 ? report_.unchanged : existed ? report_.updated : report_.inserted);
-        database_.execute(
-            "INSERT INTO seed_rows (table_name, row_key, content_hash) VALUES (?, ?, ?) "
-            "ON CONFLICT (table_name, row_key) DO UPDATE SET content_hash = excluded.content_hash, "
-            "loaded_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')",
-            {file_.table, rowKey, hash});
+
+        // Three-way: a column changes only while it still holds what was shipped last time. Without
+        // that copy (rows loaded by an older version), a row nobody edited (no updated_by) is the
+        // shipment's own.
+        const std::optional<json> shippedBefore = previousText ? std::optional<json>(json::parse(*previousText)) : std::nullopt;
+        const bool neverEdited = !shape_.hasUpdatedBy || std::holds_alternative<std::nullptr_t>(current->at("updated_by"));
+        std::vector<std::pair<std::string, db::Value>> writes;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const auto& column = columns[i];
+            if (isKey(column)) continue;
+            const db::Value& now = current->at(column);
+            if (sameValue(now, values[i])) {
+                database_.execute("DELETE FROM seed_conflicts WHERE table_name = ? AND row_key = ? AND column_name = ?",
+                                  {file_.table, rowKey, column});
+                continue;
+            }
+            const bool hadBefore = shippedBefore && shippedBefore->contains(column);
+            const db::Value before = hadBefore ? boundValue((*shippedBefore)[column]) : db::Value(nullptr);
+            const bool stillShipped = shippedBefore ? sameValue(now, before) : neverEdited;
+            if (stillShipped) {
+                writes.emplace_back(column, values[i]);
+                continue;
+            }
+            // An edit: kept. It conflicts when this shipment brings a new value for the column too.
+            if (!shippedBefore || !sameValue(before, values[i])) conflict(rowKey, column, row[column], now);
+        }
+        if (writes.empty()) {
+            ++report_.unchanged;
+        } else {
+            update(writes, keyBound);
+            ++report_.updated;
+        }
+        remember(rowKey, hash, row);
     }
 
     db::Database& database_;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "auth/crypto.hpp"
+#include "data_dir.hpp"
 
 namespace pradelo::server::storage {
 
@@ -47,7 +48,35 @@ StagedFile::~StagedFile() {
     fs::remove(path_, ignored);
 }
 
-ObjectFiles::ObjectFiles(fs::path root) : root_(std::move(root)) {}
+Placement::Placement(Placement&& other) noexcept : target_(std::move(other.target_)), previous_(std::move(other.previous_)) {
+    other.target_.clear();
+    other.previous_.clear();
+}
+
+Placement::~Placement() {
+    if (target_.empty()) return;
+    std::error_code ignored;
+    if (previous_.empty()) {
+        fs::remove(target_, ignored);
+    } else {
+        ::rename(previous_.c_str(), target_.c_str());
+    }
+    syncDirectory(target_.parent_path());
+}
+
+void Placement::confirm() {
+    if (!previous_.empty()) {
+        std::error_code ignored;
+        fs::remove(previous_, ignored);
+    }
+    target_.clear();
+    previous_.clear();
+}
+
+ObjectFiles::ObjectFiles(fs::path root) : root_(std::move(root)) {
+    std::error_code ignored;
+    fs::remove_all(root_ / ".incoming", ignored);
+}
 
 fs::path ObjectFiles::location(std::string_view bucket, const ObjectPath& path) const {
     fs::path location = root_ / std::string(bucket);
@@ -75,16 +104,27 @@ StagedFile ObjectFiles::stage(std::string_view content) const {
     return staged;
 }
 
-bool ObjectFiles::place(StagedFile& staged, std::string_view bucket, const ObjectPath& path) const {
+std::optional<Placement> ObjectFiles::place(StagedFile& staged, std::string_view bucket, const ObjectPath& path) const {
     const auto target = location(bucket, path);
-    if (!makeFolders(root_, target.parent_path())) return false;
+    if (!makeFolders(root_, target.parent_path())) return std::nullopt;
     std::error_code error;
-    if (fs::is_directory(fs::symlink_status(target, error))) return false;
+    const auto status = fs::symlink_status(target, error);
+    if (fs::is_directory(status)) return std::nullopt;
+    // The replaced bytes stay reachable (a second name in the temporary folder) until the commit.
+    fs::path previous;
+    if (fs::is_regular_file(status)) {
+        previous = staged.path();
+        previous.replace_extension(".old");
+        if (::link(target.c_str(), previous.c_str()) != 0) throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
+    }
     if (::rename(staged.path().c_str(), target.c_str()) != 0) {
+        if (!previous.empty()) fs::remove(previous, error);
         throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
     }
     staged.placed();
-    return true;
+    // The new name is on the disk before the database says the object exists.
+    syncDirectory(target.parent_path());
+    return Placement(target, previous);
 }
 
 std::optional<std::string> ObjectFiles::read(std::string_view bucket, const ObjectPath& path) const {

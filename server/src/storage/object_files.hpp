@@ -27,15 +27,35 @@ private:
     std::filesystem::path path_;
 };
 
+// A file just put in an object's place. Until confirm() (after the database commit) the file it
+// replaced is kept aside; dropped unconfirmed, the old file goes back (or the new one goes away),
+// so a failed commit never leaves the object's row describing bytes it did not get.
+class Placement {
+public:
+    Placement(std::filesystem::path target, std::filesystem::path previous) : target_(std::move(target)), previous_(std::move(previous)) {}
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+    Placement(Placement&& other) noexcept;
+    Placement& operator=(Placement&&) = delete;
+    ~Placement();
+    void confirm();
+
+private:
+    std::filesystem::path target_;    // empty once confirmed
+    std::filesystem::path previous_;  // the replaced file, kept aside; empty when there was none
+};
+
 class ObjectFiles {
 public:
+    // Removes what a crash left in the temporary folder (uploads never placed).
     explicit ObjectFiles(std::filesystem::path root);
 
     // Raises std::runtime_error when the disk refuses the write.
     StagedFile stage(std::string_view content) const;
-    // Moves the staged file to the object's place (replacing a file there); false when a folder
-    // holds that place or a file holds one of its folders.
-    bool place(StagedFile& staged, std::string_view bucket, const ObjectPath& path) const;
+    // Moves the staged file to the object's place, flushed to disk, keeping a file it replaces
+    // until the placement is confirmed; nothing when a folder holds that place or a file holds
+    // one of its folders.
+    std::optional<Placement> place(StagedFile& staged, std::string_view bucket, const ObjectPath& path) const;
     std::optional<std::string> read(std::string_view bucket, const ObjectPath& path) const;
     // Removes the file and the folders it leaves empty, up to the bucket's own folder.
     void remove(std::string_view bucket, const ObjectPath& path) const;

@@ -154,11 +154,13 @@ http::Response upload(const ObjectFiles& files, Call& call, const ObjectPath& pa
     }
     const auto record = saveObjectRecord(call.database, bucket.name, path.text, baseContentType(contentType),
                                          static_cast<std::int64_t>(content.size()), call.caller.userId);
-    if (!files.place(staged, bucket.name, path)) {
+    auto placement = files.place(staged, bucket.name, path);
+    if (!placement) {
         return storageError(request, Status::conflict, "Duplicate",
                             "Já existe uma pasta com este nome, ou um arquivo no lugar de uma das pastas.");
     }
     transaction.commit();
+    placement->confirm();
     return jsonReply(request, {{"Key", std::string(bucket.name) + "/" + path.text}, {"Id", record.id}});
 }
 
