@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include "db/group_flush.hpp"
 #include "db/sql_functions.hpp"
 
 namespace pradelo::server::db {
@@ -145,9 +146,13 @@ Database::Database(const std::string& path, Durability durability) {
         if (query("PRAGMA journal_mode=WAL").empty() || journalMode() != "wal") {
             throw DatabaseError("o banco de dados " + path + " não aceitou o modo WAL");
         }
-        // FULL flushes the journal at every commit: an answer the client (and its offline queue)
-        // took as saved is on the disk. NORMAL skips that flush and may lose the last commits.
-        execute(durability == Durability::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        // NORMAL: SQLite itself flushes the log only at checkpoints. With full durability each
+        // commit is flushed before it is acknowledged, through the file's shared flush.
+        execute("PRAGMA synchronous=NORMAL");
+        if (durability == Durability::full) {
+            flush_ = GroupFlush::forDatabase(path);
+            sqlite3_wal_hook(connection_, afterCommit, this);
+        }
         execute("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(connection_);
@@ -185,11 +190,31 @@ void Database::keepPrepared(std::string sql, sqlite3_stmt* statement) {
 }
 
 std::vector<Row> Database::query(std::string_view sql, const std::vector<Value>& parameters) {
-    auto statement = prepare(sql);
-    for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
     std::vector<Row> rows;
-    while (auto row = statement.next()) rows.push_back(std::move(*row));
+    {
+        auto statement = prepare(sql);
+        for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
+        while (auto row = statement.next()) rows.push_back(std::move(*row));
+    }
+    // A statement outside a transaction commits by itself: it is on the disk before it returns.
+    if (!holdFlush_) awaitFlush();
     return rows;
+}
+
+// Called by SQLite after each commit, once the write lock is released. Taking over this hook
+// also takes over the automatic checkpoint, done here as SQLite would (at 1000 pages).
+int Database::afterCommit(void* database, sqlite3* connection, const char* name, int pages) {
+    auto* self = static_cast<Database*>(database);
+    self->unflushedTicket_ = self->flush_->ticket();
+    if (pages >= 1000) sqlite3_wal_checkpoint_v2(connection, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void Database::awaitFlush() {
+    if (unflushedTicket_ == 0) return;
+    const auto ticket = unflushedTicket_;
+    unflushedTicket_ = 0;
+    flush_->awaitDurable(ticket);
 }
 
 void Database::execute(std::string_view sql, const std::vector<Value>& parameters) { query(sql, parameters); }
@@ -233,19 +258,29 @@ Transaction::Transaction(Database& database) : database_(database), turn_(takeWr
 }
 
 Transaction::~Transaction() {
-    if (open_) {
-        try {
-            database_.execute("ROLLBACK");
-        } catch (const DatabaseError&) {
-            // The connection already rolled back (for example after a failed COMMIT).
-        }
+    if (!open_) return;
+    try {
+        database_.execute("ROLLBACK");
+    } catch (const DatabaseError&) {
+        // The connection already rolled back (for example after a failed COMMIT).
     }
     writerTurn().takenAt = 0;
 }
 
 void Transaction::commit() {
-    database_.execute("COMMIT");
+    database_.holdFlush_ = true;
+    try {
+        database_.execute("COMMIT");
+    } catch (...) {
+        database_.holdFlush_ = false;
+        throw;
+    }
+    database_.holdFlush_ = false;
     open_ = false;
+    // The next writer may commit while this one waits for the disk: they share a flush.
+    writerTurn().takenAt = 0;
+    turn_.unlock();
+    database_.awaitFlush();
 }
 
 }  // namespace pradelo::server::db

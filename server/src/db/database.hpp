@@ -18,6 +18,8 @@ struct sqlite3_stmt;
 
 namespace pradelo::server::db {
 
+class GroupFlush;
+
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -60,8 +62,9 @@ private:
 };
 
 // How a commit reaches the disk. full: a commit the server acknowledged survives a power cut or
-// an operating-system crash. normal: the file stays consistent, but the last moments of commits
-// may be lost in such a cut (faster on slow disks; an explicit choice of the installer).
+// an operating-system crash (commits made at the same moment share one flush, see GroupFlush).
+// normal: the file stays consistent, but the last moments of commits may be lost in such a cut
+// (faster on slow disks; an explicit choice of the installer).
 enum class Durability { full, normal };
 
 class Database {
@@ -92,7 +95,14 @@ private:
     sqlite3* connection_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared_;
     std::chrono::steady_clock::time_point deadline_{};  // none when at the epoch
-};
+    // Full durability: the file's shared flush, and this connection's commit not yet flushed
+    // (waited for when the statement returns, or by Transaction::commit after it lets go of the
+    // writers' turn, so the next writer can join the same flush).
+    std::shared_ptr<GroupFlush> flush_;
+    std::uint64_t unflushedTicket_ = 0;
+    bool holdFlush_ = false;
+    static int afterCommit(void* database, sqlite3* connection, const char* name, int pages);
+    void awaitFlush();
 
 // While it lives, statements on the connection stop ("interrupted") once the time is up: a
 // request built to make SQLite work for minutes holds a connection for seconds at most.
