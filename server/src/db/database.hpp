@@ -89,6 +89,7 @@ public:
 private:
     friend class Statement;
     friend class TimeLimit;
+    friend class Transaction;
     void keepPrepared(std::string sql, sqlite3_stmt* statement);
     static int pastDeadline(void* database);
 
@@ -103,6 +104,7 @@ private:
     bool holdFlush_ = false;
     static int afterCommit(void* database, sqlite3* connection, const char* name, int pages);
     void awaitFlush();
+};
 
 // While it lives, statements on the connection stop ("interrupted") once the time is up: a
 // request built to make SQLite work for minutes holds a connection for seconds at most.
