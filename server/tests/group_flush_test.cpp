@@ -14,7 +14,7 @@ namespace {
 // Writers on their own connections, in transactions and single statements at once: every
 // acknowledged commit is there afterwards, and none waits on another's flush for good.
 TEST(GroupFlush, EveryWriterAtOnceGetsItsCommitsAcknowledged) {
-    testing::TemporaryDir dir;
+    pradelo::server::testing::TemporaryDir dir;
     const std::string path = (dir.path() / "flush.db").string();
     db::Database(path).execute("CREATE TABLE notes (writer INTEGER, n INTEGER)");
     constexpr int writers = 6;
