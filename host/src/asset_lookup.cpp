@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "asset_table.hpp"
-#include "http/asset_lookup.hpp"
+#include "common/asset_lookup.hpp"
 
 namespace pradelo::host {
 
@@ -31,11 +31,11 @@ std::string decompress(const AssetEntry& entry) {
 }  // namespace
 
 Asset lookupAsset(std::string_view target) {
-    for (const auto& key : server::http::assetCandidates(target)) {
+    for (const auto& key : common::assetCandidates(target)) {
         const auto* entry = findEntry(key);
         if (!entry) continue;
         auto body = decompress(*entry);
-        auto type = server::http::contentTypeFor(key, body);
+        auto type = common::contentTypeFor(key, body);
         return {key, std::move(type), std::move(body)};
     }
     throw std::runtime_error("a página inicial não está embutida no programa");

@@ -12,8 +12,9 @@
 #include "db/pool.hpp"
 #include "functions/function_registry.hpp"
 #include "http/cors.hpp"
+#include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
-#include "procedures/session_procedures.hpp"
+#include "procedures/areas.hpp"
 #include "rest/rest_handler.hpp"
 #include "rest/schema_registry.hpp"
 #include "seed/seed_loader.hpp"
@@ -44,10 +45,7 @@ http::Handler retryWhenBusy(http::Handler handler) {
         try {
             return handler(request);
         } catch (const db::BusyError&) {
-            auto response = http::makeResponse(request, http::Status::service_unavailable, "application/json",
-                                               R"({"code":"55P03","message":"O banco de dados está ocupado: tente de novo em instantes."})");
-            response.set(http::beast_http::field::retry_after, std::to_string(db::busyRetrySeconds));
-            return response;
+            return http::errorResponse(request, http::databaseBusy());
         }
     };
 }
@@ -105,7 +103,7 @@ int serve(Settings settings) {
         return rest::SchemaRegistry::load(*connection);
     }();
     procedures::ProcedureRegistry procedures;
-    procedures::addSessionProcedures(procedures, authConfig.rateWindow);
+    procedures::addAllProcedures(procedures, {authConfig.rateWindow});
     rest::RestOptions restOptions;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {
         auto connection = pool.lease();

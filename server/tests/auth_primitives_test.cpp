@@ -6,7 +6,7 @@
 #include "auth/password_policy.hpp"
 #include "auth/rate_limiter.hpp"
 #include "auth/totp.hpp"
-#include "procedures/session_procedures.hpp"
+#include "procedures/areas.hpp"
 
 using namespace pradelo::server::auth;
 

@@ -70,7 +70,7 @@ TEST(RestQueryParser, RefusesMalformedInput) {
         try {
             parseQueryString(text);
             ADD_FAILURE() << "accepted";
-        } catch (const RestError& error) {
+        } catch (const ApiError& error) {
             EXPECT_EQ(error.code, "PGRST100");
             EXPECT_EQ(error.status, pradelo::server::http::Status::bad_request);
         }

@@ -1,9 +1,11 @@
 // TOTP second factors: enrol, challenge, verify (raising the session to aal2), remove.
+
 #include "auth/auth_responses.hpp"
 #include "auth/auth_service.hpp"
 #include "auth/crypto.hpp"
 #include "auth/qr_svg.hpp"
 #include "auth/totp.hpp"
+#include "db/clock.hpp"
 
 namespace pradelo::server::auth {
 
@@ -26,10 +28,8 @@ http::Response factorNotFound(const http::Request& request) {
 }  // namespace
 
 http::Response AuthService::enrolFactor(const http::Request& request) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
-    if (!factorPerUser_.allow(caller->session.userId)) return rateLimited(request);
+    const auto caller = authenticate(request);
+    if (!factorPerUser_.allow(caller.session.userId)) return rateLimited(request);
     const auto body = bodyObject(request);
     if (!body) return authError(request, http::Status::bad_request, "bad_json", "Could not parse request body as JSON");
     if (stringField(*body, "factor_type") != "totp") {
@@ -42,7 +42,7 @@ http::Response AuthService::enrolFactor(const http::Request& request) {
         return authError(request, http::Status::unprocessable_entity, "validation_failed", "Factor name too long");
     }
 
-    const std::string& userId = caller->session.userId;
+    const std::string& userId = caller.session.userId;
     auto database = pool_.lease();
     db::Transaction transaction(*database);
     dropStaleFactors(*database, userId);
@@ -50,7 +50,7 @@ http::Response AuthService::enrolFactor(const http::Request& request) {
         "SELECT SUM(status = 'verified'), SUM(status = 'unverified'), SUM(friendly_name = ?) FROM auth_factors WHERE user_id = ?",
         {friendlyName, userId});
     const auto count = [&](std::size_t column) { return integerOf(counts[0][column]).value_or(0); };
-    if (count(0) > 0 && caller->session.aal != "aal2") {
+    if (count(0) > 0 && caller.session.aal != "aal2") {
         return authError(request, http::Status::forbidden, "insufficient_aal", "AAL2 required to enroll a new factor");
     }
     if (!friendlyName.empty() && count(2) > 0) {
@@ -80,16 +80,14 @@ http::Response AuthService::enrolFactor(const http::Request& request) {
 }
 
 http::Response AuthService::challengeFactor(const http::Request& request, const std::string& factorId) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
-    if (!factorPerUser_.allow(caller->session.userId)) return rateLimited(request);
-    if (!codeFailuresPerFactor_.open(factorId) || !codeFailuresPerAccountDaily_.open(caller->session.userId)) {
+    const auto caller = authenticate(request);
+    if (!factorPerUser_.allow(caller.session.userId)) return rateLimited(request);
+    if (!codeFailuresPerFactor_.open(factorId) || !codeFailuresPerAccountDaily_.open(caller.session.userId)) {
         return tooManyCodes(request);
     }
     auto database = pool_.lease();
-    dropStaleFactors(*database, caller->session.userId);
-    const auto factor = database->query("SELECT id FROM auth_factors WHERE id = ? AND user_id = ?", {factorId, caller->session.userId});
+    dropStaleFactors(*database, caller.session.userId);
+    const auto factor = database->query("SELECT id FROM auth_factors WHERE id = ? AND user_id = ?", {factorId, caller.session.userId});
     if (factor.empty()) return factorNotFound(request);
     const std::string challengeId = randomUuid();
     const std::int64_t expiresAt = unixNow() + challengeSeconds;
@@ -98,23 +96,21 @@ http::Response AuthService::challengeFactor(const http::Request& request, const 
 }
 
 http::Response AuthService::verifyFactor(const http::Request& request, const std::string& factorId) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
-    if (!factorPerUser_.allow(caller->session.userId)) return rateLimited(request);
+    const auto caller = authenticate(request);
+    if (!factorPerUser_.allow(caller.session.userId)) return rateLimited(request);
     const auto body = bodyObject(request);
     if (!body) return authError(request, http::Status::bad_request, "bad_json", "Could not parse request body as JSON");
     const std::string challengeId = stringField(*body, "challenge_id");
     const std::string code = stringField(*body, "code");
-    if (!codeFailuresPerFactor_.open(factorId) || !codeFailuresPerAccountDaily_.open(caller->session.userId)) {
+    if (!codeFailuresPerFactor_.open(factorId) || !codeFailuresPerAccountDaily_.open(caller.session.userId)) {
         return tooManyCodes(request);
     }
 
     auto database = pool_.lease();
     db::Transaction transaction(*database);
-    dropStaleFactors(*database, caller->session.userId);
+    dropStaleFactors(*database, caller.session.userId);
     const auto factor = database->query("SELECT secret, last_used_step FROM auth_factors WHERE id = ? AND user_id = ?",
-                                        {factorId, caller->session.userId});
+                                        {factorId, caller.session.userId});
     if (factor.empty()) return factorNotFound(request);
     const auto challenge = database->query("SELECT expires_at, verified_at FROM auth_challenges WHERE id = ? AND factor_id = ?",
                                            {challengeId, factorId});
@@ -127,33 +123,31 @@ http::Response AuthService::verifyFactor(const http::Request& request, const std
     const std::int64_t matched = secret ? matchTotp(*secret, code, unixNow()).value_or(-1) : -1;
     // A code is good once: a step already used (or an earlier one) is refused.
     if (matched < 0 || matched <= integerOf(factor[0][1]).value_or(-1)) {
-        countFactorFailure(*database, caller->session.userId, factorId);
+        countFactorFailure(*database, caller.session.userId, factorId);
         transaction.commit();
         return authError(request, http::Status::unprocessable_entity, "mfa_verification_failed", "Invalid TOTP code entered");
     }
 
     const std::int64_t now = unixNow();
     database->execute("UPDATE auth_factors SET status = 'verified', last_used_step = ?, updated_at = ? WHERE id = ?",
-                      {matched, isoNow(), factorId});
+                      {matched, db::nowText(), factorId});
     database->execute("UPDATE auth_challenges SET verified_at = ? WHERE id = ?", {now, challengeId});
-    Session session = caller->session;
+    Session session = caller.session;
     session.aal = "aal2";
     session.amr.push_back({{"method", "totp"}, {"timestamp", now}});
     database->execute("UPDATE auth_sessions SET aal = ?, amr = ?, updated_at = ? WHERE id = ?",
-                      {session.aal, session.amr.dump(), isoNow(), session.id});
+                      {session.aal, session.amr.dump(), db::nowText(), session.id});
     const std::string refreshToken = newRefreshToken(*database, session);
     transaction.commit();
     return authJson(request, http::Status::ok, issueTokens(*database, session, refreshToken));
 }
 
 http::Response AuthService::removeFactor(const http::Request& request, const std::string& factorId) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
+    const auto caller = authenticate(request);
     auto database = pool_.lease();
-    const auto factor = database->query("SELECT status FROM auth_factors WHERE id = ? AND user_id = ?", {factorId, caller->session.userId});
+    const auto factor = database->query("SELECT status FROM auth_factors WHERE id = ? AND user_id = ?", {factorId, caller.session.userId});
     if (factor.empty()) return factorNotFound(request);
-    if (textOf(factor[0][0]) == "verified" && caller->session.aal != "aal2") {
+    if (textOf(factor[0][0]) == "verified" && caller.session.aal != "aal2") {
         return authError(request, http::Status::forbidden, "insufficient_aal", "AAL2 required to unenroll verified factor");
     }
     database->execute("DELETE FROM auth_factors WHERE id = ?", {factorId});

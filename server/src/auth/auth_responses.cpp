@@ -21,6 +21,10 @@ http::Response authError(const http::Request& request, http::Status status, std:
     return authJson(request, status, body);
 }
 
+http::Response authError(const http::Request& request, const http::ApiError& refusal) {
+    return authError(request, refusal.status, refusal.code, refusal.message);
+}
+
 http::Response rateLimited(const http::Request& request) {
     return authError(request, http::Status::too_many_requests, "over_request_rate_limit", "Request rate limit reached");
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/database.hpp"
+#include "http/api_error.hpp"
 #include "http/message.hpp"
 
 namespace pradelo::server::auth {
@@ -17,6 +18,7 @@ http::Response authJson(const http::Request& request, http::Status status, const
 // {"code","error_code","msg","message"}: the client takes the code and the (English) text.
 http::Response authError(const http::Request& request, http::Status status, std::string_view code, std::string_view message,
                          const Json& extra = Json::object());
+http::Response authError(const http::Request& request, const http::ApiError& refusal);
 http::Response rateLimited(const http::Request& request);
 
 // The body as a JSON object; nothing when it is not one.

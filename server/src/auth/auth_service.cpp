@@ -4,6 +4,8 @@
 #include "auth/crypto.hpp"
 #include "auth/jwt.hpp"
 #include "auth/password_policy.hpp"
+#include "db/clock.hpp"
+#include "http/api_error.hpp"
 #include "http/json_text.hpp"
 #include "log.hpp"
 
@@ -59,21 +61,25 @@ std::optional<http::Response> AuthService::checkApiKey(const http::Request& requ
     std::string key = http::headerValue(request, "apikey");
     if (key.empty()) key = http::queryParameter(request, "apikey").value_or("");
     if (key.empty()) {
-        return http::makeResponse(request, http::Status::unauthorized, "application/json",
-                                  Json{{"message", "No API key found in request"},
-                                       {"hint", "No `apikey` request header or url param was found."}}
-                                      .dump());
+        return http::errorResponse(request, http::ApiError(http::Status::unauthorized, {}, "No API key found in request", {},
+                                                           "No `apikey` request header or url param was found."));
     }
     if (!constantTimeEquals(key, config_.publicKey)) {
-        return http::makeResponse(request, http::Status::unauthorized, "application/json",
-                                  Json{{"message", "Invalid API key"},
-                                       {"hint", "Double check your Supabase `anon` or `service_role` API key."}}
-                                      .dump());
+        return http::errorResponse(request, http::ApiError(http::Status::unauthorized, {}, "Invalid API key", {},
+                                                           "Double check your Supabase `anon` or `service_role` API key."));
     }
     return std::nullopt;
 }
 
 http::Response AuthService::handle(const http::Request& request) {
+    try {
+        return route(request);
+    } catch (const http::ApiError& refusal) {
+        return authError(request, refusal);
+    }
+}
+
+http::Response AuthService::route(const http::Request& request) {
     using Verb = http::beast_http::verb;
     const std::string_view path = http::pathOf(request).substr(std::string_view("/auth/v1").size());
     const Verb method = request.method();
@@ -128,7 +134,7 @@ http::Response AuthService::signUp(const http::Request& request) {
             // sends nothing: the answer tells the screen, not a stranger, what to do next. The
             // hash a new account would cost is spent too, so the time taken tells nothing either.
             if (!hashGate_.verify(decoyHash(), password)) return rateLimited(request);
-            const std::string now = isoNow();
+            const std::string now = db::nowText();
             return authJson(request, http::Status::ok,
                             {{"id", randomUuid()}, {"aud", "authenticated"}, {"role", "authenticated"}, {"email", email},
                              {"phone", ""}, {"confirmation_sent_at", now}, {"app_metadata", {{"provider", "email"}, {"providers", {"email"}}}},
@@ -144,7 +150,7 @@ http::Response AuthService::signUp(const http::Request& request) {
         db::Transaction transaction(*database);
         const bool replaced = !database->query("UPDATE auth_users SET password_hash = ?, user_metadata = ?, updated_at = ? "
                                                "WHERE id = ? AND email_confirmed_at IS NULL RETURNING id",
-                                               {*hash, signUpMetadata(*body).dump(), isoNow(), userId})
+                                               {*hash, signUpMetadata(*body).dump(), db::nowText(), userId})
                                     .empty();
         if (!replaced) return authError(request, http::Status::unprocessable_entity, "user_already_exists", "User already registered");
         database->execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = 'signup' AND used_at IS NULL",
@@ -198,7 +204,7 @@ http::Response AuthService::passwordGrant(const http::Request& request) {
     db::Transaction transaction(*database);
     const Session session = createSession(*database, userId, "password");
     const std::string refreshToken = newRefreshToken(*database, session);
-    database->execute("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?", {isoNow(), userId});
+    database->execute("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?", {db::nowText(), userId});
     transaction.commit();
     return authJson(request, http::Status::ok, issueTokens(*database, session, refreshToken));
 }
@@ -237,7 +243,7 @@ http::Response AuthService::refreshGrant(const http::Request& request) {
         database->execute("UPDATE auth_refresh_tokens SET revoked_at = ?, replaced_by = ? WHERE token_hash = ?",
                           {now, tokenDigest(fresh), digest});
     }
-    database->execute("UPDATE auth_sessions SET updated_at = ? WHERE id = ?", {isoNow(), session->id});
+    database->execute("UPDATE auth_sessions SET updated_at = ? WHERE id = ?", {db::nowText(), session->id});
     transaction.commit();
     return authJson(request, http::Status::ok, issueTokens(*database, *session, fresh));
 }
@@ -301,7 +307,7 @@ std::optional<std::pair<AuthService::Session, std::string>> AuthService::redeemL
     if (kind == "signup") database.execute("DELETE FROM auth_sessions WHERE user_id = ?", {userId});
     database.execute("UPDATE auth_users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), last_sign_in_at = ?, "
                      "updated_at = ? WHERE id = ?",
-                     {isoNow(), isoNow(), isoNow(), userId});
+                     {db::nowText(), db::nowText(), db::nowText(), userId});
     Session session = createSession(database, userId, kind == "recovery" ? "recovery" : "otp");
     std::string refreshToken = newRefreshToken(database, session);
     transaction.commit();
@@ -309,24 +315,20 @@ std::optional<std::pair<AuthService::Session, std::string>> AuthService::redeemL
 }
 
 http::Response AuthService::getUser(const http::Request& request) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
+    const auto caller = authenticate(request);
     auto database = pool_.lease();
-    return authJson(request, http::Status::ok, userJson(*database, caller->session.userId));
+    return authJson(request, http::Status::ok, userJson(*database, caller.session.userId));
 }
 
 http::Response AuthService::updateUser(const http::Request& request) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
+    const auto caller = authenticate(request);
     const auto body = bodyObject(request);
     if (!body) return badJson(request);
     if (body->contains("email") || body->contains("phone")) {
         return authError(request, http::Status::unprocessable_entity, "validation_failed", "Changing the e-mail address is not supported");
     }
     auto database = pool_.lease();
-    const std::string& userId = caller->session.userId;
+    const std::string& userId = caller.session.userId;
     if (body->contains("password")) {
         const std::string password = stringField(*body, "password");
         if (const auto refused = checkPassword(password)) return weakPassword(request, *refused);
@@ -343,8 +345,8 @@ http::Response AuthService::updateUser(const http::Request& request) {
         // A new password shuts out whoever knew the old one: every other session ends and
         // recovery links still unused stop working.
         db::Transaction transaction(*database);
-        database->execute("UPDATE auth_users SET password_hash = ?, updated_at = ? WHERE id = ?", {*hash, isoNow(), userId});
-        database->execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {userId, caller->session.id});
+        database->execute("UPDATE auth_users SET password_hash = ?, updated_at = ? WHERE id = ?", {*hash, db::nowText(), userId});
+        database->execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {userId, caller.session.id});
         database->execute("UPDATE auth_one_time_tokens SET used_at = ? WHERE user_id = ? AND kind = 'recovery' AND used_at IS NULL",
                           {unixNow(), userId});
         transaction.commit();
@@ -354,7 +356,7 @@ http::Response AuthService::updateUser(const http::Request& request) {
         Json metadata = rows.empty() ? Json::object() : http::parseJson(textOf(rows[0][0]));
         if (!metadata.is_object()) metadata = Json::object();
         metadata.update((*body)["data"]);
-        database->execute("UPDATE auth_users SET user_metadata = ?, updated_at = ? WHERE id = ?", {metadata.dump(), isoNow(), userId});
+        database->execute("UPDATE auth_users SET user_metadata = ?, updated_at = ? WHERE id = ?", {metadata.dump(), db::nowText(), userId});
     }
     return authJson(request, http::Status::ok, userJson(*database, userId));
 }
@@ -380,17 +382,15 @@ http::Response AuthService::recover(const http::Request& request) {
 }
 
 http::Response AuthService::logout(const http::Request& request) {
-    http::Response refusal;
-    const auto caller = authenticate(request, refusal);
-    if (!caller) return refusal;
+    const auto caller = authenticate(request);
     const std::string scope = http::queryParameter(request, "scope").value_or("global");
     auto database = pool_.lease();
     if (scope == "local") {
-        database->execute("DELETE FROM auth_sessions WHERE id = ?", {caller->session.id});
+        database->execute("DELETE FROM auth_sessions WHERE id = ?", {caller.session.id});
     } else if (scope == "others") {
-        database->execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {caller->session.userId, caller->session.id});
+        database->execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {caller.session.userId, caller.session.id});
     } else if (scope == "global") {
-        database->execute("DELETE FROM auth_sessions WHERE user_id = ?", {caller->session.userId});
+        database->execute("DELETE FROM auth_sessions WHERE user_id = ?", {caller.session.userId});
     } else {
         return authError(request, http::Status::bad_request, "validation_failed", "Unsupported logout scope");
     }
@@ -406,7 +406,7 @@ bool AuthService::sendLink(db::Database& database, const std::string& userId, co
                      {tokenDigest(token), userId, kind, unixNow() + (recovery ? recoveryLinkSeconds : signupLinkSeconds)});
     database.execute(recovery ? "UPDATE auth_users SET recovery_sent_at = ? WHERE id = ?"
                               : "UPDATE auth_users SET confirmation_sent_at = ? WHERE id = ?",
-                     {isoNow(), userId});
+                     {db::nowText(), userId});
     const std::string link = config_.publicOrigin + "/auth/v1/verify?token=" + token + "&type=" + kind +
                              "&redirect_to=" + http::percentEncode(redirectTo);
     MailMessage message{email, "", "", link};

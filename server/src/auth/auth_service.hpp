@@ -41,7 +41,9 @@ class AuthService {
 public:
     AuthService(AuthConfig config, db::Pool& pool, Mailer mailer);
 
-    http::Response handle(const http::Request& request);  // paths under /auth/v1
+    // Paths under /auth/v1; a refusal thrown on the way (http::ApiError) is answered in the
+    // accounts service's error shape.
+    http::Response handle(const http::Request& request);
 
     // The public key check every API route makes; the refusal to answer when it fails.
     std::optional<http::Response> checkApiKey(const http::Request& request) const;
@@ -50,6 +52,8 @@ public:
     CallerResult resolveCaller(const http::Request& request);
 
 private:
+    http::Response route(const http::Request& request);
+
     struct Session {
         std::string id;
         std::string userId;
@@ -76,7 +80,8 @@ private:
     http::Response removeFactor(const http::Request& request, const std::string& factorId);
 
     // The bearer token's session, or the refusal in this service's error shape.
-    std::optional<Authenticated> authenticate(const http::Request& request, http::Response& refusal);
+    // The bearer token's live session, or http::ApiError in the accounts service's terms.
+    Authenticated authenticate(const http::Request& request);
     std::optional<Session> liveSession(db::Database& database, const std::string& sessionId);
 
     Session createSession(db::Database& database, const std::string& userId, const std::string& method);

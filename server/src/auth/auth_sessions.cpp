@@ -3,6 +3,7 @@
 #include "auth/auth_service.hpp"
 #include "auth/crypto.hpp"
 #include "auth/jwt.hpp"
+#include "http/api_error.hpp"
 #include "http/json_text.hpp"
 
 namespace pradelo::server::auth {
@@ -101,28 +102,24 @@ Json AuthService::userJson(db::Database& database, const std::string& userId) {
     return user;
 }
 
-std::optional<AuthService::Authenticated> AuthService::authenticate(const http::Request& request, http::Response& refusal) {
+AuthService::Authenticated AuthService::authenticate(const http::Request& request) {
     const std::string token = bearerToken(request);
     if (token.empty() || token == config_.publicKey) {
-        refusal = authError(request, http::Status::unauthorized, "no_authorization", "This endpoint requires a valid Bearer token");
-        return std::nullopt;
+        throw http::ApiError(http::Status::unauthorized, "no_authorization", "This endpoint requires a valid Bearer token");
     }
     auto verified = verifyToken(token, config_.jwtSecret, unixNow());
     if (verified.check == TokenCheck::expired) {
-        refusal = authError(request, http::Status::forbidden, "bad_jwt",
-                            "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired");
-        return std::nullopt;
+        throw http::ApiError(http::Status::forbidden, "bad_jwt",
+                             "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired");
     }
     if (verified.check != TokenCheck::valid || !verified.claims.value("sub", Json()).is_string() ||
         !verified.claims.value("session_id", Json()).is_string()) {
-        refusal = authError(request, http::Status::forbidden, "bad_jwt", "invalid JWT: unable to parse or verify signature");
-        return std::nullopt;
+        throw http::ApiError(http::Status::forbidden, "bad_jwt", "invalid JWT: unable to parse or verify signature");
     }
     auto database = pool_.lease();
     auto session = liveSession(*database, verified.claims["session_id"].get<std::string>());
     if (!session || session->userId != verified.claims["sub"].get<std::string>()) {
-        refusal = authError(request, http::Status::forbidden, "session_not_found", "Session from session_id claim in JWT does not exist");
-        return std::nullopt;
+        throw http::ApiError(http::Status::forbidden, "session_not_found", "Session from session_id claim in JWT does not exist");
     }
     return Authenticated{std::move(*session), std::move(verified.claims)};
 }
@@ -131,8 +128,7 @@ CallerResult AuthService::resolveCaller(const http::Request& request) {
     const std::string token = bearerToken(request);
     if (token.empty() || token == config_.publicKey) return {Caller{}, std::nullopt};
     const auto refuse = [&](std::string_view code, std::string_view message) {
-        auto response = http::makeResponse(request, http::Status::unauthorized, "application/json; charset=utf-8",
-                                           Json{{"code", code}, {"details", nullptr}, {"hint", nullptr}, {"message", message}}.dump());
+        auto response = http::errorResponse(request, http::ApiError(http::Status::unauthorized, std::string(code), std::string(message)));
         response.set(http::beast_http::field::www_authenticate, "Bearer error=\"invalid_token\"");
         return CallerResult{std::nullopt, std::move(response)};
     };

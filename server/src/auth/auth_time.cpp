@@ -18,14 +18,4 @@ std::string isoTime(std::int64_t unixSeconds) {
     return text;
 }
 
-std::string isoNow() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    std::string text = isoTime(milliseconds / 1000);
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(milliseconds % 1000));
-    text.pop_back();
-    return text + fraction;
-}
-
 }  // namespace pradelo::server::auth

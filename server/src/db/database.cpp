@@ -75,6 +75,13 @@ std::optional<Row> Statement::next() {
     return row;
 }
 
+std::vector<std::string> Statement::columnNames() const {
+    std::vector<std::string> names;
+    const int columns = sqlite3_column_count(statement_);
+    for (int column = 0; column < columns; ++column) names.emplace_back(sqlite3_column_name(statement_, column));
+    return names;
+}
+
 void Statement::run() {
     while (next()) {
     }
@@ -199,6 +206,18 @@ std::vector<Row> Database::query(std::string_view sql, const std::vector<Value>&
     // A statement outside a transaction commits by itself: it is on the disk before it returns.
     if (!holdFlush_) awaitFlush();
     return rows;
+}
+
+std::vector<Record> Database::records(std::string_view sql, const std::vector<Value>& parameters) {
+    std::vector<Record> records;
+    {
+        auto statement = prepare(sql);
+        for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
+        const auto names = std::make_shared<const std::vector<std::string>>(statement.columnNames());
+        while (auto row = statement.next()) records.emplace_back(names, std::move(*row));
+    }
+    if (!holdFlush_) awaitFlush();
+    return records;
 }
 
 // Called by SQLite after each commit, once the write lock is released. Taking over this hook

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "db/record.hpp"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -35,8 +37,6 @@ public:
 // What a client is told to wait before trying a refused write again.
 inline constexpr int busyRetrySeconds = 1;
 
-using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
-using Row = std::vector<Value>;
 
 class Database;
 
@@ -52,6 +52,8 @@ public:
     Statement& bind(int index, const Value& value);  // index starts at 1
     // Steps once; returns the row, or nothing when the statement is done.
     std::optional<Row> next();
+    // The result's column names, in order (their alias where the query gives one).
+    std::vector<std::string> columnNames() const;
     void run();  // steps to the end, ignoring rows
 
 private:
@@ -78,6 +80,8 @@ public:
     // Statements are kept prepared per connection and reused by their text.
     Statement prepare(std::string_view sql);
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& parameters = {});
+    // The same rows, read by column name.
+    std::vector<Record> records(std::string_view sql, const std::vector<Value>& parameters = {});
     void execute(std::string_view sql, const std::vector<Value>& parameters = {});
     // Runs a script of several statements (the program's own schema files only).
     void executeScript(const std::string& script);

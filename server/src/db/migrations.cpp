@@ -1,21 +1,13 @@
 #include "db/migrations.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <set>
+
+#include "db/clock.hpp"
 
 namespace pradelo::server::db {
 
 namespace {
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
 
 std::set<int> appliedVersions(Database& database) {
     std::set<int> versions;
@@ -54,7 +46,7 @@ int runMigrations(Database& database, const std::vector<Migration>& migrations) 
             throw DatabaseError("erro na migração " + migration.name + ": " + error.what());
         }
         database.execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
-                         {static_cast<std::int64_t>(migration.version), migration.name, utcNow()});
+                         {static_cast<std::int64_t>(migration.version), migration.name, nowText()});
         transaction.commit();
         ++ran;
     }

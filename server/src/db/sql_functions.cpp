@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "db/clock.hpp"
+
 namespace pradelo::server::db {
 
 namespace {
@@ -50,7 +52,6 @@ void jsonNumber(sqlite3_context* context, int, sqlite3_value** arguments) {
     }
 }
 
-using Milliseconds = std::chrono::sys_time<std::chrono::milliseconds>;
 
 // "YYYY-MM-DDTHH:MM:SS.fffZ", the one form the server stores times in.
 std::optional<Milliseconds> parseStamp(std::string_view text) {
@@ -74,17 +75,6 @@ std::optional<Milliseconds> parseStamp(std::string_view text) {
            std::chrono::milliseconds(*millisecond);
 }
 
-std::string formatStamp(Milliseconds time) {
-    const auto day = std::chrono::floor<std::chrono::days>(time);
-    const std::chrono::year_month_day date(day);
-    const std::chrono::hh_mm_ss clock(time - day);
-    std::array<char, 40> out{};
-    std::snprintf(out.data(), out.size(), "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
-                  static_cast<int>(clock.subseconds().count()));
-    return out.data();
-}
 
 std::string_view textArgument(sqlite3_value* value) {
     if (sqlite3_value_type(value) != SQLITE_TEXT) return {};
@@ -101,7 +91,7 @@ void nextStamp(sqlite3_context* context, int, sqlite3_value** arguments) {
         sqlite3_result_value(context, arguments[1]);
         return;
     }
-    const std::string text = formatStamp(previous && *previous >= *now ? *previous + std::chrono::milliseconds(1) : *now);
+    const std::string text = stampText(previous && *previous >= *now ? *previous + std::chrono::milliseconds(1) : *now);
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 

@@ -1,6 +1,6 @@
 #include "functions/function_registry.hpp"
 
-#include <nlohmann/json.hpp>
+#include "http/api_error.hpp"
 
 namespace pradelo::server::functions {
 
@@ -9,8 +9,7 @@ http::Response FunctionRegistry::handle(const http::Request& request, const auth
     name = name.substr(0, name.find('/'));
     const auto found = functions_.find(name);
     if (found == functions_.end()) {
-        return http::makeResponse(request, http::Status::not_found, "application/json",
-                                  nlohmann::json{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}}.dump());
+        return http::errorResponse(request, http::ApiError(http::Status::not_found, "NOT_FOUND", "Requested function was not found"));
     }
     return found->second(request, caller, database);
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "http/asset_lookup.hpp"
+#include "common/asset_lookup.hpp"
 
 namespace pradelo::server::http {
 
@@ -56,10 +56,10 @@ Response StaticFiles::operator()(const Request& request) const {
         return response;
     }
     const std::string_view target(request.target().data(), request.target().size());
-    for (const auto& key : assetCandidates(target)) {
+    for (const auto& key : common::assetCandidates(target)) {
         auto content = readRegularFile(root_ / key.substr(1));
         if (!content) continue;
-        const auto type = contentTypeFor(key, *content);
+        const auto type = common::contentTypeFor(key, *content);
         auto response = makeResponse(request, Status::ok, type, std::move(*content));
         // Bundles carry a content hash in their names; everything else is checked each time.
         const bool hashed = key.starts_with("/assets/");

@@ -1,4 +1,5 @@
 #include "rest/access_policy.hpp"
+#include "db/dialect.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +17,7 @@ SqlText constant(bool allowed) { return SqlText{allowed ? "1" : "0", {}}; }
 SqlText inList(const std::string& alias, const std::string& column, const std::string& jsonList) {
     if (jsonList == "[]") return constant(false);
     SqlText sql;
-    sql << qualified(alias, column) << " IN (SELECT value FROM json_each(";
-    sql.bind(jsonList) << "))";
+    db::dialect::inJsonList(sql, qualified(alias, column), jsonList);
     return sql;
 }
 
@@ -43,9 +43,9 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
             sql << qualified(alias, rule.ownerColumn) << " = ";
             sql.bind(rights.caller.userId);
             if (!write && rule.clinicMatesRead && rights.memberClinics != "[]") {
-                sql << " OR " << qualified(alias, rule.ownerColumn)
-                    << " IN (SELECT user_id FROM clinic_members WHERE clinic_id IN (SELECT value FROM json_each(";
-                sql.bind(rights.memberClinics) << ")))";
+                sql << " OR " << qualified(alias, rule.ownerColumn) << " IN (SELECT user_id FROM clinic_members WHERE ";
+                db::dialect::inJsonList(sql, "clinic_id", rights.memberClinics);
+                sql << ")";
             }
             return sql;
         }

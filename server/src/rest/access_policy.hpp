@@ -7,9 +7,13 @@
 #include "auth/caller.hpp"
 #include "db/database.hpp"
 #include "rest/schema_registry.hpp"
-#include "rest/sql_text.hpp"
+#include "db/sql_text.hpp"
 
 namespace pradelo::server::rest {
+
+using db::qualified;
+using db::quotedName;
+using db::SqlText;
 
 enum class Operation { read, write };
 

@@ -11,14 +11,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "db/clock.hpp"
 #include "rest/rest_error.hpp"
 
 namespace pradelo::server::rest {
 
 namespace {
 
-RestError invalidInput(std::string_view type, std::string_view text) {
-    return RestError(http::Status::bad_request, "22P02",
+ApiError invalidInput(std::string_view type, std::string_view text) {
+    return ApiError(http::Status::bad_request, "22P02",
                      "invalid input syntax for type " + std::string(type) + ": \"" + std::string(text) + "\"");
 }
 
@@ -71,25 +72,13 @@ std::int64_t daysFromCivil(int year, int month, int day) {
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
 
-std::string formatUtc(std::int64_t milliseconds) {
-    const auto time = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(milliseconds));
-    const auto day = std::chrono::floor<std::chrono::days>(time);
-    const std::chrono::year_month_day date(day);
-    const std::chrono::hh_mm_ss clock(time - day);
-    std::array<char, 40> out{};
-    std::snprintf(out.data(), out.size(), "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
-    return out.data();
+
+ApiError outOfRange(std::string_view text) {
+    return ApiError(http::Status::bad_request, "22008", "date/time field value out of range: \"" + std::string(text) + "\"");
 }
 
-RestError outOfRange(std::string_view text) {
-    return RestError(http::Status::bad_request, "22008", "date/time field value out of range: \"" + std::string(text) + "\"");
-}
-
-RestError invalidDateTime(std::string_view type, std::string_view text) {
-    return RestError(http::Status::bad_request, "22007",
+ApiError invalidDateTime(std::string_view type, std::string_view text) {
+    return ApiError(http::Status::bad_request, "22007",
                      "invalid input syntax for type " + std::string(type) + ": \"" + std::string(text) + "\"");
 }
 
@@ -209,13 +198,9 @@ std::string normalizedTimestamp(std::string_view text) {
     if (at != text.size()) return std::string(text);
     const std::int64_t days = daysFromCivil(number(text, 0, 4), month, day);
     const std::int64_t ms = ((days * 24 + hour) * 60 + minute - offsetMinutes) * 60000 + second * 1000 + millisecond;
-    return formatUtc(ms);
+    return db::stampText(ms);
 }
 
-std::string nowTimestamp() {
-    const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-    return formatUtc(now.time_since_epoch().count());
-}
 
 std::string newUuid() {
     std::array<unsigned char, 16> bytes{};

@@ -20,9 +20,6 @@ db::Value bodyValue(const Column& column, const nlohmann::json& value);
 // An ISO 8601 time with an offset, as UTC in the stored form; other text unchanged.
 std::string normalizedTimestamp(std::string_view text);
 
-// Now, in the stored form.
-std::string nowTimestamp();
-
 // A random version-4 UUID.
 std::string newUuid();
 

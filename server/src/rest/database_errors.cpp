@@ -30,11 +30,8 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 }  // namespace
 
-RestError restErrorFrom(const db::DatabaseError& error, const Table* table) {
-    if (dynamic_cast<const db::BusyError*>(&error)) {
-        return RestError(http::Status::service_unavailable, "55P03", "canceling statement due to lock timeout",
-                         "O banco de dados está ocupado: tente de novo em instantes.");
-    }
+ApiError restErrorFrom(const db::DatabaseError& error, const Table* table) {
+    if (dynamic_cast<const db::BusyError*>(&error)) return http::databaseBusy();
     const std::string_view message = error.what();
     // Without a table, SQLite's own text names it: "… failed: patients.name".
     const auto named = [&] {
@@ -45,11 +42,11 @@ RestError restErrorFrom(const db::DatabaseError& error, const Table* table) {
     };
     const std::string tableName = table ? table->name : named();
     if (db::isTimeLimit(error)) {
-        return RestError(http::Status::internal_server_error, "57014", "canceling statement due to statement timeout",
+        return ApiError(http::Status::internal_server_error, "57014", "canceling statement due to statement timeout",
                          "A consulta demorou demais e foi interrompida: peça menos linhas ou menos tabelas ligadas.");
     }
     if (db::isTooLarge(error)) {
-        return RestError(http::Status::bad_request, "54000", "the answer is larger than the server sends at once",
+        return ApiError(http::Status::bad_request, "54000", "the answer is larger than the server sends at once",
                          "A resposta passaria de " + std::to_string(db::Database::maxValueBytes / (1024 * 1024)) +
                              " MB: peça menos linhas (limit) ou menos colunas e tabelas ligadas (select).");
     }
@@ -63,34 +60,34 @@ RestError restErrorFrom(const db::DatabaseError& error, const Table* table) {
         const auto names = columnsOf(*columns);
         const std::string constraint =
             table && names == table->primaryKey ? tableName + "_pkey" : tableName + "_" + joined(names, "_") + "_key";
-        return RestError(http::Status::conflict, "23505",
+        return ApiError(http::Status::conflict, "23505",
                          "duplicate key value violates unique constraint \"" + constraint + "\"",
                          "Key (" + joined(names, ", ") + ") already exists.");
     }
     if (after("FOREIGN KEY constraint failed")) {
-        return RestError(http::Status::conflict, "23503",
+        return ApiError(http::Status::conflict, "23503",
                          "insert, update or delete on table \"" + tableName + "\" violates a foreign key constraint",
                          "A referenced row is missing or another row still refers to this one.");
     }
     if (const auto name = after("CHECK constraint failed: ")) {
-        return RestError(http::Status::bad_request, "23514",
+        return ApiError(http::Status::bad_request, "23514",
                          "new row for relation \"" + tableName + "\" violates check constraint \"" + std::string(*name) +
                              "\"");
     }
     if (const auto columns = after("NOT NULL constraint failed: ")) {
         const auto names = columnsOf(*columns);
-        return RestError(http::Status::bad_request, "23502",
+        return ApiError(http::Status::bad_request, "23502",
                          "null value in column \"" + (names.empty() ? std::string() : names.front()) +
                              "\" of relation \"" + tableName + "\" violates not-null constraint");
     }
     if (after("ON CONFLICT clause does not match")) {
-        return RestError(http::Status::bad_request, "42P10",
+        return ApiError(http::Status::bad_request, "42P10",
                          "there is no unique or exclusion constraint matching the on_conflict columns");
     }
     if (after("malformed JSON") || after("datatype mismatch") || after("JSON path")) {
-        return RestError(http::Status::bad_request, "22P02", "invalid input syntax", std::string(text));
+        return ApiError(http::Status::bad_request, "22P02", "invalid input syntax", std::string(text));
     }
-    return RestError(http::Status::internal_server_error, "XX000", "Erro interno ao acessar o banco de dados.");
+    return ApiError(http::Status::internal_server_error, "XX000", "Erro interno ao acessar o banco de dados.");
 }
 
 }  // namespace pradelo::server::rest

@@ -9,6 +9,6 @@
 namespace pradelo::server::rest {
 
 // `table` names the constraints; without it (a procedure's statements) the names are generic.
-RestError restErrorFrom(const db::DatabaseError& error, const Table* table);
+ApiError restErrorFrom(const db::DatabaseError& error, const Table* table);
 
 }  // namespace pradelo::server::rest

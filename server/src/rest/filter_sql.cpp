@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/dialect.hpp"
 #include "http/json_text.hpp"
 #include "rest/column_values.hpp"
 #include "rest/rest_error.hpp"
@@ -9,25 +10,6 @@
 namespace pradelo::server::rest {
 
 namespace {
-
-// PostgREST's `*` wildcard and SQL's `%`/`_` as a GLOB pattern (LIKE is case sensitive).
-std::string likeToGlob(std::string_view pattern) {
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (c == '\\' && i + 1 < pattern.size()) {
-            c = pattern[++i];
-            if (c == '*' || c == '?' || c == '[' || c == ']') out += std::string("[") + c + "]";
-            else out += c;
-            continue;
-        }
-        if (c == '*' || c == '%') out += '*';
-        else if (c == '_') out += '?';
-        else if (c == '?' || c == '[' || c == ']') out += std::string("[") + c + "]";
-        else out += c;
-    }
-    return out;
-}
 
 std::string ilikePattern(std::string_view pattern) {
     std::string out;
@@ -40,7 +22,7 @@ nlohmann::json listOperand(const std::string& text) {
     auto parsed = http::parseJson(text);
     if (!parsed.is_discarded() && (parsed.is_array() || parsed.is_object())) return parsed;
     if (text.size() < 2 || text.front() != '{' || text.back() != '}') {
-        throw RestError(http::Status::bad_request, "22P02", "malformed array literal: \"" + text + "\"");
+        throw ApiError(http::Status::bad_request, "22P02", "malformed array literal: \"" + text + "\"");
     }
     nlohmann::json list = nlohmann::json::array();
     const std::string_view inside(text.data() + 1, text.size() - 2);
@@ -67,12 +49,9 @@ nlohmann::json listOperand(const std::string& text) {
     return list;
 }
 
-// Text form of a JSON element, so 1 and "1" compare equal as PostgreSQL's text arrays do.
-std::string element(const std::string& alias) { return "CAST(" + alias + ".value AS TEXT)"; }
-
 SqlText containment(const Column& column, const std::string& target, const Filter& filter) {
     if (column.type != ColumnType::json) {
-        throw RestError(http::Status::bad_request, "42883",
+        throw ApiError(http::Status::bad_request, "42883",
                         "operator does not exist: " + column.name + (filter.op == FilterOperator::cs ? " @> " : " <@ ") +
                             "(only JSON and list columns)");
     }
@@ -80,34 +59,38 @@ SqlText containment(const Column& column, const std::string& target, const Filte
     SqlText sql;
     if (operand.is_object()) {
         if (filter.op == FilterOperator::cd) {
-            throw RestError(http::Status::bad_request, "42883", "operator does not exist: <@ for objects");
+            throw ApiError(http::Status::bad_request, "42883", "operator does not exist: <@ for objects");
         }
         sql << "(" << target << " IS NOT NULL";
         for (const auto& [key, value] : operand.items()) {
             if (value.is_structured()) {
-                throw RestError(http::Status::bad_request, "42883", "operator does not exist: @> with nested values");
+                throw ApiError(http::Status::bad_request, "42883", "operator does not exist: @> with nested values");
             }
-            sql << " AND json_extract(" << target << ", ";
-            sql.bind("$.\"" + key + "\"") << ") IS ";
+            sql << " AND ";
+            db::dialect::jsonMemberIs(sql, target, key);
             if (value.is_boolean()) sql.bind(std::int64_t{value.get<bool>() ? 1 : 0});
             else if (value.is_number_integer()) sql.bind(value.get<std::int64_t>());
             else if (value.is_number()) sql.bind(value.get<double>());
             else if (value.is_string()) sql.bind(value.get<std::string>());
             else sql << "NULL";
-            sql << " AND json_type(" << target << ", ";
-            sql.bind("$.\"" + key + "\"") << ") IS NOT NULL";
+            sql << " AND ";
+            db::dialect::jsonMemberPresent(sql, target, key);
         }
         return sql << ")";
     }
     const std::string list = operand.dump();
+    using namespace db::dialect;
+    // Contains: no element of the operand is missing from the column; contained: the reverse.
     if (filter.op == FilterOperator::cs) {
-        sql << "(" << target << " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM json_each(";
-        sql.bind(list) << ") AS w WHERE " << element("w") << " NOT IN (SELECT " << element("v") << " FROM json_each("
-                       << target << ") AS v)))";
+        sql << "(" << target << " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ";
+        boundListElements(sql, list, "w");
+        sql << " WHERE " << elementText("w") << " NOT IN (SELECT " << elementText("v") << " FROM "
+            << columnListElements(target, "v") << ")))";
     } else {
-        sql << "(" << target << " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM json_each(" << target << ") AS v WHERE "
-            << element("v") << " NOT IN (SELECT " << element("w") << " FROM json_each(";
-        sql.bind(list) << ") AS w)))";
+        sql << "(" << target << " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " << columnListElements(target, "v") << " WHERE "
+            << elementText("v") << " NOT IN (SELECT " << elementText("w") << " FROM ";
+        boundListElements(sql, list, "w");
+        sql << ")))";
     }
     return sql;
 }
@@ -128,8 +111,7 @@ SqlText comparison(const Table& table, const std::string& alias, const Filter& f
         case FilterOperator::lt: binary(" < "); break;
         case FilterOperator::lte: binary(" <= "); break;
         case FilterOperator::like:
-            sql << target << " GLOB ";
-            sql.bind(likeToGlob(filter.value));
+            db::dialect::caseSensitiveLike(sql, target, filter.value);
             break;
         case FilterOperator::ilike:
             sql << "lower(" << target << ") LIKE lower(";
@@ -160,7 +142,7 @@ SqlText comparison(const Table& table, const std::string& alias, const Filter& f
 
 const Column& requireColumn(const Table& table, const std::string& name) {
     if (const auto* column = table.column(name)) return *column;
-    throw RestError(http::Status::bad_request, "42703", "column " + table.name + "." + name + " does not exist");
+    throw ApiError(http::Status::bad_request, "42703", "column " + table.name + "." + name + " does not exist");
 }
 
 SqlText filterCondition(const Table& table, const std::string& alias, const Filter& filter) {

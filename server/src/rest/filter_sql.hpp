@@ -4,9 +4,13 @@
 
 #include "rest/query.hpp"
 #include "rest/schema_registry.hpp"
-#include "rest/sql_text.hpp"
+#include "db/sql_text.hpp"
 
 namespace pradelo::server::rest {
+
+using db::qualified;
+using db::quotedName;
+using db::SqlText;
 
 // The column `name` of `table`, or the 42703 error the client expects.
 const Column& requireColumn(const Table& table, const std::string& name);

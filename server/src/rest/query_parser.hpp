@@ -1,6 +1,6 @@
 #pragma once
 // The query-string grammar of /rest/v1/<table>: select trees, filters with and/or/not,
-// order, limit/offset, on_conflict and columns. Malformed input throws RestError PGRST100.
+// order, limit/offset, on_conflict and columns. Malformed input throws ApiError PGRST100.
 #include <string>
 #include <string_view>
 #include <vector>

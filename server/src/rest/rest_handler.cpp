@@ -54,7 +54,7 @@ Target targetOf(const http::Request& request) {
     if (path.starts_with(restPrefix)) path.remove_prefix(restPrefix.size());
     const std::string table = http::percentDecode(path, false);
     if (table.empty() || table.find('/') != std::string::npos) {
-        throw RestError(http::Status::not_found, "PGRST125", "Invalid path specified in request URL");
+        throw ApiError(http::Status::not_found, "PGRST125", "Invalid path specified in request URL");
     }
     return {table, queryString};
 }
@@ -101,7 +101,7 @@ std::optional<Paging> rangeOf(const http::Request& request) {
     std::int64_t last = 0;
     if (!lastText.empty()) {
         if (std::from_chars(lastText.data(), lastText.data() + lastText.size(), last).ec != std::errc() || last < first) {
-            throw RestError(http::Status::range_not_satisfiable, "PGRST103", "Requested range not satisfiable");
+            throw ApiError(http::Status::range_not_satisfiable, "PGRST103", "Requested range not satisfiable");
         }
         paging.limit = std::min(last - first, maxRows - 1) + 1;  // no overflow near the int64 limit
     }
@@ -112,7 +112,7 @@ void requirePublicSchema(const http::Request& request) {
     for (const char* name : {"Accept-Profile", "Content-Profile"}) {
         const auto profile = http::headerValue(request, name);
         if (!profile.empty() && profile != "public") {
-            throw RestError(http::Status::not_acceptable, "PGRST106", "The schema must be one of the following: public");
+            throw ApiError(http::Status::not_acceptable, "PGRST106", "The schema must be one of the following: public");
         }
     }
 }
@@ -120,7 +120,7 @@ void requirePublicSchema(const http::Request& request) {
 nlohmann::json bodyJson(const http::Request& request) {
     auto body = http::parseJson(request.body());
     if (body.is_discarded() || !(body.is_object() || body.is_array())) {
-        throw RestError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "O corpo precisa ser JSON.");
+        throw ApiError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "O corpo precisa ser JSON.");
     }
     return body;
 }
@@ -170,7 +170,7 @@ public:
         const auto target = targetOf(request);
         table_ = registry.table(target.table);
         if (!table_) {
-            throw RestError(http::Status::not_found, "PGRST205",
+            throw ApiError(http::Status::not_found, "PGRST205",
                             "Could not find the table 'public." + target.table + "' in the schema cache");
         }
         query_ = parseQueryString(target.queryString);
@@ -189,7 +189,7 @@ public:
             case http::beast_http::verb::patch: return update();
             case http::beast_http::verb::delete_: return remove();
             default:
-                throw RestError(http::Status::method_not_allowed, "PGRST117",
+                throw ApiError(http::Status::method_not_allowed, "PGRST117",
                                 "Unsupported HTTP method: " + std::string(request_.method_string()));
         }
     }
@@ -246,7 +246,7 @@ private:
 
     std::vector<std::int64_t> matchingRowids() {
         SelectBuilder builder(registry_, rights_, query_);
-        const SqlText sql = builder.rowids(*table_, builder.requestCondition(*table_, Operation::write));
+        const SqlText sql = builder.rowKeys(*table_, builder.requestCondition(*table_, Operation::write));
         std::vector<std::int64_t> rowids;
         for (const auto& row : database_.query(sql.text, sql.parameters)) {
             if (const auto* rowid = std::get_if<std::int64_t>(&row.front())) rowids.push_back(*rowid);
@@ -256,7 +256,7 @@ private:
 
     Answer representation(const std::vector<std::int64_t>& rowids) {
         SelectBuilder builder(registry_, rights_, query_);
-        const SqlText condition = builder.rowidCondition(*table_, rowidList(rowids));
+        const SqlText condition = builder.rowKeyCondition(*table_, rowids);
         const Answer rows = fetchRows(database_, builder.rowsJson(*table_, condition, Paging{}));
         builder.requireKnownScopes();
         return rows;
@@ -322,13 +322,13 @@ private:
 
     void requireFilters(const char* statement) const {
         if (query_.hasFilters()) return;
-        throw RestError(http::Status::bad_request, "21000", std::string(statement) + " requires a WHERE clause",
+        throw ApiError(http::Status::bad_request, "21000", std::string(statement) + " requires a WHERE clause",
                         "Alteração ou exclusão sem filtro recusada: informe quais linhas (por exemplo id=eq.…).");
     }
 
     void requireOneRow(std::int64_t rows) const {
         if (rows == 1) return;
-        throw RestError(http::Status::not_acceptable, "PGRST116", "Cannot coerce the result to a single JSON object",
+        throw ApiError(http::Status::not_acceptable, "PGRST116", "Cannot coerce the result to a single JSON object",
                         "The result contains " + std::to_string(rows) + " rows");
     }
 
@@ -343,15 +343,6 @@ private:
     bool stripNulls_ = false;
 };
 
-http::Response errorAnswer(const http::Request& request, const RestError& error) {
-    const auto orNull = [](const std::string& text) { return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text); };
-    const nlohmann::json body = {
-        {"code", error.code}, {"details", orNull(error.details)}, {"hint", orNull(error.hint)}, {"message", error.message}};
-    auto response = http::makeResponse(request, error.status, jsonType, body.dump());
-    if (error.status == http::Status::service_unavailable) response.set(http::beast_http::field::retry_after, std::to_string(db::busyRetrySeconds));
-    if (request.method() == http::beast_http::verb::head) response.body().clear();
-    return response;
-}
 
 }  // namespace
 
@@ -363,15 +354,12 @@ http::Response handleRest(const http::Request& request, const auth::Caller& call
         RestRequest rest(request, caller, database, registry, options);
         table = rest.table();
         return rest.answer();
-    } catch (const RestError& error) {
-        return errorAnswer(request, error);
+    } catch (const ApiError& error) {
+        return http::errorResponse(request, error);
     } catch (const db::DatabaseError& error) {
-        if (!table && !dynamic_cast<const db::BusyError*>(&error)) {
-            return errorAnswer(request, RestError(http::Status::internal_server_error, "XX000", "Erro interno ao acessar o banco de dados."));
-        }
-        return errorAnswer(request, restErrorFrom(error, table));
+        return http::errorResponse(request, restErrorFrom(error, table));
     } catch (const std::exception&) {
-        return errorAnswer(request, RestError(http::Status::internal_server_error, "XX000", "Erro interno do servidor."));
+        return http::errorResponse(request, ApiError(http::Status::internal_server_error, "XX000", "Erro interno do servidor."));
     }
 }
 

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "db/dialect.hpp"
+
 namespace pradelo::server::rest {
 
 namespace {
-
-std::string text(const db::Value& value) {
-    if (const auto* s = std::get_if<std::string>(&value)) return *s;
-    if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-    return {};
-}
-
-std::int64_t integer(const db::Value& value) {
-    if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
-    return 0;
-}
 
 // Declared types of the portable schema: UUID, TEXT, INTEGER, NUMERIC, BOOLEAN, DATE,
 // TIMESTAMPTZ, JSONB (lists are JSON too).
@@ -38,21 +29,21 @@ Table readTable(db::Database& database, const std::string& name) {
     Table table;
     table.name = name;
     std::vector<std::pair<std::int64_t, std::string>> keyParts;
-    for (const auto& row : database.query(
-             "SELECT name, type, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info(?) ORDER BY cid", {name})) {
-        table.columns.push_back(Column{text(row[0]), typeOf(text(row[1])), integer(row[2]) != 0, integer(row[3]) != 0});
-        if (integer(row[4]) > 0) keyParts.emplace_back(integer(row[4]), text(row[0]));
+    for (const auto& column : database.records(db::dialect::tableColumnsQuery(), {name})) {
+        table.columns.push_back(
+            Column{column.text("name"), typeOf(column.text("type")), column.flag("not_null"), column.flag("has_default")});
+        const auto position = column.integer("key_position").value_or(0);
+        if (position > 0) keyParts.emplace_back(position, column.text("name"));
     }
     std::sort(keyParts.begin(), keyParts.end());
     for (auto& [order, column] : keyParts) table.primaryKey.push_back(column);
 
     std::map<std::int64_t, ForeignKey> keys;
-    for (const auto& row : database.query(
-             "SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id, seq", {name})) {
-        auto& key = keys[integer(row[0])];
-        key.foreignTable = text(row[1]);
-        key.columns.push_back(text(row[2]));
-        key.foreignColumns.push_back(text(row[3]));  // empty: the referenced primary key
+    for (const auto& part : database.records(db::dialect::foreignKeysQuery(), {name})) {
+        auto& key = keys[part.integer("id").value_or(0)];
+        key.foreignTable = part.text("foreign_table");
+        key.columns.push_back(part.text("from_column"));
+        key.foreignColumns.push_back(part.text("to_column"));  // empty: the referenced primary key
     }
     for (auto& [id, key] : keys) {
         key.name = name;
@@ -93,9 +84,8 @@ std::string Table::clinicColumn() const {
 
 SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& rules) {
     SchemaRegistry registry;
-    for (const auto& row : database.query(
-             "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")) {
-        const auto name = text(row[0]);
+    for (const auto& row : database.records(db::dialect::tableNamesQuery())) {
+        const auto name = row.text("name");
         Table table = readTable(database, name);
         if (const auto* rule = rules(name)) {
             table.rule = Rule{rule->kind,

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/dialect.hpp"
 #include "rest/filter_sql.hpp"
 #include "rest/rest_error.hpp"
 
@@ -11,20 +12,22 @@ namespace pradelo::server::rest {
 
 namespace {
 
+namespace dialect = db::dialect;
+
 std::string columnJson(const std::string& alias, const Column& column, CastType cast) {
     const std::string value = qualified(alias, column.name);
     switch (cast) {
-        case CastType::text: return "json_quote(CAST(" + value + " AS TEXT))";
-        case CastType::integer: return "json_number(CAST(" + value + " AS INTEGER))";
-        case CastType::numeric: return "json_number(CAST(" + value + " AS REAL))";
+        case CastType::text: return dialect::jsonQuoted(dialect::asText(value));
+        case CastType::integer: return dialect::jsonNumber(dialect::asInteger(value));
+        case CastType::numeric: return dialect::jsonNumber(dialect::asReal(value));
         case CastType::none: break;
     }
     if (column.type == ColumnType::boolean) {
         return "CASE WHEN " + value + " IS NULL THEN 'null' WHEN " + value + " THEN 'true' ELSE 'false' END";
     }
-    if (column.type == ColumnType::json) return "COALESCE(json(" + value + "), 'null')";
-    if (column.type == ColumnType::numeric || column.type == ColumnType::integer) return "json_number(" + value + ")";
-    return "json_quote(" + value + ")";
+    if (column.type == ColumnType::json) return dialect::jsonStored(value);
+    if (column.type == ColumnType::numeric || column.type == ColumnType::integer) return dialect::jsonNumber(value);
+    return dialect::jsonQuoted(value);
 }
 
 // Rows of one embedded list, as at the top level: nested lists multiply, and without a cap a
@@ -32,12 +35,12 @@ std::string columnJson(const std::string& alias, const Column& column, CastType 
 constexpr std::int64_t maxEmbeddedRows = 1000;
 
 // `[` rows `]` over a subquery whose column `j` holds each row's JSON.
-constexpr const char* arrayOpen = "(SELECT '[' || COALESCE(group_concat(j, ','), '') || ']' FROM (SELECT ";
+std::string arrayOpen() { return "(SELECT " + dialect::jsonArrayOfRows("j") + " FROM (SELECT "; }
 
 void appendPaging(SqlText& sql, const Paging& paging) {
     if (!paging.limit && paging.offset == 0) return;
     sql << " LIMIT ";
-    sql.bind(paging.limit.value_or(-1)) << " OFFSET ";
+    sql.bind(paging.limit.value_or(dialect::noLimit())) << " OFFSET ";
     sql.bind(paging.offset);
 }
 
@@ -56,7 +59,7 @@ const Scope* SelectBuilder::scope(const std::string& path) {
 void SelectBuilder::requireKnownScopes() const {
     for (const auto& [path, unused] : query_.scopes) {
         if (path.empty() || usedScopes_.contains(path)) continue;
-        throw RestError(http::Status::bad_request, "PGRST108",
+        throw ApiError(http::Status::bad_request, "PGRST108",
                         "'" + path + "' is not an embedded resource in this request",
                         {}, "Verify that '" + path + "' is included in the 'select' query parameter.");
     }
@@ -66,7 +69,7 @@ SelectBuilder::Embed SelectBuilder::resolve(const Table& parent, const SelectIte
                                             const std::string& parentPath) const {
     const auto found = registry_.relations(parent, item.name, item.hint);
     if (found.empty()) {
-        throw RestError(http::Status::bad_request, "PGRST200",
+        throw ApiError(http::Status::bad_request, "PGRST200",
                         "Could not find a relationship between '" + parent.name + "' and '" + item.name +
                             "' in the schema cache",
                         "Searched for a foreign key relationship between '" + parent.name + "' and '" + item.name +
@@ -77,7 +80,7 @@ SelectBuilder::Embed SelectBuilder::resolve(const Table& parent, const SelectIte
         for (const auto& relation : found) {
             hints += (hints.empty() ? "'" : ", '") + item.name + "!" + relation.foreignKeyName + "'";
         }
-        throw RestError(http::Status::multiple_choices, "PGRST201",
+        throw ApiError(http::Status::multiple_choices, "PGRST201",
                         "Could not embed because more than one relationship was found for '" + parent.name +
                             "' and '" + item.name + "'",
                         {}, "Try changing '" + item.name + "' to one of the following: " + hints +
@@ -108,7 +111,7 @@ std::string SelectBuilder::orderClause(const Table& table, const std::string& al
         if (i > 0) sql += ", ";
         sql += qualified(alias, column.name);
         // Names sort as people expect, not by byte value.
-        if (column.type == ColumnType::text) sql += " COLLATE NOCASE";
+        if (column.type == ColumnType::text) sql += dialect::textOrder();
         sql += term.descending ? " DESC" : " ASC";
         sql += term.nullsFirst.value_or(term.descending) ? " NULLS FIRST" : " NULLS LAST";
     }
@@ -155,7 +158,7 @@ SqlText SelectBuilder::embedJson(const Table& parent, const std::string& parentA
             << embedCondition(parentAlias, embed, item, childAlias) << " LIMIT 1), 'null')";
         return sql;
     }
-    sql << arrayOpen << objectJson(child, childAlias, item.children, embed.path) << " AS j FROM " << quotedName(child.name)
+    sql << arrayOpen() << objectJson(child, childAlias, item.children, embed.path) << " AS j FROM " << quotedName(child.name)
         << " AS " << childAlias << " WHERE " << embedCondition(parentAlias, embed, item, childAlias)
         << orderClause(child, childAlias, embed.path);
     Paging paging;
@@ -210,16 +213,16 @@ SqlText SelectBuilder::requestCondition(const Table& table, Operation operation)
     return sql;
 }
 
-SqlText SelectBuilder::rowidCondition(const Table& table, const std::string& rowidsJson) {
+SqlText SelectBuilder::rowKeyCondition(const Table& table, const std::vector<std::int64_t>& rowKeys) {
     SqlText sql;
-    sql << std::string(rootAlias) << ".rowid IN (SELECT value FROM json_each(";
-    sql.bind(rowidsJson) << ")) AND " << accessCondition(registry_, table, rootAlias, Operation::read, rights_);
+    dialect::rowKeyIn(sql, rootAlias, rowKeys);
+    sql << " AND " << accessCondition(registry_, table, rootAlias, Operation::read, rights_);
     return sql;
 }
 
 SqlText SelectBuilder::rowsJson(const Table& table, const SqlText& condition, const Paging& paging) {
     SqlText sql;
-    sql << "SELECT '[' || COALESCE(group_concat(j, ','), '') || ']', count(*) FROM (SELECT "
+    sql << "SELECT " << dialect::jsonArrayOfRows("j") << ", count(*) FROM (SELECT "
         << objectJson(table, rootAlias, query_.select, "") << " AS j FROM " << quotedName(table.name) << " AS " << rootAlias
         << " WHERE " << condition << orderClause(table, rootAlias, "");
     appendPaging(sql, paging);
@@ -231,9 +234,9 @@ SqlText SelectBuilder::count(const Table& table, const SqlText& condition) const
     return sql << "SELECT count(*) FROM " << quotedName(table.name) << " AS " << rootAlias << " WHERE " << condition;
 }
 
-SqlText SelectBuilder::rowids(const Table& table, const SqlText& condition) const {
+SqlText SelectBuilder::rowKeys(const Table& table, const SqlText& condition) const {
     SqlText sql;
-    return sql << "SELECT " << rootAlias << ".rowid FROM " << quotedName(table.name) << " AS " << rootAlias << " WHERE "
+    return sql << "SELECT " << dialect::rowKey(rootAlias) << " FROM " << quotedName(table.name) << " AS " << rootAlias << " WHERE "
                << condition;
 }
 

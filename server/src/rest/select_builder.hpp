@@ -10,9 +10,13 @@
 #include "rest/access_policy.hpp"
 #include "rest/query.hpp"
 #include "rest/schema_registry.hpp"
-#include "rest/sql_text.hpp"
+#include "db/sql_text.hpp"
 
 namespace pradelo::server::rest {
+
+using db::qualified;
+using db::quotedName;
+using db::SqlText;
 
 struct Paging {
     std::optional<std::int64_t> limit;
@@ -29,13 +33,13 @@ public:
     // The rows the request names: the caller's access for `operation`, the filters and,
     // for reads, the `!inner` embeds.
     SqlText requestCondition(const Table& table, Operation operation);
-    // The rows whose rowid is in a bound JSON list and which the caller may read.
-    SqlText rowidCondition(const Table& table, const std::string& rowidsJson);
+    // The rows with these keys (see db::dialect::rowKey) which the caller may read.
+    SqlText rowKeyCondition(const Table& table, const std::vector<std::int64_t>& rowKeys);
 
     // One row: the JSON array of the selected rows meeting `condition`, and their number.
     SqlText rowsJson(const Table& table, const SqlText& condition, const Paging& paging);
     SqlText count(const Table& table, const SqlText& condition) const;
-    SqlText rowids(const Table& table, const SqlText& condition) const;
+    SqlText rowKeys(const Table& table, const SqlText& condition) const;
 
     // Filters or order on an embed the select does not have answer PGRST108.
     void requireKnownScopes() const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "db/clock.hpp"
+#include "db/dialect.hpp"
 #include "rest/column_values.hpp"
 #include "rest/rest_error.hpp"
 #include "rest/select_builder.hpp"
@@ -33,7 +35,7 @@ bool guardedColumn(const WriteContext& context, std::string_view column) {
 
 const Column& bodyColumn(const Table& table, const std::string& name) {
     if (const auto* column = table.column(name)) return *column;
-    throw RestError(http::Status::bad_request, "PGRST204",
+    throw ApiError(http::Status::bad_request, "PGRST204",
                     "Could not find the '" + name + "' column of '" + table.name + "' in the schema cache");
 }
 
@@ -44,7 +46,7 @@ void requireClientColumn(const WriteContext& context, const Column& column, cons
     const bool sharing = column.name == rule.sharedColumn && !context.rights.platformOperator &&
                          (update || !(value.is_null() || value == false));
     if (!serverOnly && !sharing) return;
-    throw RestError(http::Status::forbidden, "42501",
+    throw ApiError(http::Status::forbidden, "42501",
                     "permission denied for column " + column.name + " of relation " + context.table.name,
                     "Esta coluna é preenchida pelo servidor ou pela equipe da plataforma.");
 }
@@ -64,7 +66,7 @@ void addServerColumns(const WriteContext& context, bool insert, std::vector<Assi
     const Table& table = context.table;
     const CallerRights& rights = context.rights;
     const db::Value caller = rights.caller.signedIn() ? db::Value(rights.caller.userId) : db::Value(nullptr);
-    if (table.hasColumn("updated_at")) assignments.push_back({"updated_at", nowTimestamp()});
+    if (table.hasColumn("updated_at")) assignments.push_back({"updated_at", db::nowText()});
     if (table.hasColumn("updated_by")) assignments.push_back({"updated_by", caller});
     if (insert && table.hasColumn("created_by")) assignments.push_back({"created_by", caller});
     if (insert) {
@@ -84,7 +86,7 @@ void addServerColumns(const WriteContext& context, bool insert, std::vector<Assi
 
 std::vector<Assignment> rowAssignments(const WriteContext& context, const nlohmann::json& row, const InsertOptions& options) {
     if (!row.is_object()) {
-        throw RestError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Cada linha precisa ser um objeto JSON.");
+        throw ApiError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Cada linha precisa ser um objeto JSON.");
     }
     const Table& table = context.table;
     std::vector<Assignment> assignments;
@@ -121,35 +123,29 @@ std::vector<std::string> conflictTarget(const WriteContext& context) {
     std::vector<std::string> target;
     for (const auto& name : names) target.push_back(bodyColumn(context.table, name).name);
     if (target.empty()) {
-        throw RestError(http::Status::bad_request, "42P10",
+        throw ApiError(http::Status::bad_request, "42P10",
                         "there is no unique or exclusion constraint matching the on_conflict columns");
     }
     return target;
 }
 
 std::vector<std::int64_t> run(db::Database& database, const SqlText& sql) {
-    std::vector<std::int64_t> rowids;
+    std::vector<std::int64_t> rowKeys;
     for (const auto& row : database.query(sql.text, sql.parameters)) {
-        if (const auto* rowid = std::get_if<std::int64_t>(&row.front())) rowids.push_back(*rowid);
+        if (const auto* key = std::get_if<std::int64_t>(&row.front())) rowKeys.push_back(*key);
     }
-    return rowids;
+    return rowKeys;
 }
 
 }  // namespace
-
-std::string rowidList(const std::vector<std::int64_t>& rowids) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < rowids.size(); ++i) out += (i ? "," : "") + std::to_string(rowids[i]);
-    return out + "]";
-}
 
 [[noreturn]] void refuseWrite(const Table& table, const CallerRights& rights) {
     // Anonymous callers have no grant at all; signed-in ones meet the row rules, and the
     // client tells these two apart in what it shows.
     if (!rights.caller.signedIn()) {
-        throw RestError(http::Status::unauthorized, "42501", "permission denied for table " + table.name);
+        throw ApiError(http::Status::unauthorized, "42501", "permission denied for table " + table.name);
     }
-    throw RestError(http::Status::forbidden, "42501",
+    throw ApiError(http::Status::forbidden, "42501",
                     "new row violates row-level security policy for table \"" + table.name + "\"");
 }
 
@@ -187,7 +183,7 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
                 if (insertOnly(table.rule, assignment.column)) continue;
                 const std::string name = quotedName(assignment.column);
                 const std::string value = assignment.column == "updated_at"
-                                              ? "next_stamp(" + qualified(SelectBuilder::rootAlias, "updated_at") + ", excluded." + name + ")"
+                                              ? db::dialect::nextStamp(qualified(SelectBuilder::rootAlias, "updated_at"), "excluded." + name)
                                               : "excluded." + name;
                 replaced += (replaced.empty() ? "" : ", ") + name + " = " + value;
             }
@@ -198,7 +194,7 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
                 sql << " DO UPDATE SET " << replaced << " WHERE " << writable;
             }
         }
-        sql << " RETURNING rowid";
+        sql << db::dialect::returningRowKey();
         const auto written = run(context.database, sql);
         rowids.insert(rowids.end(), written.begin(), written.end());
     }
@@ -208,7 +204,7 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
 
 void updateRows(const WriteContext& context, const std::vector<std::int64_t>& rowids, const nlohmann::json& body) {
     if (!body.is_object()) {
-        throw RestError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Envie um objeto JSON com as colunas a alterar.");
+        throw ApiError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Envie um objeto JSON com as colunas a alterar.");
     }
     const Table& table = context.table;
     std::vector<Assignment> assignments;
@@ -226,12 +222,11 @@ void updateRows(const WriteContext& context, const std::vector<std::int64_t>& ro
         const std::string name = quotedName(assignments[i].column);
         sql << (i ? ", " : "") << name << " = ";
         // The row's stamp moves forward even when two writes fall in the same millisecond.
-        if (assignments[i].column == "updated_at") sql << "next_stamp(" << name << ", ";
-        sql.bind(assignments[i].value);
-        if (assignments[i].column == "updated_at") sql << ")";
+        if (assignments[i].column == "updated_at") db::dialect::nextStamp(sql, name, assignments[i].value);
+        else sql.bind(assignments[i].value);
     }
-    sql << " WHERE rowid IN (SELECT value FROM json_each(";
-    sql.bind(rowidList(rowids)) << "))";
+    sql << " WHERE ";
+    db::dialect::rowKeyIn(sql, {}, rowids);
     context.database.execute(sql.text, sql.parameters);
     requireWritable(context, rowids);
 }
@@ -239,8 +234,8 @@ void updateRows(const WriteContext& context, const std::vector<std::int64_t>& ro
 void deleteRows(const WriteContext& context, const std::vector<std::int64_t>& rowids) {
     if (rowids.empty()) return;
     SqlText sql;
-    sql << "DELETE FROM " << quotedName(context.table.name) << " WHERE rowid IN (SELECT value FROM json_each(";
-    sql.bind(rowidList(rowids)) << "))";
+    sql << "DELETE FROM " << quotedName(context.table.name) << " WHERE ";
+    db::dialect::rowKeyIn(sql, {}, rowids);
     context.database.execute(sql.text, sql.parameters);
 }
 
@@ -248,11 +243,10 @@ void requireWritable(const WriteContext& context, const std::vector<std::int64_t
     if (rowids.empty()) return;
     const char* alias = SelectBuilder::rootAlias;
     SqlText sql;
-    sql << "SELECT count(*) FROM " << quotedName(context.table.name) << " AS " << alias << " WHERE " << alias
-        << ".rowid IN (SELECT value FROM json_each(";
-    sql.bind(rowidList(rowids)) << ")) AND NOT COALESCE("
-                                << accessCondition(context.registry, context.table, alias, Operation::write, context.rights)
-                                << ", 0)";
+    sql << "SELECT count(*) FROM " << quotedName(context.table.name) << " AS " << alias << " WHERE ";
+    db::dialect::rowKeyIn(sql, alias, rowids);
+    sql << " AND NOT COALESCE(" << accessCondition(context.registry, context.table, alias, Operation::write, context.rights)
+        << ", 0)";
     const auto rows = context.database.query(sql.text, sql.parameters);
     if (!rows.empty() && rows.front().front() != db::Value(std::int64_t{0})) refuseWrite(context.table, context.rights);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The statements behind POST, PATCH and DELETE. Each returns the rowids it wrote so the
+// The statements behind POST, PATCH and DELETE. Each returns the row keys it wrote so the
 // answer can read them back; the caller holds the transaction.
 #include <cstdint>
 #include <string>
@@ -42,7 +42,5 @@ void requireWritable(const WriteContext& context, const std::vector<std::int64_t
 
 // The 42501 refusal of a write the caller has no right to.
 [[noreturn]] void refuseWrite(const Table& table, const CallerRights& rights);
-
-std::string rowidList(const std::vector<std::int64_t>& rowids);
 
 }  // namespace pradelo::server::rest

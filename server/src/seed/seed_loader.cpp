@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/clock.hpp"
+#include "db/dialect.hpp"
+
 namespace pradelo::server::seed {
 
 namespace {
@@ -33,8 +36,7 @@ struct TableShape {
 
 // Tables no shipped file may write: accounts (no built-in login) and the bookkeeping itself.
 bool reservedTable(const std::string& table) {
-    return table.rfind("auth_", 0) == 0 || table.rfind("sqlite_", 0) == 0 || table == "seed_rows" ||
-           table == "schema_migrations";
+    return table.rfind("auth_", 0) == 0 || db::dialect::isEngineTable(table) || table == "seed_rows" || table == "schema_migrations";
 }
 
 // "NNN_table.jsonl" names the table; anything else in the folder is not a seed file.
@@ -61,16 +63,15 @@ std::vector<SeedFile> seedFiles(const std::filesystem::path& directory) {
 std::string quoted(const std::string& identifier) { return '"' + identifier + '"'; }
 
 TableShape tableShape(db::Database& database, const std::string& table, const std::string& file) {
-    if (reservedTable(table) ||
-        database.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).empty()) {
+    if (reservedTable(table) || !db::dialect::tableExists(database, table)) {
         throw SeedError("dados de referência: o arquivo " + file + " aponta a tabela '" + table + "', que não existe ou não recebe dados de referência");
     }
     TableShape shape;
     std::vector<std::pair<std::int64_t, std::string>> keyParts;
-    for (const auto& row : database.query("SELECT name, pk FROM pragma_table_info(?)", {table})) {
-        const auto& column = std::get<std::string>(row[0]);
+    for (const auto& row : database.records(db::dialect::tableColumnsQuery(), {table})) {
+        const std::string column = row.text("name");
         shape.columns.insert(column);
-        if (const auto position = std::get<std::int64_t>(row[1]); position > 0) keyParts.emplace_back(position, column);
+        if (const auto position = row.integer("key_position").value_or(0); position > 0) keyParts.emplace_back(position, column);
     }
     std::sort(keyParts.begin(), keyParts.end());
     for (const auto& part : keyParts) shape.key.push_back(part.second);
@@ -192,27 +193,40 @@ private:
             assignments += (assignments.empty() ? "" : ", ") + quoted(column) + " = ?";
             values.push_back(value);
         }
-        if (shape_.hasUpdatedAt) assignments += ", \"updated_at\" = strftime('%Y-%m-%dT%H:%M:%fZ','now')";
+        if (shape_.hasUpdatedAt) {
+            assignments += ", \"updated_at\" = ?";
+            values.push_back(db::nowText());
+        }
         values.insert(values.end(), key.begin(), key.end());
         database_.execute("UPDATE " + quoted(file_.table) + " SET " + assignments + " WHERE " + keyCondition(shape_), values);
     }
 
     void conflict(const std::string& rowKey, const std::string& column, const json& shipped, const db::Value& kept) {
         database_.execute(
-            "INSERT INTO seed_conflicts (table_name, row_key, column_name, shipped_value, kept_value) VALUES (?, ?, ?, ?, ?) "
-            "ON CONFLICT (table_name, row_key, column_name) DO UPDATE SET shipped_value = excluded.shipped_value, "
-            "kept_value = excluded.kept_value, seen_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')",
-            {file_.table, rowKey, column, shipped.dump(), valueJson(kept).dump()});
+            "INSERT INTO seed_conflicts (table_name, row_key, column_name, shipped_value, kept_value, seen_at) "
+            "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (table_name, row_key, column_name) DO UPDATE SET "
+            "shipped_value = excluded.shipped_value, kept_value = excluded.kept_value, seen_at = excluded.seen_at",
+            {file_.table, rowKey, column, shipped.dump(), valueJson(kept).dump(), db::nowText()});
         report_.conflicts.push_back(file_.table + " " + rowKey + ", coluna " + column + ": enviado " + shipped.dump() + ", mantido " +
                                     valueJson(kept).dump());
+    }
+
+    void settleConflicts(const std::string& rowKey, const json& columns) {
+        if (columns.empty()) return;
+        db::SqlText sql;
+        sql << "DELETE FROM seed_conflicts WHERE table_name = ";
+        sql.bind(file_.table) << " AND row_key = ";
+        sql.bind(rowKey) << " AND ";
+        db::dialect::inJsonList(sql, "column_name", columns.dump());
+        database_.execute(sql.text, sql.parameters);
     }
 
     void remember(const std::string& rowKey, const std::string& hash, const json& row) {
         database_.execute(
             "INSERT INTO seed_rows (table_name, row_key, content_hash, shipped) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (table_name, row_key) DO UPDATE SET content_hash = excluded.content_hash, shipped = excluded.shipped, "
-            "loaded_at = strftime('%Y-%m-%dT%H:%M:%fZ','now')",
-            {file_.table, rowKey, hash, row.dump()});
+            "loaded_at = ?",
+            {file_.table, rowKey, hash, row.dump(), db::nowText()});
     }
 
     void loadRow(const std::string& line) {
@@ -272,13 +286,13 @@ private:
         const std::optional<json> shippedBefore = previousText ? std::optional<json>(json::parse(*previousText)) : std::nullopt;
         const bool neverEdited = !shape_.hasUpdatedBy || std::holds_alternative<std::nullptr_t>(current->at("updated_by"));
         std::vector<std::pair<std::string, db::Value>> writes;
+        json agreed = json::array();  // columns where the row and the shipment agree: no conflict left
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const auto& column = columns[i];
             if (isKey(column)) continue;
             const db::Value& now = current->at(column);
             if (sameValue(now, values[i])) {
-                database_.execute("DELETE FROM seed_conflicts WHERE table_name = ? AND row_key = ? AND column_name = ?",
-                                  {file_.table, rowKey, column});
+                agreed.push_back(column);
                 continue;
             }
             const bool hadBefore = shippedBefore && shippedBefore->contains(column);
@@ -291,6 +305,7 @@ private:
             // An edit: kept. It conflicts when this shipment brings a new value for the column too.
             if (!shippedBefore || !sameValue(before, values[i])) conflict(rowKey, column, row[column], now);
         }
+        settleConflicts(rowKey, agreed);
         if (writes.empty()) {
             ++report_.unchanged;
         } else {

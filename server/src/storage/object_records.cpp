@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.hpp"
 #include "auth/crypto.hpp"
+#include "db/clock.hpp"
 
 namespace pradelo::server::storage {
 
@@ -24,7 +25,7 @@ std::optional<ObjectRecord> findObjectRecord(db::Database& database, std::string
 
 ObjectRecord saveObjectRecord(db::Database& database, std::string_view bucket, std::string_view path,
                               const std::string& contentType, std::int64_t size, const std::string& owner) {
-    const auto now = auth::isoNow();
+    const auto now = db::nowText();
     const db::Value ownerValue = owner.empty() ? db::Value(nullptr) : db::Value(owner);
     database.execute(
         "INSERT INTO storage_objects (bucket, path, id, content_type, size, owner, created_at, updated_at) "

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "auth/auth_service.hpp"
+#include "db/clock.hpp"
 
 namespace pradelo::server::storage {
 
@@ -34,7 +35,7 @@ std::optional<StorageAccess::OwnerLink> StorageAccess::ownerLink(const std::stri
     const auto cached = links_.find(token);
     if (cached != links_.end()) return cached->second;
     const auto rows = database_.query(
-        "SELECT clinic_id, revoked_at IS NULL AND expires_at > ? FROM tutor_links WHERE token = ?", {auth::isoNow(), token});
+        "SELECT clinic_id, revoked_at IS NULL AND expires_at > ? FROM tutor_links WHERE token = ?", {db::nowText(), token});
     std::optional<OwnerLink> found;
     if (!rows.empty()) found = OwnerLink{std::get<std::string>(rows.front()[0]), std::get<std::int64_t>(rows.front()[1]) != 0};
     links_.emplace(token, found);

@@ -1,10 +1,10 @@
-#include "http/asset_lookup.hpp"
+#include "common/asset_lookup.hpp"
 
 #include <array>
 #include <optional>
 #include <utility>
 
-namespace pradelo::server::http {
+namespace pradelo::common {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string contentTypeFor(std::string_view key, std::string_view content) {
     return "application/octet-stream";
 }
 
-}  // namespace pradelo::server::http
+}  // namespace pradelo::common

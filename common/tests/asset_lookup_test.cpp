@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "http/asset_lookup.hpp"
+#include "common/asset_lookup.hpp"
 
-using pradelo::server::http::assetCandidates;
-using pradelo::server::http::contentTypeFor;
+using pradelo::common::assetCandidates;
+using pradelo::common::contentTypeFor;
 using Candidates = std::vector<std::string>;
 
 TEST(AssetLookup, TriesPathThenHtmlThenFolderIndexThenEntryPage) {

@@ -7,7 +7,7 @@
 
 #include "db/database.hpp"
 
-namespace pradelo::server::rest {
+namespace pradelo::server::db {
 
 struct SqlText {
     std::string text;
@@ -45,4 +45,4 @@ inline std::string qualified(std::string_view alias, std::string_view column) {
     return std::string(alias) + "." + quotedName(column);
 }
 
-}  // namespace pradelo::server::rest
+}  // namespace pradelo::server::db

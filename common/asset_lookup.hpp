@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pradelo::server::http {
+namespace pradelo::common {
 
 // Keys to try, in order, each in "/"-prefixed form. Query and fragment are ignored,
 // %XX escapes are decoded; a path that tries to leave the folder ("..", ".", empty
@@ -16,4 +16,4 @@ std::vector<std::string> assetCandidates(std::string_view target);
 // Content type by extension, else recognised from the leading bytes.
 std::string contentTypeFor(std::string_view key, std::string_view content);
 
-}  // namespace pradelo::server::http
+}  // namespace pradelo::common

@@ -1,0 +1,11 @@
+#include "procedures/areas.hpp"
+
+namespace pradelo::server::procedures {
+
+void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings) {
+    addAccountProcedures(registry);
+    addClinicProcedures(registry);
+    addAppProcedures(registry, settings);
+}
+
+}  // namespace pradelo::server::procedures

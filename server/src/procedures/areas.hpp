@@ -1,0 +1,27 @@
+#pragma once
+// The procedures, one file per area of the product, each adding its own to the registry.
+#include <chrono>
+#include <string_view>
+
+#include "procedures/procedure_registry.hpp"
+
+namespace pradelo::server::procedures {
+
+struct ProcedureSettings {
+    std::chrono::seconds rateWindow{300};  // window of the per-address limits
+};
+
+// clinics.cpp: creating a clinic, accepting invites.
+void addClinicProcedures(ProcedureRegistry& registry);
+// account.cpp: what the signed-in person is (operator, food editor, features on for them).
+void addAccountProcedures(ProcedureRegistry& registry);
+// app.cpp: the version check and the client's error reports (both before sign-in too).
+void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
+
+void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
+
+// Numeric comparison of dotted versions: "0.1.100" is newer than "0.1.95". Missing parts
+// count as 0; anything that is not digits and dots compares as nothing (0).
+int compareVersions(std::string_view a, std::string_view b);
+
+}  // namespace pradelo::server::procedures
