@@ -1,6 +1,6 @@
 // Signed in without any clinic: the person names themselves and their clinic.
 import { useState, type FormEvent } from 'react';
-import { backend } from '../../backend/client';
+import { rpc } from '../../backend/rpc';
 import { errorText } from '../../errors/errorText';
 import { translate as t } from '../../i18n';
 import { writeLocal } from '../../platform/storage';
@@ -27,7 +27,7 @@ export function ClinicCreationScreen() {
     setBusy(true);
     setError(null);
     try {
-      const answer = await backend().rpc('create_clinic', {
+      const answer = await rpc('create_clinic', {
         p_clinic_name: clinicName.trim(),
         p_full_name: name.trim(),
         p_crmv: crmv.trim() || null,
