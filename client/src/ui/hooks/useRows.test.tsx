@@ -12,6 +12,7 @@ interface Call {
 
 let calls: Call[] = [];
 let seen: Loaded<string[]> | undefined;
+let renders: [string | null, string[] | null][] = [];
 
 function load(id: string): Promise<BackendAnswer<string[]>> {
   return new Promise((resolve, reject) => {
@@ -25,6 +26,7 @@ function load(id: string): Promise<BackendAnswer<string[]>> {
 
 function Weights({ patientId }: { patientId: string | null }) {
   seen = useRows(patientId ? () => load(patientId) : null, [patientId]);
+  renders.push([patientId, seen.data]);
   return null;
 }
 
@@ -41,6 +43,7 @@ describe('useRows', () => {
     await screen?.unmount();
     screen = undefined;
     calls = [];
+    renders = [];
   });
 
   test.each([
@@ -96,6 +99,15 @@ describe('useRows', () => {
   ])('$name', async ({ steps, expected }) => {
     await steps();
     expect(shown()).toEqual(expected);
+  });
+
+  test("no render ever shows one patient's rows with another patient", async () => {
+    await show('p1');
+    await calls[0]!.settle(rows('p1'));
+    await show('p2');
+    await calls[1]!.settle(rows('p2'));
+    expect(renders.filter(([patientId, data]) => data !== null && data[0] !== `peso de ${patientId}`)).toEqual([]);
+    expect(renders.at(-1)).toEqual(['p2', ['peso de p2']]);
   });
 
   test('an answer after the screen closed changes nothing and warns of nothing', async () => {

@@ -1,5 +1,5 @@
 // Data of a screen for its current inputs: rows of a table or the answer of a procedure.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { rpc, type ProcedureName } from '../../backend/rpc';
 import { errorText } from '../../errors/errorText';
 import { createRequestSlot } from '../requestSlot';
@@ -20,6 +20,7 @@ export interface Loaded<Data> {
 }
 
 type Outcome<Data> = { ok: true; data: Data | null } | { ok: false; error: unknown };
+type Shown<Data> = Omit<Loaded<Data>, 'reload'> & { inputs: readonly unknown[] };
 
 const sameInputs = (a: readonly unknown[], b: readonly unknown[]) =>
   a.length === b.length && a.every((value, index) => Object.is(value, b[index]));
@@ -31,18 +32,19 @@ const sameInputs = (a: readonly unknown[], b: readonly unknown[]) =>
  */
 export function useAnswer<Data>(load: (() => PromiseLike<BackendAnswer<Data>>) | null, inputs: readonly unknown[]): Loaded<Data> {
   const [slot] = useState(() => createRequestSlot<null, Outcome<Data> | null>(null));
-  const [state, setState] = useState<Omit<Loaded<Data>, 'reload'>>({ data: null, loading: load !== null, error: null });
+  // `inputs` is what the state belongs to: data of other inputs is never returned, not even for
+  // the one render between the change and the effect that loads again.
+  const [state, setState] = useState<Shown<Data>>({ inputs, data: null, loading: load !== null, error: null });
   const [reloads, setReloads] = useState(0);
-  const lastInputs = useRef<readonly unknown[] | null>(null);
 
   useEffect(() => {
-    const kept = lastInputs.current !== null && sameInputs(lastInputs.current, inputs);
-    lastInputs.current = inputs;
     if (!load) {
-      setState({ data: null, loading: false, error: null });
+      setState({ inputs, data: null, loading: false, error: null });
       return;
     }
-    setState((previous) => ({ data: kept ? previous.data : null, loading: true, error: null }));
+    setState((previous) =>
+      sameInputs(previous.inputs, inputs) ? { ...previous, loading: true, error: null } : { inputs, data: null, loading: true, error: null },
+    );
     const answered = slot.ask(null);
     const id = slot.current()?.id ?? 0;
     Promise.resolve(load()).then(
@@ -51,14 +53,19 @@ export function useAnswer<Data>(load: (() => PromiseLike<BackendAnswer<Data>>) |
     );
     void answered.then((outcome) => {
       if (!outcome) return;
-      setState(outcome.ok ? { data: outcome.data, loading: false, error: null } : { data: null, loading: false, error: errorText(outcome.error) });
+      setState(
+        outcome.ok
+          ? { inputs, data: outcome.data, loading: false, error: null }
+          : { inputs, data: null, loading: false, error: errorText(outcome.error) },
+      );
     });
     return () => slot.cancel();
     // The inputs decide when to load; the loader itself is a new function on every render.
   }, [...inputs, load === null, reloads]);
 
   const reload = useCallback(() => setReloads((count) => count + 1), []);
-  return { ...state, reload };
+  const shown = sameInputs(state.inputs, inputs) ? state : { data: null, loading: load !== null, error: null };
+  return { data: shown.data, loading: shown.loading, error: shown.error, reload };
 }
 
 /** Rows of a table through the area's data module: `useRows(() => patientData.weights(id), [id])`. */
