@@ -17,13 +17,10 @@
 //   isOver100g {code, amount}             → boolean
 //   convertLabel {entries: [{code, value, unit, basis?}]}
 //                                         → { values: {code: amount}, issues: [{code, kind}] }
-#include <cmath>
-#include <limits>
 
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/catalog.hpp"
-#include "pradelo/engine/errors.hpp"
 
 namespace pradelo::engine::api {
 
@@ -36,18 +33,9 @@ std::optional<std::string> optionalSpecies(const Json& input) {
     return species;
 }
 
-// A typed value: anything but a JSON number stands for no number (NaN), which the
-// conversions refuse with their own text ("Valor inválido.", valor_invalido).
-double enteredNumber(const Json& input, std::string_view key) {
-    const Json& value = field(input, key);
-    return value.is_number() ? value.get<double>() : std::numeric_limits<double>::quiet_NaN();
-}
-
 // A portion weight that is not a number counts as missing: the portion basis refuses it.
 std::optional<double> portionGrams(const Json& input) {
-    const double grams = enteredNumber(input, "portionGrams");
-    if (std::isnan(grams)) return std::nullopt;
-    return grams;
+    return numberIfAny(input, "portionGrams");
 }
 
 std::string basisOrDefault(const Json& input) { return optionalText(input, "basis").value_or("100g"); }
@@ -63,9 +51,9 @@ LabelEntry parseLabelEntry(const Json& entry) {
     const Json& basis = field(entry, "basis");
     return {
         looseText(entry, "code"),
-        enteredNumber(entry, "value"),
+        looseNumber(entry, "value"),
         looseText(entry, "unit"),
-        (basis.is_discarded() || basis.is_null()) ? std::nullopt : std::optional<std::string>(looseText(entry, "basis")),
+        isAbsent(basis) ? std::nullopt : std::optional<std::string>(looseText(entry, "basis")),
     };
 }
 
@@ -145,7 +133,7 @@ void addCatalogOperations(std::vector<Operation>& table) {
                          return basisFactor(basisOrDefault(in), portionGrams(in));
                      }});
     table.push_back({"convertEntered", {"code", "value", "unit", "basis", "portionGrams"}, [](const Json& in) -> Json {
-                         return convertEntered(requiredText(in, "code"), enteredNumber(in, "value"),
+                         return convertEntered(requiredText(in, "code"), looseNumber(in, "value"),
                                                looseText(in, "unit"), basisOrDefault(in), portionGrams(in));
                      }});
     table.push_back({"gramsPer100g", {"code", "amount"}, [](const Json& in) -> Json {

@@ -13,6 +13,9 @@ namespace pradelo::engine::api {
 // The value under key, or a "discarded" JSON value standing for undefined.
 const Json& field(const Json& input, std::string_view key);
 
+// Undefined or null: what the client means by "not given".
+bool isAbsent(const Json& value);
+
 // The text JavaScript's String(value) gives for this JSON value
 // ("undefined", "null", "x", "[object Object]", "1,2" for [1,2]).
 std::string javaScriptText(const Json& value);
@@ -29,6 +32,18 @@ std::optional<double> optionalNumber(const Json& input, std::string_view key);
 // The same, with NaN standing for an absent value (for checks that refuse it anyway).
 double numberOrNaN(const Json& input, std::string_view key);
 
+// A JSON number; a value of any other type, text included, reads as nothing and is never
+// refused here. For fields whose absence the typed function already handles.
+std::optional<double> numberIfAny(const Json& input, std::string_view key);
+
+// The same with NaN for nothing: the typed function refuses NaN with its own text, so a
+// mistyped value gets that text instead of the generic one.
+double looseNumber(const Json& input, std::string_view key);
+
+// Like looseNumber, but the texts "NaN", "Infinity" and "-Infinity" read as those numbers
+// and any other text is refused like optionalNumber does.
+double looseNumberOrNonFiniteText(const Json& input, std::string_view key);
+
 // Text: absent or null gives nothing; a non-text value is refused like a bad number.
 std::optional<std::string> optionalText(const Json& input, std::string_view key);
 
@@ -40,6 +55,8 @@ const Json& requiredObject(const Json& input, std::string_view key);
 [[noreturn]] void refuse(std::string_view key, const Json& value);
 
 std::string requiredText(const Json& input, std::string_view key);
+// Text where none reads as the empty text.
+std::string textOrEmpty(const Json& input, std::string_view key);
 // Text where an empty text means the same as none.
 std::optional<std::string> textOrNone(const Json& input, std::string_view key);
 double requiredNumber(const Json& input, std::string_view key);
