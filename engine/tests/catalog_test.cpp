@@ -10,8 +10,10 @@
 
 #include "pradelo/engine/catalog.hpp"
 #include "pradelo/engine/errors.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -205,12 +207,7 @@ TEST(BasisFactor, BringsAValueToPer100g) {
     }
     for (const auto portion : {std::optional<double>(), std::optional<double>(0), std::optional<double>(-10),
                                std::optional<double>(notANumber), std::optional<double>(infinity)}) {
-        try {
-            basisFactor("porcao", portion);
-            ADD_FAILURE() << "no error";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), "Informe o peso da porção em gramas.");
-        }
+        EXPECT_EQ(errorOf([&] { basisFactor("porcao", portion); }), "Informe o peso da porção em gramas.");
     }
 }
 
@@ -273,12 +270,7 @@ TEST(ConvertEntered, RefusesBadValuesUnitsAndPortionsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            convertEntered(c.code, c.value, c.unit, c.basis, c.portion);
-            ADD_FAILURE() << "no error";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(errorOf([&] { convertEntered(c.code, c.value, c.unit, c.basis, c.portion); }), c.message);
     }
     EXPECT_THROW(convertEntered("xyz", 1, "g"), UnknownNutrientError);
 }

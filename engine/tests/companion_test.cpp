@@ -6,8 +6,10 @@
 
 #include "pradelo/engine/companion.hpp"
 #include "pradelo/engine/errors.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -48,15 +50,6 @@ OwnerRegistration checkin(std::string energy, std::string appetite, std::string 
     r.apetite = std::move(appetite);
     r.occurredAt = std::move(at);
     return r;
-}
-
-std::string errorOf(auto&& call) {
-    try {
-        call();
-    } catch (const CalculationInputError& error) {
-        return error.what();
-    }
-    return "";
 }
 
 TEST(DangerSigns, ReasonsOfOneWindow) {

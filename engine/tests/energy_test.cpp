@@ -9,8 +9,10 @@
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/neonate.hpp"
 #include "pradelo/engine/weight_goal.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -57,16 +59,6 @@ Patient dog(double kg) { return {"cao", "adulto", kg}; }
 Patient cat(double kg) { return {"gato", "adulto", kg}; }
 Patient puppy(double kg) { return {"cao", "filhote", kg}; }
 Patient kitten(double kg) { return {"gato", "filhote", kg}; }
-
-template <typename Call>
-std::string errorOf(Call call) {
-    try {
-        call();
-    } catch (const CalculationInputError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 const std::string noDefaultFactor =
     "Esta situação não tem fator padrão (exótico ou filhote sem idade). Informe o fator energético.";

@@ -4,20 +4,12 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/evaluation.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
-
-std::size_t at(std::string_view code) { return lookupNutrient(code).index; }
-
-Food food(std::string id, std::initializer_list<std::pair<std::string_view, double>> amounts) {
-    Food f;
-    f.id = id;
-    f.name = id;
-    for (const auto& [code, amount] : amounts) f.per100g[at(code)] = amount;
-    return f;
-}
 
 Composition composeMenu(std::initializer_list<std::pair<Food, double>> items) {
     FoodMap foods;

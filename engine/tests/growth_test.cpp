@@ -5,22 +5,14 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/growth.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
 const GrowthCurve& curve(std::string_view key) { return *findGrowthCurve(key); }
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const CalculationInputError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace
 
