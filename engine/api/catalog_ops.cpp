@@ -26,11 +26,13 @@ namespace pradelo::engine::api {
 
 namespace {
 
-// Species of a table filtered by group: absent for a table of the whole catalog.
-std::optional<std::string> optionalSpecies(const Json& input) {
-    auto species = optionalText(input, "species");
-    if (species && *species != "cao" && *species != "gato") refuse("species", field(input, "species"));
-    return species;
+// Species of a table filtered by group: absent for a table of the whole catalog. Unlike a
+// patient's species, an empty text is refused too.
+std::optional<Species> filterSpecies(const Json& input) {
+    const auto code = optionalText(input, "species");
+    if (!code) return std::nullopt;
+    if (const auto species = speciesFromCode(*code)) return species;
+    refuse("species", field(input, "species"));
 }
 
 // A portion weight that is not a number counts as missing: the portion basis refuses it.
@@ -115,12 +117,12 @@ void addCatalogOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"sortKey", {"code", "species"}, [](const Json& in) -> Json {
                          const auto code = requiredText(in, "code");
-                         const auto species = optionalSpecies(in);
+                         const auto species = filterSpecies(in);
                          return species ? filteredSortKey(code, *species) : sortKey(code);
                      }});
     table.push_back({"filteredGroup", {"code", "species"}, [](const Json& in) -> Json {
                          const auto code = requiredText(in, "code");
-                         const auto species = optionalSpecies(in);
+                         const auto species = filterSpecies(in);
                          return species ? filteredGroup(code, *species) : lookupNutrient(code).group;
                      }});
     table.push_back({"summaryGroup", {"code"}, [](const Json& in) -> Json {

@@ -65,11 +65,11 @@ void addCompanionOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"dangerSigns", {"species", "registrations"}, [](const Json& in) {
                          const auto reasons =
-                             dangerSigns(requiredText(in, "species"), registrationsOf(in, "registrations"));
+                             dangerSigns(requiredSpecies(in, "species"), registrationsOf(in, "registrations"));
                          return Json{{"alert", reasons.alert}, {"attention", reasons.attention}};
                      }});
     table.push_back({"registrationLevel", {"species", "registration", "earlier"}, [](const Json& in) {
-                         const auto level = registrationLevel(requiredText(in, "species"),
+                         const auto level = registrationLevel(requiredSpecies(in, "species"),
                                                               registrationOf(requiredObject(in, "registration")),
                                                               registrationsOf(in, "earlier"));
                          return Json{{"level", level.level}, {"reasons", level.reasons}};

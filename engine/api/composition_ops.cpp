@@ -229,7 +229,7 @@ void addCompositionOperations(std::vector<Operation>& table) {
                          const double kcal = positiveNumber(in, "kcal", "Calorias da dieta");
                          const bool ownFactor = !isAbsent(field(in, "mlPerKcal"));
                          const auto factor = ownFactor ? std::optional(positiveNumber(in, "mlPerKcal", "ml por kcal")) : std::nullopt;
-                         return waterNeedByEnergy(kcal, textOrEmpty(in, "species"), factor);
+                         return waterNeedByEnergy(kcal, optionalSpecies(in, "species"), factor);
                      }});
     table.push_back({"waterToOffer", {"needMl", "moistureGrams"}, [](const Json& in) -> Json {
                          return numberOrNull(waterToOffer(optionalNumber(in, "needMl"), optionalNumber(in, "moistureGrams")));

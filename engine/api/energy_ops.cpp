@@ -129,7 +129,7 @@ void addEnergyOperations(std::vector<Operation>& table) {
                          return toJson(suggestedLegacyFactor(patientOf(in)));
                      }});
     table.push_back({"activityFactors", {"species"}, [](const Json& in) {
-                         return toJson(activityFactors(textOrEmpty(in, "species")));
+                         return toJson(activityFactors(requiredSpecies(in, "species")));
                      }});
     table.push_back({"neonateEnergy", {"patient"}, [](const Json& in) {
                          return toJson(neonateEnergy(patientOf(in)));

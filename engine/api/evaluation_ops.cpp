@@ -95,7 +95,7 @@ Json dailyShortfalls(const Json& in) {
 }
 
 Json ratioTargetsToJson(const Json& in) {
-    const auto species = textOrEmpty(in, "species");
+    const Species species = requiredSpecies(in, "species");
     const auto lifeStage = optionalText(in, "lifeStage");
     Json json = Json::object();
     for (const auto& target : ratioTargets(species, lifeStage))

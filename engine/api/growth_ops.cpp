@@ -74,7 +74,8 @@ void addGrowthOperations(std::vector<Operation>& table) {
                          return list;
                      }});
     table.push_back({"curveFor", {"species", "sex", "adultClass"}, [](const Json& in) {
-                         const auto* curve = curveFor(textOrEmpty(in, "species"), textOrEmpty(in, "sex"), adultClassInput(in));
+                         const auto* curve =
+                             curveFor(requiredSpecies(in, "species"), textOrEmpty(in, "sex"), adultClassInput(in));
                          return curve ? toJson(*curve) : Json(nullptr);
                      }});
     table.push_back({"adultWeightClasses", {}, [](const Json&) {
@@ -132,7 +133,7 @@ void addGrowthOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"bodyFat", {"measurements"}, [](const Json& in) {
                          const Json& m = field(in, "measurements");
-                         const auto r = bodyFat({textOrEmpty(m, "patientId"), textOrEmpty(m, "species"),
+                         const auto r = bodyFat({textOrEmpty(m, "patientId"), requiredSpecies(m, "species"),
                                                  textOrEmpty(m, "sex"), numberIfAny(m, "hockPatellaCm"),
                                                  numberIfAny(m, "pelvicCm"), numberIfAny(m, "thoracicCm")});
                          return Json{{"patientId", r.patientId}, {"bodyFatPct", r.bodyFatPct},

@@ -157,6 +157,29 @@ const Json& objectAt(const Json& list, std::size_t index, std::string_view key) 
     return value;
 }
 
+std::optional<Species> optionalSpecies(const Json& input, std::string_view key) {
+    const auto code = textOrNone(input, key);
+    if (!code) return std::nullopt;
+    if (const auto species = speciesFromCode(*code)) return species;
+    throw CalculationInputError("Espécie deve ser \"cao\" ou \"gato\" (recebido: " + *code + ").");
+}
+
+Species requiredSpecies(const Json& input, std::string_view key) { return requireSpecies(optionalSpecies(input, key)); }
+
+std::optional<Condition> optionalCondition(const Json& input, std::string_view key) {
+    const auto code = textOrNone(input, key);
+    if (!code || *code == "padrao") return std::nullopt;
+    if (const auto condition = conditionFromCode(*code)) return condition;
+    refuse(key, field(input, key));
+}
+
+std::optional<BreedSize> optionalBreedSize(const Json& input, std::string_view key) {
+    const auto code = textOrNone(input, key);
+    if (!code) return std::nullopt;
+    if (const auto size = breedSizeFromCode(*code)) return size;
+    refuse(key, field(input, key));
+}
+
 std::vector<std::string> textList(const Json& input, std::string_view key) {
     std::vector<std::string> texts;
     for (const auto& value : listOf(input, key)) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "operations.hpp"
+#include "pradelo/engine/codes.hpp"
 
 namespace pradelo::engine::api {
 
@@ -68,6 +69,17 @@ const Json& listOf(const Json& input, std::string_view key);
 const Json& objectAt(const Json& list, std::size_t index, std::string_view key);
 // A list of texts; absent or null reads as an empty list.
 std::vector<std::string> textList(const Json& input, std::string_view key);
+
+// Patient codes, read once here so the rules get enums. Absent, null or empty text gives
+// nothing; a value that is not text is refused like any text field.
+// An unknown species is refused with: Espécie deve ser "cao" ou "gato" (recebido: {text}).
+std::optional<Species> optionalSpecies(const Json& input, std::string_view key);
+// The same, refused with "Espécie não informada para este paciente." when not given.
+Species requiredSpecies(const Json& input, std::string_view key);
+// "padrao" reads as no condition; an unknown code is refused with "Valor inválido em {key} …".
+std::optional<Condition> optionalCondition(const Json& input, std::string_view key);
+// An unknown code is refused with "Valor inválido em {key} …".
+std::optional<BreedSize> optionalBreedSize(const Json& input, std::string_view key);
 
 // An optional number written into a result: JSON null when absent or not finite.
 Json numberOrNull(const std::optional<double>& value);

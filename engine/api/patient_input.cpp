@@ -7,17 +7,17 @@ namespace pradelo::engine::api {
 PatientInput parsePatientInput(const Json& patient) {
     PatientInput input;
     input.id = textOrEmpty(patient, "id");
-    input.species = textOrEmpty(patient, "species");
+    input.species = optionalSpecies(patient, "species");
     input.lifeStage = textOrEmpty(patient, "lifeStage");
     input.currentWeightKg = optionalNumber(patient, "currentWeightKg");
     input.ageMonths = optionalNumber(patient, "ageMonths");
     input.ageDays = optionalNumber(patient, "ageDays");
     input.idealWeightKg = optionalNumber(patient, "idealWeightKg");
-    input.condition = textOrNone(patient, "condition");
+    input.condition = optionalCondition(patient, "condition");
     input.pregnantWeek = optionalNumber(patient, "pregnantWeek");
     input.lactationWeek = optionalNumber(patient, "lactationWeek");
     input.litterSize = optionalNumber(patient, "litterSize");
-    input.breedSize = textOrNone(patient, "breedSize");
+    input.breedSize = optionalBreedSize(patient, "breedSize");
     input.activityFactor = optionalNumber(patient, "activityFactor");
     return input;
 }

@@ -189,7 +189,7 @@ RecipeLabelOptions parseLabelOptions(const Json& in) {
         }
     }
     if (given(options, "supplementComp")) parsed.supplementComp = parseCompositionRecord(options, "supplementComp");
-    parsed.species = textOrEmpty(options, "species");
+    parsed.species = optionalSpecies(options, "species");
     parsed.lifeStage = textOrEmpty(options, "lifeStage");
     parsed.partialCodes = textList(options, "partialCodes");
     const Json& weights = field(options, "feedingWeights");

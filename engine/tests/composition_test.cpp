@@ -20,7 +20,7 @@ FoodMap foodMap(std::initializer_list<Food> foods) {
 PatientInput patient(std::string id = "p1") {
     PatientInput p;
     p.id = std::move(id);
-    p.species = "cao";
+    p.species = Species::Cao;
     p.lifeStage = "adulto";
     p.currentWeightKg = 10;
     return p;
@@ -180,9 +180,9 @@ TEST(CarbohydrateByDifference, NamesWhatIsMissing) {
 
 TEST(Water, NeedAndWhatToOffer) {
     EXPECT_DOUBLE_EQ(waterNeedByWeight(10), 600);
-    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, "gato"), 520);
-    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, "cao"), 600);
-    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, "cao", 2), 800);
+    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, Species::Gato), 520);
+    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, Species::Cao), 600);
+    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, Species::Cao, 2), 800);
     EXPECT_EQ(waterToOffer(600, 450), 150);
     EXPECT_EQ(waterToOffer(600, 700), 0);
     EXPECT_EQ(waterToOffer(std::nullopt, 700), std::nullopt);

@@ -147,7 +147,7 @@ TEST(Scaling, GramRounding) {
 
 TEST(RecipeLabel, GuaranteesPerKilogram) {
     RecipeLabelOptions options;
-    options.species = "cao";
+    options.species = Species::Cao;
     options.lifeStage = "adulto";
     options.items = {{"carne", 250, "Carne moída"}, {"arroz", 750, "Arroz"}};
     options.feedingWeights = {10};
