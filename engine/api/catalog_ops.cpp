@@ -100,8 +100,7 @@ Json labelConversionJson(const LabelConversion& conversion) {
 }
 
 Json convertLabelJson(const Json& input) {
-    const Json& list = field(input, "entries");
-    if (!list.is_array()) refuse("entries", list);
+    const Json& list = requiredList(input, "entries");
     std::vector<LabelEntry> entries;
     entries.reserve(list.size());
     for (const auto& entry : list) entries.push_back(parseLabelEntry(entry));

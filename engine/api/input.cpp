@@ -151,6 +151,12 @@ const Json& listOf(const Json& input, std::string_view key) {
     return value;
 }
 
+const Json& requiredList(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
+    if (!value.is_array()) refuse(key, value);
+    return value;
+}
+
 const Json& objectAt(const Json& list, std::size_t index, std::string_view key) {
     const Json& value = list[index];
     if (!value.is_object()) refuse(key, value);

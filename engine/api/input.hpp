@@ -65,6 +65,8 @@ double requiredNumber(const Json& input, std::string_view key);
 bool flag(const Json& input, std::string_view key);
 // A list under key; absent or null reads as an empty list.
 const Json& listOf(const Json& input, std::string_view key);
+// A list under key, refused like any other value when absent or null.
+const Json& requiredList(const Json& input, std::string_view key);
 // The element of a list that must be an object, refused under key otherwise.
 const Json& objectAt(const Json& list, std::size_t index, std::string_view key);
 // A list of texts; absent or null reads as an empty list.

@@ -11,12 +11,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-const Json& arrayField(const Json& input, std::string_view key) {
-    const Json& list = field(input, key);
-    if (!list.is_array()) refuse(key, list);
-    return list;
-}
-
 Food parseFood(const Json& json, std::string_view key) {
     if (!json.is_object()) refuse(key, json);
     Food food;
@@ -91,7 +85,7 @@ Json commercialFoodShareOperation(const Json& in) {
 }
 
 Json foodsWithoutGroupDataOperation(const Json& in) {
-    const Json& list = arrayField(in, "foods");
+    const Json& list = requiredList(in, "foods");
     std::vector<Food> foods;
     foods.reserve(list.size());
     for (const auto& food : list) foods.push_back(parseFood(food, "foods"));
@@ -129,7 +123,7 @@ Json fineTuneSeveralOperation(const Json& in) {
     const Composition composition = parseCompositionRecord(in);
     const Food food = parseFood(field(in, "food"), "food");
     std::vector<FineTuneTarget> targets;
-    for (const auto& target : arrayField(in, "targets")) {
+    for (const auto& target : requiredList(in, "targets")) {
         if (!target.is_object()) refuse("targets", target);
         targets.push_back({textOrEmpty(target, "code"), numberOrNaN(target, "targetPer1000kcal"),
                            optionalNumber(target, "maxPer1000kcal")});
@@ -167,7 +161,7 @@ Json applyFactorOperation(const Json& in) {
     const double factor = numberOrNaN(in, "factor");
     requireScalingFactor(factor);
     Json items = Json::array();
-    for (const auto& item : arrayField(in, "items")) {
+    for (const auto& item : requiredList(in, "items")) {
         if (!item.is_object()) refuse("items", item);
         Json scaled = item;
         scaled["grams"] = roundGrams(optionalNumber(item, "grams").value_or(0) * factor);
