@@ -960,6 +960,7 @@ export const registeredProcedures = [
   'create_clinic',
   'is_platform_admin',
   'my_features',
+  'patient_last_activity',
   'platform_admin_status',
   'report_client_error',
 ] as const;
