@@ -17,7 +17,7 @@ export async function newVeterinarian(page, server, email, clinicName) {
   await page.getByLabel('Seu nome').fill('Paula Reis');
   await page.getByLabel('Nome da clínica ou consultório').fill(clinicName);
   await page.getByRole('button', { name: 'Começar' }).click();
-  await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+  await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   return page.evaluate(() => localStorage.getItem('pradelo-clinica'));
 }
 

@@ -23,7 +23,7 @@ export interface RouteEntry {
 const m = markForTranslation;
 
 export const clinicRoutes: readonly RouteEntry[] = [
-  { pattern: '/pacientes', screen: m('Lista de pacientes') },
+  { pattern: '/pacientes', screen: m('Lista de pacientes'), load: () => import('../patients/screens/PatientListScreen') },
   { pattern: '/pacientes/novo', screen: m('Novo paciente') },
   { pattern: '/pacientes/importar', screen: m('Importar pacientes de planilha') },
   { pattern: '/pacientes/:id', screen: m('Ficha do paciente') },

@@ -170,7 +170,7 @@ test('what was typed offline survives a reload and is sent afterwards', () =>
     await page.route('**/rest/v1/**', (route) => route.abort('internetdisconnected'));
     await call({ table: 'patients', action: 'insert', row: { clinic_id: clinicId, name: 'Bidu', species: 'cao' } });
     await page.reload();
-    await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+    await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
     await page.getByText('1 alteração esperando a internet.').waitFor();
     await page.unroute('**/rest/v1/**');
     await call({ table: 'clinics', action: 'select', match: { id: clinicId } });
@@ -190,7 +190,7 @@ test('signing out with changes still waiting asks first, and staying keeps them'
     await page.locator('.account-button').click();
     await page.getByRole('menuitem', { name: 'Sair' }).click();
     assert.match(await asked, /^Há 1 alteração feita sem internet que ainda não foi enviada\./);
-    await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+    await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
     await page.unroute('**/rest/v1/**');
     await call({ table: 'clinics', action: 'select', match: { id: clinicId } });
     await page.getByText('A alteração feita sem internet foi enviada.').waitFor();

@@ -82,13 +82,13 @@ test('sign-up, confirmation from the outbox, clinic creation, and the shell in P
     await page.getByLabel('Nome da clínica ou consultório').fill('Zeta Clínica Veterinária');
     await page.getByRole('button', { name: 'Começar' }).click();
 
-    await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+    await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
     assert.match(page.url(), /#\/pacientes$/);
     await page.getByRole('link', { name: 'Alimentos' }).click();
     await page.getByRole('heading', { name: 'Lista de alimentos' }).waitFor();
     assert.equal(await page.locator('.account-avatar').innerText(), 'MS');
     await page.goto(`${server.url}/#/rota-que-nao-existe`);
-    await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+    await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   }));
 
 test('in Spanish the same screens are translated, and Portuguese comes back', () =>
@@ -96,7 +96,7 @@ test('in Spanish the same screens are translated, and Portuguese comes back', ()
     await page.locator('.account-button').click();
     await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
     assert.equal(await page.locator('html').getAttribute('lang'), 'es');
-    await page.getByText('Esta pantalla aún no está disponible en esta versión de Pradelo.').waitFor();
+    await page.getByText('Aún no hay pacientes registrados').waitFor();
     await page.getByRole('link', { name: 'Directrices' }).waitFor();
 
     await page.locator('.account-button').click();
@@ -140,7 +140,7 @@ test('a colleague invited as auxiliar sees the read-only notice', async () => {
     await auxPage.getByText('Conta criada.', { exact: false }).waitFor();
     await auxPage.goto(mailLink(server, auxEmail, 'signup').link);
     await auxPage.getByText('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.').waitFor();
-    await auxPage.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+    await auxPage.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   } catch (error) {
     await screenshotOnFailure(auxPage, 'auxiliar');
     throw error;
@@ -170,5 +170,5 @@ test('a wrong password is explained; the right one, typed with blanks and capita
     await page.getByText('E-mail ou senha incorretos.', { exact: false }).waitFor();
     await page.getByLabel('Senha').fill(password);
     await page.locator('form').getByRole('button', { name: 'Entrar' }).click();
-    await page.getByRole('heading', { name: 'Lista de pacientes' }).waitFor();
+    await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   }));
