@@ -25,7 +25,7 @@ function detailLine(row: PatientListRow): string {
   return [
     species ? t(species) : null,
     row.breedName || null,
-    ageText(row.birth_date),
+    row.birth_date ? ageText(row.birth_date) : null,
     row.tutorName ? t('Tutor: {n}', { n: row.tutorName }) : null,
   ]
     .filter(Boolean)
