@@ -2,9 +2,12 @@
 import { backend } from '../backend/client';
 import { readAllPages } from '../backend/pages';
 import { rpc } from '../backend/rpc';
-import { breedDisplayName, breedSelect } from '../i18n';
+import { breedDisplayName, breedSelect, translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
+import type { BreedsRow } from '../backend/generated';
+import type { LatestWeight, PatientEditRow } from './patientForm';
 import { activityMap, type ActivityMap, type PatientListRow } from './patientList';
+import type { PatientWrites } from './savePatient';
 
 const listColumns = 'id, clinic_id, tutor_id, name, species, sex, birth_date, condition, active, life_stage, diseases, next_return_on';
 
@@ -81,3 +84,87 @@ export async function deletePatient(clinicId: string, patientId: string): Promis
   if (files.photos.length > 0) await backend().storage.from('fotos').remove(files.photos).catch(() => undefined);
   return true;
 }
+
+// ---- Patient form
+
+export const standardColumns =
+  'id, clinic_id, tutor_id, name, species, sex, birth_date, breed_id, breed_size, life_stage, condition, pregnant_week, lactation_week, litter_size, ideal_weight_kg, activity_factor, notes, microchip, food_restrictions, diseases, active';
+
+export interface TutorOption {
+  id: string;
+  full_name: string;
+}
+
+/** The clinic's active tutors, by name. */
+export async function activeTutors(clinicId: string): Promise<BackendAnswer<TutorOption[]>> {
+  const { rows, error } = await readAllPages<TutorOption>((from, to) =>
+    backend().from('tutors').select('id, full_name').eq('clinic_id', clinicId).eq('active', true).order('full_name').order('id').range(from, to),
+  );
+  return error ? { data: null, error } : { data: rows, error: null };
+}
+
+export type BreedRow = Pick<
+  BreedsRow,
+  | 'id' | 'name' | 'name_es' | 'species' | 'size' | 'adult_weight_female_kg' | 'adult_weight_male_kg' | 'adult_weight_male_min_kg'
+  | 'adult_weight_male_max_kg' | 'adult_weight_female_min_kg' | 'adult_weight_female_max_kg' | 'weight_source' | 'weight_review_status' | 'active'
+>;
+
+const breedColumns =
+  'id, name, name_es, species, size, adult_weight_female_kg, adult_weight_male_kg, adult_weight_male_min_kg, adult_weight_male_max_kg, adult_weight_female_min_kg, adult_weight_female_max_kg, weight_source, weight_review_status, active';
+
+const localeCollator = new Intl.Collator(undefined);
+
+/** Every breed the clinic can choose, sorted by the shown name in the user's locale. */
+export async function allBreeds(): Promise<BackendAnswer<BreedRow[]>> {
+  const { rows, error } = await readAllPages<BreedRow>((from, to) => backend().from('breeds').select(breedColumns).order('name').order('id').range(from, to));
+  if (error) return { data: null, error };
+  const named = rows.map((row) => ({ ...row, name: breedDisplayName(row) }));
+  return { data: named.sort((a, b) => localeCollator.compare(a.name, b.name)), error: null };
+}
+
+export interface PatientForEdit {
+  patient: PatientEditRow | null;
+  latest: LatestWeight | null;
+}
+
+/** The patient row and its latest weight; a patient not returned for this clinic is null. */
+export async function patientForEdit(clinicId: string, patientId: string): Promise<BackendAnswer<PatientForEdit>> {
+  const [patient, weight] = await Promise.all([
+    backend().from('patients').select(standardColumns).eq('clinic_id', clinicId).eq('id', patientId).maybeSingle<PatientEditRow>(),
+    backend()
+      .from('patient_weights')
+      .select('weight_kg, body_score, patient_id')
+      .eq('clinic_id', clinicId)
+      .eq('patient_id', patientId)
+      .order('measured_on', { ascending: false })
+      .order('created_at', { ascending: false })
+      .limit(1),
+  ]);
+  const error = patient.error ?? weight.error;
+  if (error) return { data: null, error };
+  const latest = ((weight.data ?? []) as (LatestWeight & { patient_id: string })[]).find((row) => row.patient_id === patientId) ?? null;
+  return { data: { patient: patient.data, latest }, error: null };
+}
+
+/** A write the server accepted but applied to no row: the user may not change it. */
+export class NoPermissionError extends Error {}
+
+function requireRows(answer: { data: unknown[] | null; error: unknown }): void {
+  if (answer.error) throw answer.error;
+  if (!answer.data || answer.data.length === 0) throw new NoPermissionError(t('Não foi possível salvar: você não tem permissão.'));
+}
+
+export const patientWrites: PatientWrites = {
+  async insertTutor(clinicId, id, tutor) {
+    requireRows(await backend().from('tutors').insert({ id, clinic_id: clinicId, ...tutor }).select('id'));
+  },
+  async insertPatient(id, row) {
+    requireRows(await backend().from('patients').insert({ id, ...row }).select('id'));
+  },
+  async updatePatient(id, row) {
+    requireRows(await backend().from('patients').update(row).eq('id', id).eq('clinic_id', row.clinic_id).select('id'));
+  },
+  async insertWeight(clinicId, id, patientId, weight) {
+    requireRows(await backend().from('patient_weights').insert({ id, clinic_id: clinicId, patient_id: patientId, ...weight }).select('id'));
+  },
+};

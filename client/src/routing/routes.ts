@@ -24,10 +24,10 @@ const m = markForTranslation;
 
 export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/pacientes', screen: m('Lista de pacientes'), load: () => import('../patients/screens/PatientListScreen') },
-  { pattern: '/pacientes/novo', screen: m('Novo paciente') },
+  { pattern: '/pacientes/novo', screen: m('Novo paciente'), load: () => import('../patients/screens/PatientFormScreen') },
   { pattern: '/pacientes/importar', screen: m('Importar pacientes de planilha') },
   { pattern: '/pacientes/:id', screen: m('Ficha do paciente') },
-  { pattern: '/pacientes/:id/editar', screen: m('Editar paciente') },
+  { pattern: '/pacientes/:id/editar', screen: m('Editar paciente'), load: () => import('../patients/screens/PatientFormScreen') },
   { pattern: '/pacientes/:id/cardapios/:menuId', screen: m('Editor de cardápio') },
   { pattern: '/pacientes/:id/cardapios/:menuId/imprimir', screen: m('Impressão do cardápio para o tutor') },
   { pattern: '/pacientes/:id/anamneses/nova', screen: m('Nova anamnese') },
