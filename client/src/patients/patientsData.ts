@@ -168,3 +168,84 @@ export const patientWrites: PatientWrites = {
     requireRows(await backend().from('patient_weights').insert({ id, clinic_id: clinicId, patient_id: patientId, ...weight }).select('id'));
   },
 };
+
+// ---- Patient page
+
+export type PagePatient = PatientEditRow & {
+  photo_path: string | null;
+  tutors: { id: string; full_name: string; phone: string | null } | null;
+  breeds: { name: string | null; name_es?: string | null } | null;
+};
+
+export interface PageWeight {
+  id: string;
+  patient_id: string;
+  measured_on: string;
+  weight_kg: number;
+  body_score: number | null;
+  created_at: string;
+}
+
+export interface PatientPageData {
+  patient: PagePatient | null;
+  /** Latest first; entries of another patient are left out. */
+  weights: PageWeight[];
+}
+
+export async function patientPage(clinicId: string, patientId: string): Promise<BackendAnswer<PatientPageData>> {
+  const [patient, weights] = await Promise.all([
+    backend()
+      .from('patients')
+      .select(`${standardColumns}, photo_path, tutors(id, full_name, phone), ${breedSelect()}`)
+      .eq('clinic_id', clinicId)
+      .eq('id', patientId)
+      .maybeSingle<PagePatient>(),
+    readAllPages<PageWeight>((from, to) =>
+      backend()
+        .from('patient_weights')
+        .select('id, patient_id, measured_on, weight_kg, body_score, created_at')
+        .eq('clinic_id', clinicId)
+        .eq('patient_id', patientId)
+        .order('measured_on', { ascending: false })
+        .order('created_at', { ascending: false })
+        .range(from, to),
+    ),
+  ]);
+  const error = patient.error ?? weights.error;
+  if (error) return { data: null, error };
+  return { data: { patient: patient.data, weights: weights.rows.filter((row) => row.patient_id === patientId) }, error: null };
+}
+
+/** Archives (false) or reactivates (true) a patient; a change applied to no row is refused. */
+export async function setPatientActive(clinicId: string, patientId: string, active: boolean): Promise<void> {
+  requireRows(await backend().from('patients').update({ active }).eq('id', patientId).eq('clinic_id', clinicId).select('id'));
+}
+
+export interface ShownPhoto {
+  path: string;
+  /** True when the photo is the latest anamnesis photo, not the patient's own. */
+  fromAnamnesis: boolean;
+}
+
+/** The patient's own photo, else the photo of its latest anamnesis that has one. */
+export async function shownPhoto(clinicId: string, patientId: string, ownPath: string | null): Promise<BackendAnswer<ShownPhoto | null>> {
+  if (ownPath) return { data: { path: ownPath, fromAnamnesis: false }, error: null };
+  const { data, error } = await backend()
+    .from('anamneses')
+    .select('photo_path, done_on')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .not('photo_path', 'is', null)
+    .order('done_on', { ascending: false })
+    .limit(1);
+  if (error) return { data: null, error };
+  const path = (data?.[0] as { photo_path?: string | null } | undefined)?.photo_path;
+  return { data: path ? { path, fromAnamnesis: true } : null, error: null };
+}
+
+export const signedUrlSeconds = 1800;
+
+export async function photoUrl(path: string): Promise<BackendAnswer<string>> {
+  const { data, error } = await backend().storage.from('fotos').createSignedUrl(path, signedUrlSeconds);
+  return error ? { data: null, error } : { data: data.signedUrl, error: null };
+}

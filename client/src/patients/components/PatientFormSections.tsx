@@ -50,7 +50,7 @@ export function IdentitySection({ state, update, errors, breeds, onBirthText, on
       <Field label="Microchip" hint={t('Opcional. Sai nas impressões quando preenchido.')}>
         <input value={state.microchip} maxLength={40} placeholder={t('Número do microchip')} onChange={(event) => update({ microchip: event.target.value })} />
       </Field>
-      <div className="pd-field" role="group" aria-labelledby="pd-especie-rotulo">
+      <div className="pd-field" role="group" aria-labelledby="pd-especie-rotulo" data-invalid={errors.species?.length ? '' : undefined}>
         <span id="pd-especie-rotulo" className="pd-field-label">{t('Espécie *')}</span>
         <div className="pd-toggle">
           {(['cao', 'gato'] as const).map((code) => (
@@ -202,8 +202,8 @@ export function ConditionSection({ state, update, errors, editing, latestKg, sug
 export function TutorSection({ state, update, errors, tutors }: SectionProps & { tutors: readonly TutorOption[] }) {
   return (
     <Section title="Tutor">
-      <Field label="Tutor">
-        <select value={state.tutorChoice} onChange={(event) => update({ tutorChoice: event.target.value })}>
+      <div className="pd-field">
+        <select aria-label={t('Tutor')} value={state.tutorChoice} onChange={(event) => update({ tutorChoice: event.target.value })}>
           <option value="">{t('Sem tutor')}</option>
           <option value={newTutorChoice}>{t('+ Cadastrar novo tutor')}</option>
           {tutors.map((tutor) => (
@@ -212,7 +212,7 @@ export function TutorSection({ state, update, errors, tutors }: SectionProps & {
             </option>
           ))}
         </select>
-      </Field>
+      </div>
       {state.tutorChoice === newTutorChoice ? (
         <>
           <Field label="Nome do tutor *" error={errorOf(errors, 'tutorName')}>

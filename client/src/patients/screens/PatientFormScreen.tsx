@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { adultWeightFromBreed, cleanRestrictions, diseaseProfiles, idealWeightFromScore, plausibleWeight } from '../../engine';
 import { translate as t } from '../../i18n';
 import type { ScreenProps } from '../../routing/routes';
@@ -149,6 +149,15 @@ function PatientForm({ clinicId, patientId, initial, latest, storedActivityFacto
     navigate(`/pacientes/${id}`, { replace: true });
   });
 
+  // After a refused send the first field to fix comes into view; the messages sit beside each field.
+  const form = useRef<HTMLFormElement>(null);
+  useEffect(() => {
+    const first = form.current?.querySelector<HTMLElement>('[aria-invalid="true"], [data-invalid]');
+    if (!first) return;
+    first.scrollIntoView?.({ block: 'center' });
+    if (first.matches('input, select, textarea')) first.focus();
+  }, [errors]);
+
   const dirty = JSON.stringify(state) !== JSON.stringify(saved);
   useUnsavedChanges({
     dirty,
@@ -159,7 +168,7 @@ function PatientForm({ clinicId, patientId, initial, latest, storedActivityFacto
   });
 
   return (
-    <form className="pd-patient-form" onSubmit={submit.onSubmit} noValidate>
+    <form ref={form} className="pd-patient-form" onSubmit={submit.onSubmit} noValidate>
       {submit.errorAlert}
       <IdentitySection state={state} update={update} errors={errors} breeds={breeds} onBirthText={onBirthText} onSpecies={onSpecies} />
       <ConditionSection
@@ -199,7 +208,7 @@ function PatientForm({ clinicId, patientId, initial, latest, storedActivityFacto
       </fieldset>
       <fieldset className="pd-form-section">
         <legend>{t('Observações')}</legend>
-        <Field label="Observações">
+        <Field label="Observações" className="pd-field-unlabelled">
           <textarea rows={3} placeholder={t('Histórico, alergias, preferências alimentares…')} value={state.notes} onChange={(event) => update({ notes: event.target.value })} />
         </Field>
       </fieldset>

@@ -1,0 +1,47 @@
+// The cards of the patient page, by column and in page order. Cards of other areas register here
+// with their component when they land; until then the page shows their title and a short note.
+import type { ComponentType } from 'react';
+import { markForTranslation as m } from '../i18n';
+import type { PageWeight, PagePatient } from './patientsData';
+
+export interface PatientCardProps {
+  patient: PagePatient;
+  weights: readonly PageWeight[];
+  reload(): void;
+}
+
+export interface PatientCardEntry {
+  key: string;
+  title: string;
+  column: 'left' | 'right' | 'tutorApp';
+  component?: ComponentType<PatientCardProps>;
+  /** Shown only for some patients; always when absent. */
+  shows?: (patient: PagePatient) => boolean;
+}
+
+const puppiesOnly = (patient: PagePatient) => patient.life_stage === 'filhote';
+
+/** After the photo, data and tutor cards of this area. */
+export const patientCards: PatientCardEntry[] = [
+  { key: 'energia', title: m('Necessidade energética'), column: 'left' },
+  { key: 'neonato', title: m('Neonato'), column: 'left', shows: puppiesOnly },
+  { key: 'pesos', title: m('Peso'), column: 'left' },
+  { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly },
+  { key: 'vacinas', title: m('Vacinas'), column: 'left' },
+  { key: 'cardapios', title: m('Cardápios'), column: 'right' },
+  { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
+  { key: 'planos', title: m('Planos alimentares'), column: 'right' },
+  { key: 'avaliacoes', title: m('Avaliações corporais'), column: 'right' },
+  { key: 'anamneses', title: m('Anamneses'), column: 'right' },
+  { key: 'exames', title: m('Exames'), column: 'right' },
+  { key: 'resultados', title: m('Resultados de exames'), column: 'right' },
+  { key: 'pedidos', title: m('Pedidos de exames'), column: 'right' },
+  { key: 'documentos', title: m('Documentos'), column: 'right' },
+];
+
+/** Lets another area put its card in place of the placeholder. */
+export function registerPatientCard(key: string, component: ComponentType<PatientCardProps>): void {
+  const entry = patientCards.find((card) => card.key === key);
+  if (entry) entry.component = component;
+  else patientCards.push({ key, title: key, column: 'tutorApp', component });
+}
