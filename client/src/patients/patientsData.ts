@@ -249,3 +249,13 @@ export async function photoUrl(path: string): Promise<BackendAnswer<string>> {
   const { data, error } = await backend().storage.from('fotos').createSignedUrl(path, signedUrlSeconds);
   return error ? { data: null, error } : { data: data.signedUrl, error: null };
 }
+
+/** Points the patient at a photo (or at none); a change applied to no row is refused. */
+export async function setPhotoPath(clinicId: string, patientId: string, path: string | null): Promise<void> {
+  requireRows(await backend().from('patients').update({ photo_path: path }).eq('id', patientId).eq('clinic_id', clinicId).select('id'));
+}
+
+/** Removes a photo object; a leftover file costs space only, so failures are ignored. */
+export async function removePhotoObject(path: string): Promise<void> {
+  await backend().storage.from('fotos').remove([path]).catch(() => undefined);
+}

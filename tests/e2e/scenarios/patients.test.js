@@ -117,3 +117,195 @@ test('deleting a patient takes its name typed without accents, then a last confi
     const left = await rest(`patients?clinic_id=eq.${clinicId}&name=eq.Bóris&select=id`);
     assert.deepEqual(left.data, []);
   }));
+
+test('a new patient with a new tutor and today\'s weight lands on its page', () =>
+  step('patients-new', async () => {
+    await page.goto(`${server.url}/#/pacientes/novo`);
+    await page.getByRole('heading', { name: 'Novo paciente' }).waitFor();
+    await page.getByRole('button', { name: 'Cadastrar paciente' }).click();
+    await page.getByText('Informe o nome do paciente.').waitFor();
+    await page.getByText('Escolha cão ou gato.').waitFor();
+    await noSeriousViolations();
+    await shot('form-errors-pt');
+
+    await page.getByLabel('Nome *').fill('Mel');
+    await page.getByRole('button', { name: 'Cão', exact: true }).click();
+    await page.getByLabel('Sexo').selectOption('femea');
+    await page.getByLabel('Data de nascimento ou idade (ex.: 3 anos)').fill('3 anos');
+    await page.getByText(/^Data aproximada: .* · 3 anos$/).waitFor();
+    await page.getByLabel('Tutor', { exact: true }).selectOption('novo');
+    await page.getByLabel('Nome do tutor *').fill('Carla Dias');
+    await page.getByLabel('Telefone').fill('(21) 97777-1234');
+    await page.getByLabel('E-mail do tutor (opcional)').fill('Carla@Exemplo.com ');
+    await page.getByLabel('Peso atual (kg)').fill('12,4');
+    await page.getByLabel('ECC (1 a 9)').fill('7');
+    await page.getByText(/^Pelo ECC: 7/).waitFor();
+    await page.getByLabel('O paciente não pode comer').fill('Frango, frango ,trigo');
+    await noSeriousViolations();
+    await page.getByRole('heading', { name: 'Novo paciente' }).scrollIntoViewIfNeeded();
+    await shot('form-filled-pt');
+    await page.getByRole('button', { name: 'Cadastrar paciente' }).click();
+    await page.waitForURL(/#\/pacientes\/[0-9a-f-]{36}$/);
+    const id = page.url().split('/').pop();
+    await page.getByRole('heading', { name: /Mel$/ }).waitFor();
+    await page.getByText('Cão · Fêmea · 3 anos').waitFor();
+    await page.getByRole('link', { name: 'Carla Dias' }).waitFor();
+    await page.getByText('Frango, trigo').waitFor();
+    await noSeriousViolations();
+    await shot('page-normal-pt');
+
+    const saved = await rest(`patients?id=eq.${id}&select=name,species,sex,life_stage,food_restrictions,tutors(full_name,email)`);
+    assert.equal(saved.data.length, 1);
+    assert.deepEqual(saved.data[0].food_restrictions, ['Frango', 'trigo']);
+    assert.deepEqual(saved.data[0].tutors, { full_name: 'Carla Dias', email: 'carla@exemplo.com' });
+    const weights = await rest(`patient_weights?patient_id=eq.${id}&select=weight_kg,body_score`);
+    assert.deepEqual(weights.data, [{ weight_kg: 12.4, body_score: 7 }]);
+    // The history entry of the form was replaced: going back leaves the form behind.
+    await page.goBack();
+    assert.doesNotMatch(page.url(), /novo$/);
+  }));
+
+test('the form in Spanish', () =>
+  step('patients-form-es', async () => {
+    await inSpanish(async () => {
+      await page.goto(`${server.url}/#/pacientes/novo`);
+      await page.getByRole('heading', { name: 'Nuevo paciente' }).waitFor();
+      await page.getByRole('button', { name: 'Gato', exact: true }).click();
+      await page.getByLabel('Etapa de vida').selectOption('filhote');
+      await page.getByText('Elija la raza para recibir una sugerencia de peso adulto.').scrollIntoViewIfNeeded();
+      await shot('form-puppy-es');
+    });
+  }));
+
+test('archiving moves the patient under "Arquivados", and it can come back', () =>
+  step('patients-archive', async () => {
+    await page.goto(`${server.url}/#/pacientes`);
+    await page.getByRole('link', { name: /\bMel\b/ }).click();
+    await page.getByRole('button', { name: 'Arquivar' }).click();
+    await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
+    await page.waitForURL(/#\/pacientes$/);
+    await page.getByLabel('Arquivados').check();
+    await page.getByText('1 arquivado').waitFor();
+    await page.getByRole('link', { name: /\bMel\b/ }).click();
+    await page.locator('.pd-patient-title').getByText('Arquivado').waitFor();
+    await page.getByRole('button', { name: 'Reativar' }).click();
+    await page.getByRole('button', { name: 'Arquivar' }).waitFor();
+    assert.equal(await page.locator('.pd-patient-title').getByText('Arquivado').count(), 0);
+  }));
+
+test('a weight typed in grams is flagged on the page; long data and Spanish', () =>
+  step('patients-page-long', async () => {
+    const list = await rest(`patients?clinic_id=eq.${clinicId}&name=like.Princesa*&select=id`);
+    const id = list.data[0].id;
+    await rest(`patients?id=eq.${id}`, {
+      method: 'PATCH',
+      body: {
+        microchip: '985112003456789',
+        diseases: ['drc'],
+        food_restrictions: ['frango', 'trigo', 'leite', 'ovo', 'carne de porco', 'peixe'],
+        notes: 'Muito medrosa no consultório; prefere comida morna. '.repeat(6),
+        lactation_week: 3,
+        litter_size: 5,
+      },
+    });
+    await insert('patient_weights', { patient_id: id, measured_on: '2026-01-10', weight_kg: 4300 });
+    await page.goto(`${server.url}/#/pacientes/${id}`);
+    await page.getByText('O peso atual (4.300 kg) não é possível', { exact: false }).waitFor();
+    await page.getByText('Sem WhatsApp do tutor', { exact: false }).waitFor();
+    await noSeriousViolations();
+    await shot('page-long-pt');
+    await inSpanish(async () => {
+      await page.getByText('El peso actual (4.300 kg) no es posible', { exact: false }).waitFor();
+      await shot('page-long-es');
+    });
+    await page.goto(`${server.url}/#/pacientes/00000000-0000-4000-8000-000000000000`);
+    await page.getByText('Paciente não encontrado nesta clínica.').waitFor();
+    await page.getByRole('link', { name: 'Voltar para pacientes' }).waitFor();
+  }));
+
+test('tutors: search, page, "Novo pet" with the tutor chosen, and deleting a tutor without pets', () =>
+  step('tutors', async () => {
+    await page.goto(`${server.url}/#/tutores`);
+    await page.getByRole('heading', { name: 'Tutores', exact: true }).waitFor();
+    await page.getByRole('searchbox').fill('boris');
+    await page.getByText('Nenhum tutor encontrado').waitFor();
+    await page.getByRole('searchbox').fill('nina');
+    await page.waitForFunction(() => document.querySelectorAll('.pd-tutor-row').length === 2);
+    await page.getByRole('searchbox').fill('');
+    await noSeriousViolations();
+    await shot('tutors-list-pt');
+
+    await page.getByRole('link', { name: /^João Silva/ }).click();
+    await page.getByRole('heading', { name: 'João Silva' }).waitFor();
+    await page.getByText('Nina').first().waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Excluir tutor' }).count(), 0);
+    await noSeriousViolations();
+    await shot('tutor-page-pt');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Mascotas' }).waitFor();
+      await shot('tutor-page-es');
+    });
+    await page.getByRole('link', { name: 'Novo pet' }).click();
+    await page.getByRole('heading', { name: 'Novo paciente' }).waitFor();
+    assert.equal(await page.getByLabel('Tutor', { exact: true }).locator('option:checked').innerText(), 'João Silva');
+
+    await page.goto(`${server.url}/#/tutores/novo`);
+    await page.getByRole('button', { name: 'Cadastrar tutor' }).click();
+    await page.getByText('Informe o nome do tutor.').waitFor();
+    await page.getByLabel('Nome *').fill('Duplicado Engano');
+    await page.getByRole('button', { name: 'Cadastrar tutor' }).click();
+    await page.getByRole('heading', { name: 'Duplicado Engano' }).waitFor();
+    await page.getByText('Nenhum pet vinculado.').waitFor();
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.getByRole('button', { name: 'Excluir tutor' }).click();
+    await page.waitForURL(/#\/tutores$/);
+    const left = await rest(`tutors?clinic_id=eq.${clinicId}&full_name=eq.Duplicado%20Engano&select=id`);
+    assert.deepEqual(left.data, []);
+  }));
+
+test('a photo is chosen, shown, changed and taken off', () =>
+  step('patients-photo', async () => {
+    const list = await rest(`patients?clinic_id=eq.${clinicId}&name=eq.Mel&select=id`);
+    const id = list.data[0].id;
+    const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+    await page.goto(`${server.url}/#/pacientes/${id}`);
+    await page.getByText('Nenhuma foto.').waitFor();
+    await page.getByLabel('Escolher foto').setInputFiles({ name: 'mel.png', mimeType: 'image/png', buffer: png });
+    await page.getByRole('img', { name: 'Mel' }).waitFor();
+    const first = (await rest(`patients?id=eq.${id}&select=photo_path`)).data[0].photo_path;
+    assert.match(first, new RegExp(`^${clinicId}/${id}/foto-\\d+\\.png$`));
+    await page.getByLabel('Trocar foto').setInputFiles({ name: 'mel2.png', mimeType: 'image/png', buffer: png });
+    await assert.doesNotReject(async () => {
+      for (let tries = 0; tries < 50; tries += 1) {
+        const now = (await rest(`patients?id=eq.${id}&select=photo_path`)).data[0].photo_path;
+        if (now !== first) return;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      throw new Error('the photo was not changed');
+    });
+    await page.getByRole('img', { name: 'Mel' }).waitFor();
+    await page.getByLabel('Trocar foto').setInputFiles({ name: 'x.gif', mimeType: 'image/gif', buffer: png });
+    await page.getByText('Envie uma imagem PNG, JPG ou WEBP.').waitFor();
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.getByRole('button', { name: 'Tirar foto' }).click();
+    await page.getByText('Nenhuma foto.').waitFor();
+    assert.equal((await rest(`patients?id=eq.${id}&select=photo_path`)).data[0].photo_path, null);
+  }));
+
+test('editing keeps the stored activity factor and adds no weight when none was typed', () =>
+  step('patients-edit', async () => {
+    const list = await rest(`patients?clinic_id=eq.${clinicId}&name=eq.Mel&select=id`);
+    const id = list.data[0].id;
+    await rest(`patients?id=eq.${id}`, { method: 'PATCH', body: { activity_factor: 93.7 } });
+    await page.goto(`${server.url}/#/pacientes/${id}/editar`);
+    await page.getByRole('heading', { name: 'Editar Mel' }).waitFor();
+    await page.getByText('Último peso: 12,4 kg.', { exact: false }).waitFor();
+    await page.getByLabel('Observações').fill('Come melhor à noite.');
+    await page.getByRole('button', { name: 'Salvar alterações' }).click();
+    await page.waitForURL(new RegExp(`#/pacientes/${id}$`));
+    await page.getByText('Come melhor à noite.').waitFor();
+    const saved = await rest(`patients?id=eq.${id}&select=activity_factor,notes`);
+    assert.deepEqual(saved.data[0], { activity_factor: 93.7, notes: 'Come melhor à noite.' });
+    const weights = await rest(`patient_weights?patient_id=eq.${id}&select=id`);
+    assert.equal(weights.data.length, 1);
+  }));

@@ -35,7 +35,7 @@ export function PatientHeader({ patient, busy, onToggleActive }: PatientHeaderPr
         </a>
         <h1 className="pd-patient-title">
           <SpeciesMark species={patient.species} />
-          {patient.name}
+          <span>{patient.name}</span>
           {patient.active ? null : <Badge tone="warn">{t('Arquivado')}</Badge>}
         </h1>
         {subtitle ? <p className="pd-page-header-subtitle">{subtitle}</p> : null}

@@ -86,7 +86,13 @@ function PatientForm({ clinicId, patientId, initial, latest, storedActivityFacto
   const ids = useRef<SaveIds>({ tutorId: crypto.randomUUID(), patientId: patientId ?? crypto.randomUUID(), weightId: crypto.randomUUID() });
   const progress = useRef<SaveProgress>(new Set());
 
-  const update = (patch: Partial<PatientFormState>) => setState((current) => ({ ...current, ...patch }));
+  // A field's messages go once the user changes it; the rest stay until the next send.
+  const clearErrors = (keys: string[]) =>
+    setErrors((current) => Object.fromEntries(Object.entries(current).filter(([key]) => !keys.includes(key))) as FormErrors);
+  const update = (patch: Partial<PatientFormState>) => {
+    clearErrors(Object.keys(patch));
+    setState((current) => ({ ...current, ...patch }));
+  };
   const breed = breeds.find((entry) => entry.id === state.breedId) ?? null;
   const suggestions = useSuggestions(state, latest, breed, editing);
   const own = useMemo(() => ownSpecialties(specialtyCodes), [specialtyCodes]);
@@ -96,15 +102,19 @@ function PatientForm({ clinicId, patientId, initial, latest, storedActivityFacto
   );
   const groups = useMemo(() => pathologyGroups(profiles, own), [profiles, own]);
 
-  const onBirthText = (typed: string) =>
+  const onBirthText = (typed: string) => {
+    clearErrors(['birthText']);
     setState((current) => {
       const birthText = maskBirthInput(current.birthText, typed);
       const parsed = parseBirthInput(birthText);
       const stage = parsed ? lifeStageFromBirth(parsed.iso) : null;
       return { ...current, birthText, lifeStage: stage ?? current.lifeStage };
     });
-  const onSpecies = (species: 'cao' | 'gato') =>
+  };
+  const onSpecies = (species: 'cao' | 'gato') => {
+    clearErrors(['species']);
     setState((current) => (current.species === species ? current : { ...current, species, breedId: '', breedSize: '' }));
+  };
 
   const submit = useSubmit(async () => {
     const checked = engine.calculate(() => {

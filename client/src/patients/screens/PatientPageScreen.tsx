@@ -78,7 +78,7 @@ function PatientPage({ patient, weights, reload }: PatientCardProps) {
       <ImpossibleWeight patient={patient} weights={weights} />
       <div className="pd-patient-columns">
         <div>
-          <PhotoCard patient={patient} />
+          <PhotoCard patient={patient} onChanged={reload} />
           <PatientDataCard patient={patient} profiles={profiles} />
           <TutorCard patient={patient} />
           {column('left')}
