@@ -309,3 +309,16 @@ test('editing keeps the stored activity factor and adds no weight when none was 
     const weights = await rest(`patient_weights?patient_id=eq.${id}&select=id`);
     assert.equal(weights.data.length, 1);
   }));
+
+test('own specialties show as cards above the list and filter it', () =>
+  step('patients-specialties', async () => {
+    const profiles = await rest('profiles?select=user_id');
+    const updated = await rest(`profiles?user_id=eq.${profiles.data[0].user_id}`, { method: 'PATCH', body: { specialties: ['felinos', 'filhotes'] } });
+    assert.equal(updated.status, 200, JSON.stringify(updated.data));
+    await page.goto(`${server.url}/#/pacientes`);
+    await page.getByRole('button', { name: /^Felinos/ }).waitFor();
+    await page.getByRole('button', { name: /^Felinos/ }).click();
+    await page.waitForFunction(() => document.querySelectorAll('.pd-patient-row').length === 2);
+    await noSeriousViolations();
+    await shot('list-specialties-pt');
+  }));
