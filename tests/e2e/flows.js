@@ -29,12 +29,12 @@ export async function otherSession(server, email) {
     body: JSON.stringify({ email, password }),
   });
   const session = await response.json();
-  return async function rest(path, { method = 'GET', body } = {}) {
+  const headers = { apikey: publicKey, Authorization: `Bearer ${session.access_token}` };
+  async function rest(path, { method = 'GET', body } = {}) {
     const answer = await fetch(`${server.url}/rest/v1/${path}`, {
       method,
       headers: {
-        apikey: publicKey,
-        Authorization: `Bearer ${session.access_token}`,
+        ...headers,
         'Content-Type': 'application/json',
         Prefer: 'return=representation',
       },
@@ -42,5 +42,20 @@ export async function otherSession(server, email) {
     });
     const text = await answer.text();
     return { status: answer.status, data: text ? JSON.parse(text) : null };
-  };
+  }
+  /** Stores a file in a bucket with the same session; answers the status. */
+  rest.upload = async (bucket, path, bytes, contentType) =>
+    (await fetch(`${server.url}/storage/v1/object/${bucket}/${path}`, { method: 'POST', headers: { ...headers, 'Content-Type': contentType }, body: bytes })).status;
+  return rest;
+}
+
+/** An account confirmed from the outbox without going through the screens. */
+export async function confirmedAccount(server, email) {
+  const response = await fetch(`${server.url}/auth/v1/signup`, {
+    method: 'POST',
+    headers: { apikey: publicKey, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email, password }),
+  });
+  if (!response.ok) throw new Error(`sign-up of ${email}: ${response.status} ${await response.text()}`);
+  await fetch(mailLink(server, email, 'signup').link, { redirect: 'manual' });
 }

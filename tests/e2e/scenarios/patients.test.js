@@ -5,7 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { seriousViolations } from '../a11y.js';
-import { newVeterinarian, otherSession } from '../flows.js';
+import { confirmedAccount, newVeterinarian, otherSession, password } from '../flows.js';
 import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
 
 const email = 'pacientes.e2e@clinica.com.br';
@@ -56,6 +56,8 @@ async function inSpanish(body) {
     await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
   }
 }
+
+const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
 
 const rowNames = () => page.locator('.pd-patient-name strong').allInnerTexts();
 
@@ -267,7 +269,6 @@ test('a photo is chosen, shown, changed and taken off', () =>
   step('patients-photo', async () => {
     const list = await rest(`patients?clinic_id=eq.${clinicId}&name=eq.Mel&select=id`);
     const id = list.data[0].id;
-    const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
     await page.goto(`${server.url}/#/pacientes/${id}`);
     await page.getByText('Nenhuma foto.').waitFor();
     await page.getByLabel('Escolher foto').setInputFiles({ name: 'mel.png', mimeType: 'image/png', buffer: png });
@@ -322,3 +323,64 @@ test('own specialties show as cards above the list and filter it', () =>
     await noSeriousViolations();
     await shot('list-specialties-pt');
   }));
+
+test('lactation is refused for a male; "8 anos e 4 meses" becomes the age under the name', () =>
+  step('patients-condition-age', async () => {
+    await page.goto(`${server.url}/#/pacientes/novo`);
+    await page.getByRole('heading', { name: 'Novo paciente' }).waitFor();
+    await page.getByLabel('Nome *').fill('Thor');
+    await page.getByRole('button', { name: 'Cão', exact: true }).click();
+    await page.getByLabel('Data de nascimento ou idade (ex.: 3 anos)').fill('8 anos e 4 meses');
+    await page.getByLabel('Condição especial').selectOption('lactante');
+    await page.getByLabel('Sexo').selectOption('macho');
+    await page.getByRole('button', { name: 'Cadastrar paciente' }).click();
+    await page.getByText('Gestante e lactante só para fêmeas.').waitFor();
+    await noSeriousViolations();
+    await page.getByLabel('Condição especial').selectOption('');
+    await page.getByRole('button', { name: 'Cadastrar paciente' }).click();
+    await page.waitForURL(/#\/pacientes\/[0-9a-f-]{36}$/);
+    await page.getByText('Cão · Macho · 8 anos e 4 meses').waitFor();
+  }));
+
+test('without a photo of its own the patient shows the latest anamnesis photo', () =>
+  step('patients-photo-anamnesis', async () => {
+    const list = await rest(`patients?clinic_id=eq.${clinicId}&name=eq.Nina&species=eq.gato&select=id,photo_path`);
+    const { id, photo_path: own } = list.data[0];
+    assert.equal(own, null);
+    const latest = `${clinicId}/${id}/anamnese-recente.png`;
+    assert.equal(await rest.upload('fotos', latest, png, 'image/png'), 200);
+    await insert('anamneses', { patient_id: id, done_on: '2025-06-01', photo_path: `${clinicId}/${id}/anamnese-antiga.png` });
+    await insert('anamneses', { patient_id: id, done_on: '2026-02-01', photo_path: latest });
+    await insert('anamneses', { patient_id: id, done_on: '2026-03-01', photo_path: null });
+    await page.goto(`${server.url}/#/pacientes/${id}`);
+    await page.getByText('Usando a foto da última anamnese.').waitFor();
+    const photo = page.getByRole('img', { name: 'Nina' });
+    await photo.waitFor();
+    assert.match(await photo.getAttribute('src'), /anamnese-recente\.png/);
+    await page.getByLabel('Escolher foto').waitFor();
+    await noSeriousViolations();
+  }));
+
+test('an assistant of the clinic sees the list without the delete "×"', async () => {
+  const assistant = 'auxiliar.e2e@clinica.com.br';
+  const invite = await rest('clinic_invites', { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, email: assistant, role: 'auxiliar' } });
+  assert.equal(invite.status, 201, JSON.stringify(invite.data));
+  await confirmedAccount(server, assistant);
+  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  const other = await context.newPage();
+  try {
+    await keepScreenshotOnFailure(other, 'patients-assistant', async () => {
+      await other.goto(`${server.url}/`);
+      await other.getByLabel('E-mail').fill(assistant);
+      await other.getByLabel('Senha').fill(password);
+      await other.locator('form').getByRole('button', { name: 'Entrar' }).click();
+      await other.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
+      await other.locator('.pd-patient-row').first().waitFor();
+      assert.ok((await other.locator('.pd-patient-row').count()) >= 3);
+      assert.equal(await other.getByRole('button', { name: /^Excluir paciente/ }).count(), 0);
+      assert.deepEqual(await seriousViolations(other), []);
+    });
+  } finally {
+    await context.close();
+  }
+});
