@@ -94,6 +94,8 @@ bench: setup native wasm client
 	@node bench/server/auth_bench.mjs
 	@echo "== Client in Chromium"
 	@node bench/client/client_bench.mjs
+	@echo "== Patients list of a large clinic in Chromium"
+	@node bench/client/patients_bench.mjs
 	@echo "== Desktop host"
 	@$(BIN)/pradelo_host_bench --benchmark_filter=answerMainBundle
 	@xvfb-run -a -s "-screen 0 1600x1000x24" $(BIN)/pradelo_host_paint_bench

@@ -1,0 +1,204 @@
+// The patient list of a large clinic: 20,000 patients seeded through the data service, then in
+// Chromium the time to the first rows, to the whole list, and from a keystroke in the search box to
+// the filtered list; and the server's last-activity procedure called from Node.
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { mailLink } from '../../tests/support/mail.js';
+import { root, startServer } from '../../tests/support/server.js';
+
+const require = createRequire(join(root, 'tests/e2e/package.json'));
+const { chromium } = require('playwright-core');
+
+const publicKey = 'sb_publishable_pradelo_local_0000000000000000';
+const email = 'pacientes@bench.test';
+const password = 'Lua1999cao';
+const patientCount = 20_000;
+const batch = 1000;
+const loads = 3;
+const activityCalls = 7;
+const goals = { firstRowsMs: 1000, wholeListMs: 6000, keystrokeP95Ms: 100, activityMs: 300 };
+
+const petNames = ['Luna', 'Mel', 'Thor', 'Nina', 'Bob', 'Amora', 'Fred', 'Pipoca', 'Simba', 'Lola', 'Bidu', 'Jade', 'Tom', 'Maya', 'Zeus', 'Belinha'];
+const firstNames = ['Ana', 'João', 'Maria', 'Pedro', 'Carla', 'Lucas', 'Júlia', 'Rafael', 'Beatriz', 'Tiago', 'Sofia', 'Bruno'];
+const lastNames = ['Silva', 'Souza', 'Oliveira', 'Santos', 'Pereira', 'Costa', 'Rodrigues', 'Almeida', 'Nascimento', 'Lima'];
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function percentile(values, share) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
+}
+
+async function call(server, path, { method = 'GET', body, token, prefer } = {}) {
+  const response = await fetch(`${server.url}${path}`, {
+    method,
+    headers: {
+      apikey: publicKey,
+      'Content-Type': 'application/json',
+      ...(token ? { Authorization: `Bearer ${token}` } : {}),
+      ...(prefer ? { Prefer: prefer } : {}),
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text.slice(0, 300)}`);
+  return text ? JSON.parse(text) : null;
+}
+
+async function insertAll(server, token, table, rows) {
+  for (let from = 0; from < rows.length; from += batch) {
+    await call(server, `/rest/v1/${table}`, { method: 'POST', body: rows.slice(from, from + batch), token, prefer: 'return=minimal' });
+  }
+}
+
+/** A veterinarian with a clinic of 20,000 patients, some with weights and menus of their own. */
+async function seed(server) {
+  await call(server, '/auth/v1/signup', { method: 'POST', body: { email, password } });
+  await fetch(mailLink(server, email, 'signup').link, { redirect: 'manual' });
+  const session = await call(server, '/auth/v1/token?grant_type=password', { method: 'POST', body: { email, password } });
+  const token = session.access_token;
+  const clinicId = await call(server, '/rest/v1/rpc/create_clinic', {
+    method: 'POST',
+    body: { p_clinic_name: 'Clínica Grande', p_full_name: 'Bench', p_crmv: null },
+    token,
+  });
+  const breeds = (await call(server, '/rest/v1/breeds?select=id,species&limit=200', { token })) ?? [];
+  const breedsOf = { cao: breeds.filter((b) => b.species === 'cao'), gato: breeds.filter((b) => b.species === 'gato') };
+
+  const tutors = Array.from({ length: 8000 }, (_, i) => ({
+    id: crypto.randomUUID(),
+    clinic_id: clinicId,
+    full_name: `${firstNames[i % firstNames.length]} ${lastNames[(i * 7) % lastNames.length]} ${i}`,
+    phone: i % 3 ? `(11) 9${String(10_000_000 + i).slice(-8)}` : null,
+  }));
+  const patients = Array.from({ length: patientCount }, (_, i) => {
+    const species = i % 3 ? 'cao' : 'gato';
+    const choices = breedsOf[species];
+    return {
+      id: crypto.randomUUID(),
+      clinic_id: clinicId,
+      tutor_id: tutors[i % tutors.length].id,
+      name: `${petNames[i % petNames.length]} ${i}`,
+      species,
+      sex: i % 2 ? 'macho' : 'femea',
+      birth_date: `${2010 + (i % 15)}-${String(1 + (i % 12)).padStart(2, '0')}-15`,
+      breed_id: choices.length && i % 4 ? choices[i % choices.length].id : null,
+    };
+  });
+  const weights = patients.filter((_, i) => i % 3 === 0).map((patient, i) => ({
+    id: crypto.randomUUID(),
+    clinic_id: clinicId,
+    patient_id: patient.id,
+    measured_on: `2026-0${1 + (i % 9)}-10`,
+    weight_kg: 3 + (i % 40),
+  }));
+  const menus = patients.filter((_, i) => i % 7 === 0).map((patient, i) => ({
+    id: crypto.randomUUID(),
+    clinic_id: clinicId,
+    patient_id: patient.id,
+    name: `Cardápio ${i}`,
+  }));
+  const started = performance.now();
+  await insertAll(server, token, 'tutors', tutors);
+  await insertAll(server, token, 'patients', patients);
+  await insertAll(server, token, 'patient_weights', weights);
+  await insertAll(server, token, 'menus', menus);
+  console.log(
+    `seeded ${patients.length} patients, ${tutors.length} tutors, ${weights.length} weights, ${menus.length} menus, ` +
+      `${breeds.length ? 'with' : 'without'} breeds in ${((performance.now() - started) / 1000).toFixed(1)} s`,
+  );
+  return { token, clinicId };
+}
+
+// Marks, in the page's own clock, the first patient row and the moment the count of all patients shows.
+function watchList(total) {
+  window.__list = {};
+  new MutationObserver(() => {
+    const marks = window.__list;
+    if (marks.firstRows === undefined && document.querySelector('.pd-patient-row')) marks.firstRows = performance.now();
+    const count = document.querySelector('.pd-page-header-subtitle')?.textContent ?? '';
+    if (marks.whole === undefined && /pacientes ativos/.test(count) && count.replace(/\D/g, '') === String(total)) marks.whole = performance.now();
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+  // From the key going down to the frame after the list re-rendered for it.
+  window.__keys = [];
+  document.addEventListener(
+    'keydown',
+    (event) => {
+      const down = event.timeStamp;
+      requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - down), 0));
+    },
+    true,
+  );
+}
+
+const server = await startServer();
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+try {
+  const { token, clinicId } = await seed(server);
+
+  const activity = [];
+  let activityRows = 0;
+  for (let run = 0; run < activityCalls; run++) {
+    const started = performance.now();
+    const answer = await call(server, '/rest/v1/rpc/patient_last_activity', { method: 'POST', body: { p_clinic: clinicId }, token });
+    activity.push(performance.now() - started);
+    activityRows = answer.length;
+  }
+
+  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 900 } });
+  await context.addInitScript(watchList, patientCount);
+  const signIn = await context.newPage();
+  await signIn.goto(`${server.url}/`);
+  await signIn.getByLabel('E-mail').fill(email);
+  await signIn.getByLabel('Senha').fill(password);
+  await signIn.locator('form').getByRole('button', { name: 'Entrar' }).click();
+  await signIn.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
+  await signIn.close();
+
+  const firstRows = [];
+  const whole = [];
+  let page;
+  for (let run = 0; run < loads; run++) {
+    await page?.close();
+    // The session stays in the context; each load is a new page opening the list.
+    page = await context.newPage();
+    await page.goto(`${server.url}/#/pacientes`);
+    await page.waitForFunction(() => window.__list.whole !== undefined && window.__list.firstRows !== undefined, null, { timeout: 120_000 });
+    const marks = await page.evaluate(() => window.__list);
+    firstRows.push(marks.firstRows);
+    whole.push(marks.whole);
+  }
+
+  const search = page.getByRole('searchbox');
+  await search.click();
+  await page.evaluate(() => {
+    window.__keys = [];
+  });
+  const typed = ['luna 1', 'souza', 'thor 19'];
+  for (const text of typed) {
+    for (const key of [...text, ...[...text].map(() => 'Backspace')]) {
+      const before = await page.evaluate(() => window.__keys.length);
+      await page.keyboard.press(key === ' ' ? 'Space' : key);
+      await page.waitForFunction((count) => window.__keys.length > count, before);
+    }
+  }
+  const keys = await page.evaluate(() => window.__keys);
+  await search.fill('thor 19');
+  const filtered = await page.locator('.pd-patient-row').count();
+
+  console.log(`patients list, first rows: median ${median(firstRows).toFixed(0)} ms over ${loads} loads  [goal ≤ ${goals.firstRowsMs} ms]`);
+  console.log(`patients list, whole list of ${patientCount}: median ${median(whole).toFixed(0)} ms  [goal ≤ ${goals.wholeListMs} ms]`);
+  console.log(
+    `search keystroke to filtered list: median ${median(keys).toFixed(0)} ms, p95 ${percentile(keys, 0.95).toFixed(0)} ms over ${keys.length} keystrokes ` +
+      `(${filtered} row(s) shown for "thor 19")  [goal p95 ≤ ${goals.keystrokeP95Ms} ms]`,
+  );
+  console.log(
+    `patient_last_activity (${activityRows} rows): median ${median(activity).toFixed(0)} ms over ${activityCalls} calls  [goal ≤ ${goals.activityMs} ms]`,
+  );
+} finally {
+  await browser.close();
+  await server.stop();
+}
