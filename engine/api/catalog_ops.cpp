@@ -17,37 +17,27 @@
 //   isOver100g {code, amount}             → boolean
 //   convertLabel {entries: [{code, value, unit, basis?}]}
 //                                         → { values: {code: amount}, issues: [{code, kind}] }
-#include <cmath>
-#include <limits>
 
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/catalog.hpp"
-#include "pradelo/engine/errors.hpp"
 
 namespace pradelo::engine::api {
 
 namespace {
 
-// Species of a table filtered by group: absent for a table of the whole catalog.
-std::optional<std::string> optionalSpecies(const Json& input) {
-    auto species = optionalText(input, "species");
-    if (species && *species != "cao" && *species != "gato") refuse("species", field(input, "species"));
-    return species;
-}
-
-// A typed value: anything but a JSON number stands for no number (NaN), which the
-// conversions refuse with their own text ("Valor inválido.", valor_invalido).
-double enteredNumber(const Json& input, std::string_view key) {
-    const Json& value = field(input, key);
-    return value.is_number() ? value.get<double>() : std::numeric_limits<double>::quiet_NaN();
+// Species of a table filtered by group: absent for a table of the whole catalog. Unlike a
+// patient's species, an empty text is refused too.
+std::optional<Species> filterSpecies(const Json& input) {
+    const auto code = optionalText(input, "species");
+    if (!code) return std::nullopt;
+    if (const auto species = speciesFromCode(*code)) return species;
+    refuse("species", field(input, "species"));
 }
 
 // A portion weight that is not a number counts as missing: the portion basis refuses it.
 std::optional<double> portionGrams(const Json& input) {
-    const double grams = enteredNumber(input, "portionGrams");
-    if (std::isnan(grams)) return std::nullopt;
-    return grams;
+    return numberIfAny(input, "portionGrams");
 }
 
 std::string basisOrDefault(const Json& input) { return optionalText(input, "basis").value_or("100g"); }
@@ -63,9 +53,9 @@ LabelEntry parseLabelEntry(const Json& entry) {
     const Json& basis = field(entry, "basis");
     return {
         looseText(entry, "code"),
-        enteredNumber(entry, "value"),
+        looseNumber(entry, "value"),
         looseText(entry, "unit"),
-        (basis.is_discarded() || basis.is_null()) ? std::nullopt : std::optional<std::string>(looseText(entry, "basis")),
+        isAbsent(basis) ? std::nullopt : std::optional<std::string>(looseText(entry, "basis")),
     };
 }
 
@@ -110,8 +100,7 @@ Json labelConversionJson(const LabelConversion& conversion) {
 }
 
 Json convertLabelJson(const Json& input) {
-    const Json& list = field(input, "entries");
-    if (!list.is_array()) refuse("entries", list);
+    const Json& list = requiredList(input, "entries");
     std::vector<LabelEntry> entries;
     entries.reserve(list.size());
     for (const auto& entry : list) entries.push_back(parseLabelEntry(entry));
@@ -127,12 +116,12 @@ void addCatalogOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"sortKey", {"code", "species"}, [](const Json& in) -> Json {
                          const auto code = requiredText(in, "code");
-                         const auto species = optionalSpecies(in);
+                         const auto species = filterSpecies(in);
                          return species ? filteredSortKey(code, *species) : sortKey(code);
                      }});
     table.push_back({"filteredGroup", {"code", "species"}, [](const Json& in) -> Json {
                          const auto code = requiredText(in, "code");
-                         const auto species = optionalSpecies(in);
+                         const auto species = filterSpecies(in);
                          return species ? filteredGroup(code, *species) : lookupNutrient(code).group;
                      }});
     table.push_back({"summaryGroup", {"code"}, [](const Json& in) -> Json {
@@ -145,7 +134,7 @@ void addCatalogOperations(std::vector<Operation>& table) {
                          return basisFactor(basisOrDefault(in), portionGrams(in));
                      }});
     table.push_back({"convertEntered", {"code", "value", "unit", "basis", "portionGrams"}, [](const Json& in) -> Json {
-                         return convertEntered(requiredText(in, "code"), enteredNumber(in, "value"),
+                         return convertEntered(requiredText(in, "code"), looseNumber(in, "value"),
                                                looseText(in, "unit"), basisOrDefault(in), portionGrams(in));
                      }});
     table.push_back({"gramsPer100g", {"code", "amount"}, [](const Json& in) -> Json {

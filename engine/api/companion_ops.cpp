@@ -11,19 +11,19 @@ namespace {
 OwnerRegistration registrationOf(const Json& row) {
     OwnerRegistration registration;
     registration.kind = requiredText(row, "kind");
-    registration.occurredAt = optionalText(row, "occurred_at").value_or("");
-    registration.level = optionalText(row, "level").value_or("");
+    registration.occurredAt = textOrEmpty(row, "occurred_at");
+    registration.level = textOrEmpty(row, "level");
     const Json& data = field(row, "data");
-    if (data.is_discarded() || data.is_null()) return registration;
+    if (isAbsent(data)) return registration;
     if (!data.is_object()) refuse("data", data);
     registration.vezes = optionalNumber(data, "vezes");
     registration.sangue = flag(data, "sangue");
     registration.escala = optionalNumber(data, "escala");
     registration.vermes = flag(data, "vermes");
-    registration.intensidade = optionalText(data, "intensidade").value_or("");
-    registration.valor = optionalText(data, "valor").value_or("");
-    registration.energia = optionalText(data, "energia").value_or("");
-    registration.apetite = optionalText(data, "apetite").value_or("");
+    registration.intensidade = textOrEmpty(data, "intensidade");
+    registration.valor = textOrEmpty(data, "valor");
+    registration.energia = textOrEmpty(data, "energia");
+    registration.apetite = textOrEmpty(data, "apetite");
     return registration;
 }
 
@@ -48,15 +48,15 @@ void addCompanionOperations(std::vector<Operation>& table) {
                          form.kind = requiredText(in, "kind");
                          form.files = static_cast<int>(optionalNumber(in, "fileCount").value_or(0));
                          const Json& data = field(in, "data");
-                         if (!data.is_discarded() && !data.is_null()) {
+                         if (!isAbsent(data)) {
                              if (!data.is_object()) refuse("data", data);
                              const Json& scale = field(data, "escala");
                              form.scaleChosen = scale.is_number() || scale.is_null();
-                             form.value = optionalText(data, "valor").value_or("");
-                             form.intensity = optionalText(data, "intensidade").value_or("");
+                             form.value = textOrEmpty(data, "valor");
+                             form.intensity = textOrEmpty(data, "intensidade");
                              const Json& kg = field(data, "kg");
                              if (kg.is_string() || kg.is_number()) form.weightText = javaScriptText(kg);
-                             form.note = optionalText(data, "nota").value_or("");
+                             form.note = textOrEmpty(data, "nota");
                          }
                          const auto readiness = registrationReady(form);
                          Json out{{"ready", readiness.ready}};
@@ -65,11 +65,11 @@ void addCompanionOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"dangerSigns", {"species", "registrations"}, [](const Json& in) {
                          const auto reasons =
-                             dangerSigns(requiredText(in, "species"), registrationsOf(in, "registrations"));
+                             dangerSigns(requiredSpecies(in, "species"), registrationsOf(in, "registrations"));
                          return Json{{"alert", reasons.alert}, {"attention", reasons.attention}};
                      }});
     table.push_back({"registrationLevel", {"species", "registration", "earlier"}, [](const Json& in) {
-                         const auto level = registrationLevel(requiredText(in, "species"),
+                         const auto level = registrationLevel(requiredSpecies(in, "species"),
                                                               registrationOf(requiredObject(in, "registration")),
                                                               registrationsOf(in, "earlier"));
                          return Json{{"level", level.level}, {"reasons", level.reasons}};
@@ -129,7 +129,7 @@ void addCompanionOperations(std::vector<Operation>& table) {
                                                  textOrNone(in, "reminderTime"),
                                                  flag(in, "checkedInToday"),
                                                  countOf(in, "streak"),
-                                                 optionalText(in, "petName").value_or(""),
+                                                 textOrEmpty(in, "petName"),
                                                  {}};
                          const Json& list = listOf(in, "vaccines");
                          for (std::size_t i = 0; i < list.size(); ++i) {

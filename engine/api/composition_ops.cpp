@@ -27,7 +27,7 @@ std::string firstUnknownCode(const Json& map) {
 Food parseFood(const Json& json, const std::string& fallbackId) {
     Food food;
     food.id = optionalText(json, "id").value_or(fallbackId);
-    food.name = optionalText(json, "name").value_or("");
+    food.name = textOrEmpty(json, "name");
     food.per100g = parseNutrientAmounts(field(json, "per100g"));
     food.unknownNutrientCode = firstUnknownCode(field(json, "per100g"));
     return food;
@@ -43,14 +43,14 @@ FoodMap parseFoodMap(const Json& foods) {
 
 MenuInput parseMenu(const Json& json) {
     MenuInput menu;
-    menu.id = optionalText(json, "id").value_or("");
-    menu.patientId = optionalText(json, "patientId").value_or("");
+    menu.id = textOrEmpty(json, "id");
+    menu.patientId = textOrEmpty(json, "patientId");
     const Json& items = field(json, "items");
     if (!items.is_array()) return menu;
     menu.items.reserve(items.size());
     for (const auto& item : items) {
         MenuItem parsed;
-        parsed.foodId = optionalText(item, "foodId").value_or("");
+        parsed.foodId = textOrEmpty(item, "foodId");
         const Json& grams = field(item, "grams");
         if (grams.is_number()) {
             parsed.grams = grams.get<double>();
@@ -107,7 +107,7 @@ double mealsOrDefault(const Json& in) {
 }
 
 const RatioDefinition& requireRatio(const Json& in) {
-    const auto key = optionalText(in, "ratio").value_or("");
+    const auto key = textOrEmpty(in, "ratio");
     const auto* ratio = findRatio(key);
     if (!ratio) throw std::runtime_error("Relação desconhecida: " + key);
     return *ratio;
@@ -155,7 +155,7 @@ Json mineralMatterFromItems(const Json& in) {
         amounts.reserve(items.size());
         for (const auto& item : items) amounts.push_back(parseNutrientAmounts(field(item, "per100g")));
         for (std::size_t i = 0; i < items.size(); ++i) {
-            parsed.push_back({optionalText(items[i], "foodId").value_or(""),
+            parsed.push_back({textOrEmpty(items[i], "foodId"),
                               optionalNumber(items[i], "grams").value_or(0), &amounts[i]});
         }
     }
@@ -177,7 +177,7 @@ Json composeInSession(Session& session, const Json& in) {
     const AtwaterSet atwater = parseAtwater(field(in, "options"));
     const Json& foods = field(in, "foods");
     // Without a food map the foods kept by storeFoods are used.
-    if (foods.is_discarded() || foods.is_null()) return compositionToJson(compose(patient, menu, session.foods(), atwater));
+    if (isAbsent(foods)) return compositionToJson(compose(patient, menu, session.foods(), atwater));
     return compositionToJson(compose(patient, menu, parseFoodMap(foods), atwater));
 }
 
@@ -222,20 +222,20 @@ void addCompositionOperations(std::vector<Operation>& table) {
     table.push_back({"carbohydrateByDifference", {"values"}, carbohydrateToJson});
     table.push_back({"waterNeedByWeight", {"weightKg", "mlPerKg"}, [](const Json& in) -> Json {
                          const double weight = positiveNumber(in, "weightKg", "Peso");
-                         const bool ownFactor = !field(in, "mlPerKg").is_discarded() && !field(in, "mlPerKg").is_null();
+                         const bool ownFactor = !isAbsent(field(in, "mlPerKg"));
                          return waterNeedByWeight(weight, ownFactor ? positiveNumber(in, "mlPerKg", "ml por kg") : 60);
                      }});
     table.push_back({"waterNeedByEnergy", {"kcal", "species", "mlPerKcal"}, [](const Json& in) -> Json {
                          const double kcal = positiveNumber(in, "kcal", "Calorias da dieta");
-                         const bool ownFactor = !field(in, "mlPerKcal").is_discarded() && !field(in, "mlPerKcal").is_null();
+                         const bool ownFactor = !isAbsent(field(in, "mlPerKcal"));
                          const auto factor = ownFactor ? std::optional(positiveNumber(in, "mlPerKcal", "ml por kcal")) : std::nullopt;
-                         return waterNeedByEnergy(kcal, optionalText(in, "species").value_or(""), factor);
+                         return waterNeedByEnergy(kcal, optionalSpecies(in, "species"), factor);
                      }});
     table.push_back({"waterToOffer", {"needMl", "moistureGrams"}, [](const Json& in) -> Json {
                          return numberOrNull(waterToOffer(optionalNumber(in, "needMl"), optionalNumber(in, "moistureGrams")));
                      }});
     table.push_back({"oilVolume", {"foodName", "grams"}, [](const Json& in) -> Json {
-                         return numberOrNull(oilVolume(optionalText(in, "foodName").value_or(""), numberOrNaN(in, "grams")));
+                         return numberOrNull(oilVolume(textOrEmpty(in, "foodName"), numberOrNaN(in, "grams")));
                      }});
 }
 

@@ -77,8 +77,8 @@ Json profilesOfSpecies(const Json& in) {
 }
 
 Json applyDiseasesToJson(const Json& in) {
-    const auto patientId = optionalText(in, "patientId").value_or("");
-    const auto species = optionalText(in, "species").value_or("");
+    const auto patientId = textOrEmpty(in, "patientId");
+    const auto species = textOrEmpty(in, "species");
     const RequirementProfile profile = parseRequirementProfile(in);
     const auto diseases = textList(in, "diseaseCodes");
     const auto accepted = textList(in, "acceptedCodes");
@@ -97,7 +97,7 @@ Json applyDiseasesToJson(const Json& in) {
 void addDiseasesOperations(std::vector<Operation>& table) {
     table.push_back({"diseaseProfiles", {"species"}, profilesOfSpecies});
     table.push_back({"diseaseProfile", {"code"}, [](const Json& in) -> Json {
-                         const auto* profile = diseaseProfile(optionalText(in, "code").value_or(""));
+                         const auto* profile = diseaseProfile(textOrEmpty(in, "code"));
                          return profile ? profileToJson(*profile) : Json(nullptr);
                      }});
     table.push_back(
@@ -106,7 +106,7 @@ void addDiseasesOperations(std::vector<Operation>& table) {
                          return isOptimizedTarget(numberOrNaN(in, "value"), parseChange(field(in, "change")));
                      }});
     table.push_back({"distributionSuggestion", {"species", "diseaseCodes"}, [](const Json& in) -> Json {
-                         return distributionToJson(distributionSuggestion(optionalText(in, "species").value_or(""),
+                         return distributionToJson(distributionSuggestion(textOrEmpty(in, "species"),
                                                                           textList(in, "diseaseCodes")));
                      }});
 }

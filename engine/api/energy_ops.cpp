@@ -1,11 +1,9 @@
 // JSON edge of the energy unit: parsing and nothing else.
-#include <limits>
 
 #include "input.hpp"
 #include "operation_table.hpp"
 #include "patient_input.hpp"
 #include "pradelo/engine/energy.hpp"
-#include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/neonate.hpp"
 #include "pradelo/engine/numbers.hpp"
 #include "pradelo/engine/weight_goal.hpp"
@@ -15,15 +13,6 @@ namespace pradelo::engine::api {
 namespace {
 
 PatientInput patientOf(const Json& in) { return parsePatientInput(requiredObject(in, "patient")); }
-
-// A number whose refusal has its own text: anything that is not a JSON number reads as NaN,
-// which that check refuses.
-double numberOrRefusedNaN(const Json& in, std::string_view key) {
-    const Json& value = field(in, key);
-    return value.is_number() ? value.get<double>() : std::numeric_limits<double>::quiet_NaN();
-}
-
-std::string textOrEmpty(const Json& in, std::string_view key) { return optionalText(in, key).value_or(""); }
 
 Json toJson(const EnergyResult& result) {
     Json out{{"patientId", result.patientId},
@@ -111,15 +100,10 @@ Json toJson(const std::optional<TimeToIdealWeight>& estimate) {
 // Entries that are not objects, dates that are not text and weights that are not numbers
 // stay in the list as invalid entries, which the rate leaves out.
 std::vector<WeightEntry> weightEntries(const Json& in) {
-    const Json& list = field(in, "weights");
-    if (list.is_discarded() || list.is_null()) return {};
-    if (!list.is_array()) {
-        throw CalculationInputError("Valor inválido em weights (recebido: " + javaScriptText(list) + ").");
-    }
     std::vector<WeightEntry> entries;
-    for (const auto& item : list) {
+    for (const auto& item : listOf(in, "weights")) {
         const Json& date = field(item, "date");
-        entries.push_back({date.is_string() ? date.get<std::string>() : "", numberOrRefusedNaN(item, "kg")});
+        entries.push_back({date.is_string() ? date.get<std::string>() : "", looseNumber(item, "kg")});
     }
     return entries;
 }
@@ -145,7 +129,7 @@ void addEnergyOperations(std::vector<Operation>& table) {
                          return toJson(suggestedLegacyFactor(patientOf(in)));
                      }});
     table.push_back({"activityFactors", {"species"}, [](const Json& in) {
-                         return toJson(activityFactors(textOrEmpty(in, "species")));
+                         return toJson(activityFactors(requiredSpecies(in, "species")));
                      }});
     table.push_back({"neonateEnergy", {"patient"}, [](const Json& in) {
                          return toJson(neonateEnergy(patientOf(in)));
@@ -159,7 +143,7 @@ void addEnergyOperations(std::vector<Operation>& table) {
                      }});
     table.push_back({"stomachCapacity", {"patientId", "weightKg"}, [](const Json& in) {
                          const auto capacity =
-                             stomachCapacity(textOrEmpty(in, "patientId"), numberOrRefusedNaN(in, "weightKg"));
+                             stomachCapacity(textOrEmpty(in, "patientId"), looseNumber(in, "weightKg"));
                          return Json{{"patientId", capacity.patientId}, {"ml", capacity.ml}};
                      }});
     table.push_back({"weaningStage", {"ageDays"}, [](const Json& in) {
@@ -170,16 +154,16 @@ void addEnergyOperations(std::vector<Operation>& table) {
                          return toJson(obesityReference(patientOf(in)));
                      }});
     table.push_back({"isBelowObesityReference", {"value"}, [](const Json& in) -> Json {
-                         return isBelowObesityReference(numberOrRefusedNaN(in, "value"));
+                         return isBelowObesityReference(looseNumber(in, "value"));
                      }});
     table.push_back({"scaleByEnergy", {"value", "energyFrom", "energyTo"}, [](const Json& in) {
                          const double value = requiredNumber(in, "value");
-                         return numberOrNull(scaleByEnergy(value, numberOrRefusedNaN(in, "energyFrom"),
-                                                           numberOrRefusedNaN(in, "energyTo")));
+                         return numberOrNull(scaleByEnergy(value, looseNumber(in, "energyFrom"),
+                                                           looseNumber(in, "energyTo")));
                      }});
     table.push_back({"weightChange", {"patientId", "oldKg", "newKg"}, [](const Json& in) {
-                         const auto change = weightChange(textOrEmpty(in, "patientId"), numberOrRefusedNaN(in, "oldKg"),
-                                                          numberOrRefusedNaN(in, "newKg"));
+                         const auto change = weightChange(textOrEmpty(in, "patientId"), looseNumber(in, "oldKg"),
+                                                          looseNumber(in, "newKg"));
                          return Json{{"patientId", change.patientId}, {"kg", change.kg}, {"pct", change.pct}};
                      }});
     table.push_back({"timeToIdealWeight", {"patient", "weights"}, [](const Json& in) {

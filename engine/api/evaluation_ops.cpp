@@ -95,7 +95,7 @@ Json dailyShortfalls(const Json& in) {
 }
 
 Json ratioTargetsToJson(const Json& in) {
-    const auto species = optionalText(in, "species").value_or("");
+    const Species species = requiredSpecies(in, "species");
     const auto lifeStage = optionalText(in, "lifeStage");
     Json json = Json::object();
     for (const auto& target : ratioTargets(species, lifeStage))
@@ -105,7 +105,7 @@ Json ratioTargetsToJson(const Json& in) {
 
 Json calciumPhosphorus(const Json& in) {
     const Json& targetJson = field(in, "target");
-    const bool ownTarget = !targetJson.is_discarded() && !targetJson.is_null();
+    const bool ownTarget = !isAbsent(targetJson);
     if (ownTarget && !targetJson.is_object()) refuse("target", targetJson);
     const RatioTarget target = ownTarget ? parseRatioTarget(targetJson) : adultCalciumPhosphorusTarget();
     const auto check = calciumPhosphorusCheck(optionalNumber(in, "calcium"), optionalNumber(in, "phosphorus"), target);
@@ -114,7 +114,7 @@ Json calciumPhosphorus(const Json& in) {
 }
 
 Json proteinMinimumToJson(const Json& in) {
-    const auto result = proteinMinimum(optionalText(in, "species").value_or(""), numberOrNaN(in, "proteinPercent"));
+    const auto result = proteinMinimum(textOrEmpty(in, "species"), numberOrNaN(in, "proteinPercent"));
     if (!result) return nullptr;
     return {{"low", result->low}, {"min", result->min}};
 }
@@ -122,8 +122,8 @@ Json proteinMinimumToJson(const Json& in) {
 Json idealAminoAcidsToJson(const Json& in) {
     const Json& amounts = field(in, "amounts");
     const Json& targets = field(in, "targets");
-    if (!amounts.is_discarded() && !amounts.is_null() && !amounts.is_object()) refuse("amounts", amounts);
-    if (!targets.is_discarded() && !targets.is_null() && !targets.is_object()) refuse("targets", targets);
+    if (!isAbsent(amounts) && !amounts.is_object()) refuse("amounts", amounts);
+    if (!isAbsent(targets) && !targets.is_object()) refuse("targets", targets);
     const auto result = idealAminoAcids(optionalText(in, "species").value_or(javaScriptText(field(in, "species"))),
                                         parseNutrientAmounts(amounts), parseNutrientAmounts(targets));
     Json rows = Json::array();
@@ -146,7 +146,7 @@ Json idealAminoAcidsToJson(const Json& in) {
 Json urinePhToJson(const Json& in) {
     const Composition composition = parseCompositionRecord(in);
     const auto result =
-        urinePh(optionalText(in, "patientId").value_or(""), optionalText(in, "species").value_or(""), composition);
+        urinePh(textOrEmpty(in, "patientId"), textOrEmpty(in, "species"), composition);
     Json grams = Json::object();
     for (const auto& term : result.gPerKgDm) grams[std::string(term.code)] = term.gPerKgDm;
     Json json = {{"patientId", result.patientId},
@@ -180,14 +180,14 @@ FoodMap parseFoods(const Json& foods) {
 MenuInput parseMenuItems(const Json& input) {
     const Json& object = requiredObject(input, "menu");
     MenuInput menu;
-    menu.id = optionalText(object, "id").value_or("");
-    menu.patientId = optionalText(object, "patientId").value_or("");
+    menu.id = textOrEmpty(object, "id");
+    menu.patientId = textOrEmpty(object, "patientId");
     const Json& items = field(object, "items");
     if (!items.is_array()) return menu;
     for (const auto& item : items) {
         const Json& grams = field(item, "grams");
         menu.items.push_back(
-            {optionalText(item, "foodId").value_or(""), grams.is_number() ? grams.get<double>() : 0, ""});
+            {textOrEmpty(item, "foodId"), grams.is_number() ? grams.get<double>() : 0, ""});
     }
     return menu;
 }
@@ -197,7 +197,7 @@ Json partialDataCodesInSession(Session& session, const Json& in) {
     const MenuInput menu = parseMenuItems(in);
     const Json& foods = field(in, "foods");
     // Without a food map the foods kept by storeFoods are used.
-    if (foods.is_discarded() || foods.is_null()) return codeList(partialDataCodes(composition, menu, session.foods()));
+    if (isAbsent(foods)) return codeList(partialDataCodes(composition, menu, session.foods()));
     return codeList(partialDataCodes(composition, menu, parseFoods(foods)));
 }
 
@@ -229,8 +229,8 @@ Json nutrientAmountsToJson(const NutrientAmounts& amounts) {
 Composition parseCompositionRecord(const Json& input, std::string_view key) {
     const Json& object = requiredObject(input, key);
     Composition c;
-    c.patientId = optionalText(object, "patientId").value_or("");
-    c.menuId = optionalText(object, "menuId").value_or("");
+    c.patientId = textOrEmpty(object, "patientId");
+    c.menuId = textOrEmpty(object, "menuId");
     c.totalGrams = optionalNumber(object, "totalGrams").value_or(0);
     c.energyKcal = optionalNumber(object, "energyKcal").value_or(0);
     c.declaredEnergyKcal = optionalNumber(object, "declaredEnergyKcal").value_or(0);
@@ -244,7 +244,7 @@ Composition parseCompositionRecord(const Json& input, std::string_view key) {
 }
 
 NutrientBound parseBound(const Json& bound, std::string_view key) {
-    if (bound.is_discarded() || bound.is_null()) return {};
+    if (isAbsent(bound)) return {};
     if (!bound.is_object()) refuse(key, bound);
     return {finiteNumber(bound, "min"), finiteNumber(bound, "max")};
 }
@@ -259,10 +259,10 @@ Json boundToJson(const NutrientBound& bound) {
 RequirementProfile parseRequirementProfile(const Json& input, std::string_view key) {
     const Json& object = requiredObject(input, key);
     RequirementProfile profile;
-    profile.id = optionalText(object, "id").value_or("");
-    profile.name = optionalText(object, "name").value_or("");
+    profile.id = textOrEmpty(object, "id");
+    profile.name = textOrEmpty(object, "name");
     const Json& rows = field(object, "per1000kcal");
-    if (rows.is_discarded() || rows.is_null()) return profile;
+    if (isAbsent(rows)) return profile;
     // A list of { code, min?, max? } keeps the rows' order; an object is read in key order.
     if (rows.is_array()) {
         profile.per1000kcal.reserve(rows.size());
@@ -303,14 +303,14 @@ Json checkToJson(const NutrientCheck& check) {
 
 NutrientCheck parseCheck(const Json& json) {
     if (!json.is_object()) refuse("check", json);
-    const auto& nutrient = lookupNutrient(optionalText(json, "code").value_or(""));
+    const auto& nutrient = lookupNutrient(textOrEmpty(json, "code"));
     NutrientCheck check;
     check.code = nutrient.code;
     check.name = nutrient.name;
     check.unit = nutrient.unit;
     check.index = nutrient.index;
     check.valuePer1000kcal = optionalNumber(json, "valuePer1000kcal").value_or(0);
-    const auto statusText = optionalText(json, "status").value_or("");
+    const auto statusText = textOrEmpty(json, "status");
     const auto status = parseCheckStatus(statusText);
     if (!status) refuse("status", field(json, "status"));
     check.status = *status;
@@ -337,10 +337,10 @@ Json evaluationToJson(const Evaluation& evaluation) {
 Evaluation parseEvaluation(const Json& input, std::string_view key) {
     const Json& object = requiredObject(input, key);
     Evaluation evaluation;
-    evaluation.patientId = optionalText(object, "patientId").value_or("");
-    evaluation.profileId = optionalText(object, "profileId").value_or("");
+    evaluation.patientId = textOrEmpty(object, "patientId");
+    evaluation.profileId = textOrEmpty(object, "profileId");
     const Json& checks = field(object, "checks");
-    if (!checks.is_discarded() && !checks.is_null()) {
+    if (!isAbsent(checks)) {
         if (!checks.is_array()) refuse("checks", checks);
         evaluation.checks.reserve(checks.size());
         for (const auto& check : checks) evaluation.checks.push_back(parseCheck(check));

@@ -17,20 +17,20 @@ void addFoodTextOperations(std::vector<Operation>& table) {
                          return list;
                      }});
     table.push_back({"groupByName", {"name", "kind"}, [](const Json& in) {
-                         return textOrNull(groupByName(optionalText(in, "name").value_or(""),
+                         return textOrNull(groupByName(textOrEmpty(in, "name"),
                                                        optionalText(in, "kind").value_or("alimento")));
                      }});
     table.push_back({"groupOfFood", {"food"}, [](const Json& in) {
                          const Json& food = requiredObject(in, "food");
-                         return textOrNull(groupOfFood({optionalText(food, "name").value_or(""),
+                         return textOrNull(groupOfFood({textOrEmpty(food, "name"),
                                                         optionalText(food, "kind").value_or("alimento"),
                                                         optionalText(food, "food_group")}));
                      }});
     table.push_back({"cleanRestrictions", {"text"}, [](const Json& in) {
-                         return Json(cleanRestrictions(optionalText(in, "text").value_or("")));
+                         return Json(cleanRestrictions(textOrEmpty(in, "text")));
                      }});
     table.push_back({"restrictionsHit", {"foodName", "entries"}, [](const Json& in) {
-                         return Json(restrictionsHit(optionalText(in, "foodName").value_or(""), textList(in, "entries")));
+                         return Json(restrictionsHit(textOrEmpty(in, "foodName"), textList(in, "entries")));
                      }});
 }
 

@@ -1,6 +1,5 @@
 // JSON edge of the growth unit: parsing and nothing else.
 #include <cmath>
-#include <limits>
 
 #include "input.hpp"
 #include "operation_table.hpp"
@@ -10,22 +9,6 @@
 namespace pradelo::engine::api {
 
 namespace {
-
-std::string textOrEmpty(const Json& in, std::string_view key) { return optionalText(in, key).value_or(""); }
-
-// A number whose refusal has its own text in the typed function: other types read as NaN.
-double numberOrRefusedNaN(const Json& in, std::string_view key) {
-    const Json& value = field(in, key);
-    if (value.is_number()) return value.get<double>();
-    if (value.is_string()) return optionalNumber(in, key).value_or(std::numeric_limits<double>::quiet_NaN());
-    return std::numeric_limits<double>::quiet_NaN();
-}
-
-std::optional<double> numberIfAny(const Json& in, std::string_view key) {
-    const Json& value = field(in, key);
-    if (value.is_number()) return value.get<double>();
-    return std::nullopt;
-}
 
 Json toJson(const GrowthLines& lines) { return Json(std::vector<double>(lines.begin(), lines.end())); }
 
@@ -54,12 +37,9 @@ const GrowthCurve& curveOf(const Json& in) {
 }
 
 std::vector<GrowthPointInput> pointsOf(const Json& in) {
-    const Json& list = field(in, "points");
-    if (list.is_discarded() || list.is_null()) return {};
-    if (!list.is_array()) throw CalculationInputError("Valor inválido em points (recebido: " + javaScriptText(list) + ").");
     std::vector<GrowthPointInput> points;
-    for (const auto& point : list) {
-        points.push_back({numberOrRefusedNaN(point, "ageWeeks"), numberOrRefusedNaN(point, "weightKg")});
+    for (const auto& point : listOf(in, "points")) {
+        points.push_back({looseNumberOrNonFiniteText(point, "ageWeeks"), looseNumberOrNonFiniteText(point, "weightKg")});
     }
     return points;
 }
@@ -94,7 +74,8 @@ void addGrowthOperations(std::vector<Operation>& table) {
                          return list;
                      }});
     table.push_back({"curveFor", {"species", "sex", "adultClass"}, [](const Json& in) {
-                         const auto* curve = curveFor(textOrEmpty(in, "species"), textOrEmpty(in, "sex"), adultClassInput(in));
+                         const auto* curve =
+                             curveFor(requiredSpecies(in, "species"), textOrEmpty(in, "sex"), adultClassInput(in));
                          return curve ? toJson(*curve) : Json(nullptr);
                      }});
     table.push_back({"adultWeightClasses", {}, [](const Json&) {
@@ -105,11 +86,11 @@ void addGrowthOperations(std::vector<Operation>& table) {
                          return list;
                      }});
     table.push_back({"adultClassOf", {"expectedAdultKg"}, [](const Json& in) {
-                         const auto adultClass = adultClassOf(numberOrRefusedNaN(in, "expectedAdultKg"));
+                         const auto adultClass = adultClassOf(looseNumberOrNonFiniteText(in, "expectedAdultKg"));
                          return adultClass ? Json(*adultClass) : Json(nullptr);
                      }});
     table.push_back({"curveValuesAt", {"curve", "ageWeeks"}, [](const Json& in) {
-                         const auto values = curveValuesAt(curveOf(in), numberOrRefusedNaN(in, "ageWeeks"));
+                         const auto values = curveValuesAt(curveOf(in), looseNumberOrNonFiniteText(in, "ageWeeks"));
                          return values ? toJson(*values) : Json(nullptr);
                      }});
     table.push_back({"placeWeights", {"patientId", "curve", "points"}, [](const Json& in) {
@@ -123,20 +104,20 @@ void addGrowthOperations(std::vector<Operation>& table) {
                              throw CalculationInputError("Peso atual deve ser maior que zero (recebido: " +
                                                          javaScriptText(currentKg) + ").");
                          }
-                         const double weight = numberOrRefusedNaN(in, "currentKg");
+                         const double weight = looseNumberOrNonFiniteText(in, "currentKg");
                          const Json& score = field(in, "score");
                          const bool weightValid = std::isfinite(weight) && weight > 0;
                          if (weightValid && !score.is_number()) {
                              throw CalculationInputError("O escore corporal vai de 1 a 9 (recebido: " + javaScriptText(score) + ").");
                          }
-                         const auto r = idealWeightFromScore(weight, numberOrRefusedNaN(in, "score"));
+                         const auto r = idealWeightFromScore(weight, looseNumberOrNonFiniteText(in, "score"));
                          return Json{{"idealKg", r.idealKg}, {"changePercent", r.changePercent},
                                      {"source", r.source}, {"validated", r.validated}};
                      }});
     table.push_back({"adultWeightFromBreed", {"breed", "sex"}, [](const Json& in) {
                          const Json& breed = field(in, "breed");
                          const auto r = adultWeightFromBreed(
-                             {optionalText(breed, "name").value_or(""), numberIfAny(breed, "femaleKg"), numberIfAny(breed, "maleKg")},
+                             {textOrEmpty(breed, "name"), numberIfAny(breed, "femaleKg"), numberIfAny(breed, "maleKg")},
                              textOrEmpty(in, "sex"));
                          if (!r) return Json(nullptr);
                          Json out{{"idealKg", r->idealKg}};
@@ -146,27 +127,27 @@ void addGrowthOperations(std::vector<Operation>& table) {
                          return out;
                      }});
     table.push_back({"plausibleWeight", {"species", "weightKg"}, [](const Json& in) {
-                         const auto r = plausibleWeight(textOrEmpty(in, "species"), numberOrRefusedNaN(in, "weightKg"));
+                         const auto r = plausibleWeight(textOrEmpty(in, "species"), looseNumberOrNonFiniteText(in, "weightKg"));
                          if (!r) return Json(nullptr);
                          return Json{{"max", r->max}, {"asGramsKg", numberOrNull(r->asGramsKg)}};
                      }});
     table.push_back({"bodyFat", {"measurements"}, [](const Json& in) {
                          const Json& m = field(in, "measurements");
-                         const auto r = bodyFat({optionalText(m, "patientId").value_or(""), optionalText(m, "species").value_or(""),
-                                                 optionalText(m, "sex").value_or(""), numberIfAny(m, "hockPatellaCm"),
+                         const auto r = bodyFat({textOrEmpty(m, "patientId"), requiredSpecies(m, "species"),
+                                                 textOrEmpty(m, "sex"), numberIfAny(m, "hockPatellaCm"),
                                                  numberIfAny(m, "pelvicCm"), numberIfAny(m, "thoracicCm")});
                          return Json{{"patientId", r.patientId}, {"bodyFatPct", r.bodyFatPct},
                                      {"formula", r.formula}, {"validated", r.validated}};
                      }});
     table.push_back({"weightAtTargetFat", {"currentKg", "fatPct", "targetFatPct"}, [](const Json& in) -> Json {
-                         const Json& target = field(in, "targetFatPct");
-                         const double targetFat = target.is_discarded() || target.is_null()
+                         const double targetFat = isAbsent(field(in, "targetFatPct"))
                                                       ? defaultTargetFatPct
-                                                      : numberOrRefusedNaN(in, "targetFatPct");
-                         return weightAtTargetFat(numberOrRefusedNaN(in, "currentKg"), numberOrRefusedNaN(in, "fatPct"), targetFat);
+                                                      : looseNumberOrNonFiniteText(in, "targetFatPct");
+                         return weightAtTargetFat(looseNumberOrNonFiniteText(in, "currentKg"),
+                                                  looseNumberOrNonFiniteText(in, "fatPct"), targetFat);
                      }});
     table.push_back({"fatClass", {"fatPct"}, [](const Json& in) -> Json {
-                         return fatClass(numberOrRefusedNaN(in, "fatPct"));
+                         return fatClass(looseNumberOrNonFiniteText(in, "fatPct"));
                      }});
 }
 

@@ -15,6 +15,8 @@ const Json& field(const Json& input, std::string_view key) {
     return found == input.end() ? undefined : *found;
 }
 
+bool isAbsent(const Json& value) { return value.is_discarded() || value.is_null(); }
+
 std::string javaScriptText(const Json& value) {
     switch (value.type()) {
         case Json::value_t::discarded: return "undefined";
@@ -65,7 +67,7 @@ std::optional<double> nonFiniteFromText(const std::string& text) {
 
 std::optional<double> optionalNumber(const Json& input, std::string_view key) {
     const Json& value = field(input, key);
-    if (value.is_discarded() || value.is_null()) return std::nullopt;
+    if (isAbsent(value)) return std::nullopt;
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) {
         if (auto special = nonFiniteFromText(value.get_ref<const std::string&>())) return special;
@@ -77,9 +79,24 @@ double numberOrNaN(const Json& input, std::string_view key) {
     return optionalNumber(input, key).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+std::optional<double> numberIfAny(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
+    if (value.is_number()) return value.get<double>();
+    return std::nullopt;
+}
+
+double looseNumber(const Json& input, std::string_view key) {
+    return numberIfAny(input, key).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+double looseNumberOrNonFiniteText(const Json& input, std::string_view key) {
+    if (field(input, key).is_string()) return *optionalNumber(input, key);
+    return looseNumber(input, key);
+}
+
 std::optional<std::string> optionalText(const Json& input, std::string_view key) {
     const Json& value = field(input, key);
-    if (value.is_discarded() || value.is_null()) return std::nullopt;
+    if (isAbsent(value)) return std::nullopt;
     if (!value.is_string()) refuse(key, value);
     return value.get<std::string>();
 }
@@ -106,6 +123,8 @@ std::string requiredText(const Json& input, std::string_view key) {
     refuse(key, field(input, key));
 }
 
+std::string textOrEmpty(const Json& input, std::string_view key) { return optionalText(input, key).value_or(""); }
+
 std::optional<std::string> textOrNone(const Json& input, std::string_view key) {
     auto text = optionalText(input, key);
     if (text && text->empty()) return std::nullopt;
@@ -119,7 +138,7 @@ double requiredNumber(const Json& input, std::string_view key) {
 
 bool flag(const Json& input, std::string_view key) {
     const Json& value = field(input, key);
-    if (value.is_discarded() || value.is_null()) return false;
+    if (isAbsent(value)) return false;
     if (!value.is_boolean()) refuse(key, value);
     return value.get<bool>();
 }
@@ -127,7 +146,13 @@ bool flag(const Json& input, std::string_view key) {
 const Json& listOf(const Json& input, std::string_view key) {
     static const Json empty = Json::array();
     const Json& value = field(input, key);
-    if (value.is_discarded() || value.is_null()) return empty;
+    if (isAbsent(value)) return empty;
+    if (!value.is_array()) refuse(key, value);
+    return value;
+}
+
+const Json& requiredList(const Json& input, std::string_view key) {
+    const Json& value = field(input, key);
     if (!value.is_array()) refuse(key, value);
     return value;
 }
@@ -136,6 +161,29 @@ const Json& objectAt(const Json& list, std::size_t index, std::string_view key) 
     const Json& value = list[index];
     if (!value.is_object()) refuse(key, value);
     return value;
+}
+
+std::optional<Species> optionalSpecies(const Json& input, std::string_view key) {
+    const auto code = textOrNone(input, key);
+    if (!code) return std::nullopt;
+    if (const auto species = speciesFromCode(*code)) return species;
+    throw CalculationInputError("Espécie deve ser \"cao\" ou \"gato\" (recebido: " + *code + ").");
+}
+
+Species requiredSpecies(const Json& input, std::string_view key) { return requireSpecies(optionalSpecies(input, key)); }
+
+std::optional<Condition> optionalCondition(const Json& input, std::string_view key) {
+    const auto code = textOrNone(input, key);
+    if (!code || *code == "padrao") return std::nullopt;
+    if (const auto condition = conditionFromCode(*code)) return condition;
+    refuse(key, field(input, key));
+}
+
+std::optional<BreedSize> optionalBreedSize(const Json& input, std::string_view key) {
+    const auto code = textOrNone(input, key);
+    if (!code) return std::nullopt;
+    if (const auto size = breedSizeFromCode(*code)) return size;
+    refuse(key, field(input, key));
 }
 
 std::vector<std::string> textList(const Json& input, std::string_view key) {

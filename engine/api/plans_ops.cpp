@@ -11,14 +11,6 @@ namespace pradelo::engine::api {
 
 namespace {
 
-std::string textOrEmpty(const Json& in, std::string_view key) { return optionalText(in, key).value_or(""); }
-
-std::optional<double> numberIfAny(const Json& in, std::string_view key) {
-    const Json& value = field(in, key);
-    if (value.is_number()) return value.get<double>();
-    return std::nullopt;
-}
-
 // A number the typed function checks; a value of another type is refused with the same
 // message the function gives, showing the value as the client wrote it.
 double checkedNumber(const Json& value, std::string_view before, std::string_view after) {
@@ -26,19 +18,9 @@ double checkedNumber(const Json& value, std::string_view before, std::string_vie
     throw CalculationInputError(std::string(before) + javaScriptText(value) + std::string(after));
 }
 
-const Json& listOrEmpty(const Json& in, std::string_view key) {
-    static const Json empty = Json::array();
-    const Json& list = field(in, key);
-    if (list.is_discarded() || list.is_null()) return empty;
-    if (!list.is_array()) {
-        throw CalculationInputError("Valor inválido em " + std::string(key) + " (recebido: " + javaScriptText(list) + ").");
-    }
-    return list;
-}
-
 std::vector<PlanMenuInput> planMenusOf(const Json& in) {
     std::vector<PlanMenuInput> menus;
-    for (const auto& menu : listOrEmpty(in, "menus")) {
+    for (const auto& menu : listOf(in, "menus")) {
         menus.push_back({textOrEmpty(menu, "menuId"), textOrEmpty(menu, "patientId"), numberIfAny(menu, "energyKcal"),
                          numberIfAny(menu, "totalGrams"), numberIfAny(menu, "mealsPerDay"), numberIfAny(menu, "sharePct"),
                          numberIfAny(menu, "fixedGramsPerDay"), numberIfAny(menu, "days")});
@@ -60,7 +42,7 @@ PlanDailyAmounts amountsOf(const Json& in) {
     const Json& json = requiredObject(in, "amounts");
     PlanDailyAmounts amounts{textOrEmpty(json, "patientId"), textOrEmpty(json, "mode"),
                              numberIfAny(json, "targetKcal").value_or(0), {}};
-    for (const auto& menu : listOrEmpty(json, "menus")) {
+    for (const auto& menu : listOf(json, "menus")) {
         amounts.menus.push_back({textOrEmpty(menu, "menuId"), numberIfAny(menu, "days"),
                                  numberIfAny(menu, "kcalPerDay").value_or(0), numberIfAny(menu, "scale").value_or(0),
                                  numberIfAny(menu, "gramsPerDay").value_or(0), numberIfAny(menu, "gramsPerMeal").value_or(0)});
@@ -116,12 +98,12 @@ RotationCalendar rotationFrom(const Json& in) {
     }
     std::optional<double> rotationDays;
     const Json& period = field(in, "rotationDays");
-    if (!daysPerMenu && !period.is_discarded() && !period.is_null()) {
+    if (!daysPerMenu && !isAbsent(period)) {
         rotationDays = checkedNumber(period, "Período de troca inválido: ", ".");
     }
     const Json& start = field(in, "startDate");
     std::optional<std::string> startDate;
-    if (!start.is_discarded() && !start.is_null()) {
+    if (!isAbsent(start)) {
         if (!start.is_string()) throw CalculationInputError("Data de início inválida: " + javaScriptText(start) + ".");
         startDate = start.get<std::string>();
     }
@@ -147,7 +129,7 @@ CookingFactors factorsOf(const Json& in) {
 
 std::vector<ShoppingLine> shoppingLinesOf(const Json& in) {
     std::vector<ShoppingLine> lines;
-    for (const auto& line : listOrEmpty(in, "lines")) {
+    for (const auto& line : listOf(in, "lines")) {
         const std::string foodId = textOrEmpty(line, "foodId");
         const double grams = checkedNumber(field(line, "gramsPerDay"), "Quantidade inválida para o alimento " + foodId + ": ", " g.");
         lines.push_back({foodId, textOrEmpty(line, "name"), grams});
@@ -176,7 +158,7 @@ double daysOf(const Json& in) { return checkedNumber(field(in, "days"), "Número
 
 std::vector<PlanDataItem> planDataItemsOf(const Json& in) {
     std::vector<PlanDataItem> items;
-    for (const auto& item : listOrEmpty(in, "items")) {
+    for (const auto& item : listOf(in, "items")) {
         if (!item.is_object()) continue;
         PlanDataItem parsed;
         parsed.foodId = textOrEmpty(item, "foodId");
@@ -184,7 +166,7 @@ std::vector<PlanDataItem> planDataItemsOf(const Json& in) {
         parsed.catalogName = textOrEmpty(item, "catalogName");
         parsed.kind = textOrEmpty(item, "kind");
         parsed.foodGroup = optionalText(item, "foodGroup");
-        parsed.gramsPerDay = numberIfAny(item, "gramsPerDay").value_or(std::numeric_limits<double>::quiet_NaN());
+        parsed.gramsPerDay = looseNumber(item, "gramsPerDay");
         const Json& once = field(item, "onceMeal");
         parsed.onceMeal = once.is_boolean() && once.get<bool>();
         const Json& factor = field(item, "factor");
@@ -277,7 +259,7 @@ Json toJson(const OwnerServingAndShopping& result) {
 
 void addPlansOperations(std::vector<Operation>& table) {
     table.push_back({"planDailyAmounts", {"patientId", "mode", "dailyKcal", "menus"}, [](const Json& in) {
-                         const auto dailyKcal = numberIfAny(in, "dailyKcal").value_or(std::numeric_limits<double>::quiet_NaN());
+                         const auto dailyKcal = looseNumber(in, "dailyKcal");
                          return toJson(planDailyAmounts(textOrEmpty(in, "patientId"), textOrEmpty(in, "mode"), dailyKcal,
                                                         planMenusOf(in)));
                      }});
@@ -305,9 +287,7 @@ void addPlansOperations(std::vector<Operation>& table) {
                          const std::string patientId = textOrEmpty(in, "patientId");
                          if (patientId.empty()) throw CalculationInputError("Guia do plano sem paciente.");
                          const auto data = storedPlanData(field(in, "planData"));
-                         const Json& days = field(in, "days");
-                         const double dayCount = days.is_number() ? days.get<double>() : std::numeric_limits<double>::quiet_NaN();
-                         return toJson(ownerServingAndShopping(patientId, data, dayCount));
+                         return toJson(ownerServingAndShopping(patientId, data, looseNumber(in, "days")));
                      }});
 }
 

@@ -45,14 +45,14 @@ std::vector<SaveItem> saveItemsOf(const Json& in) {
         std::string typed;
         if (quantity.is_string() || quantity.is_number()) {
             typed = javaScriptText(quantity);
-        } else if (!quantity.is_null() && !quantity.is_discarded()) {
+        } else if (!isAbsent(quantity)) {
             refuse("quantity", quantity);
         }
         const Json& recipe = field(row, "recipe");
         // A missing or non-positive sheet reads as the first one.
-        const int sheet = recipe.is_null() || recipe.is_discarded() ? 1 : formulaNumber(recipe, "recipe").value_or(1);
+        const int sheet = isAbsent(recipe) ? 1 : formulaNumber(recipe, "recipe").value_or(1);
         const Json& formula = field(row, "formula");
-        items.push_back({optionalText(row, "name").value_or(""), typed,
+        items.push_back({textOrEmpty(row, "name"), typed,
                          formula.is_discarded() ? std::nullopt : formulaNumber(formula, "formula"),
                          sheet > 0 ? sheet : 1, flag(row, "free_text") || flag(row, "freeText")});
     }
@@ -90,8 +90,8 @@ void addPrescriptionsOperations(std::vector<Operation>& table) {
     table.push_back({"rangeCheck", {"quantity", "minimum", "maximum", "unit", "catalogUnit"}, [](const Json& in) {
                          const auto check = rangeCheck(optionalNumber(in, "quantity"), optionalNumber(in, "minimum"),
                                                        optionalNumber(in, "maximum"),
-                                                       optionalText(in, "unit").value_or(""),
-                                                       optionalText(in, "catalogUnit").value_or(""));
+                                                       textOrEmpty(in, "unit"),
+                                                       textOrEmpty(in, "catalogUnit"));
                          if (!check) return Json(nullptr);
                          return Json{{"status", check->status}, {"label", check->label}};
                      }});
@@ -122,7 +122,7 @@ void addPrescriptionsOperations(std::vector<Operation>& table) {
                          std::vector<FormulaSupply> formulas;
                          for (std::size_t i = 0; i < list.size(); ++i) {
                              const Json& row = objectAt(list, i, "formulas");
-                             formulas.push_back({optionalText(row, "title").value_or(""), optionalNumber(row, "days"),
+                             formulas.push_back({textOrEmpty(row, "title"), optionalNumber(row, "days"),
                                                  optionalNumber(row, "perDay")});
                          }
                          const auto box = treatmentBox(requiredText(in, "issuedOn"), formulas, requiredText(in, "today"));
@@ -136,7 +136,7 @@ void addPrescriptionsOperations(std::vector<Operation>& table) {
                                      {"formulaLines", box->formulaLines}};
                      }});
     table.push_back({"automaticQsp", {"qsp", "days", "perDay"}, [](const Json& in) {
-                         return Json(automaticQsp(optionalText(in, "qsp").value_or(""), optionalNumber(in, "days"),
+                         return Json(automaticQsp(textOrEmpty(in, "qsp"), optionalNumber(in, "days"),
                                                   optionalNumber(in, "perDay")));
                      }});
     table.push_back({"scaleTemplate", {"items", "templateWeightKg", "doseWeightKg"}, [](const Json& in) {
@@ -182,10 +182,10 @@ void addPrescriptionsOperations(std::vector<Operation>& table) {
                          const Json& list = listOf(in, "formulas");
                          std::vector<std::string> dosages;
                          for (std::size_t i = 0; i < list.size(); ++i) {
-                             dosages.push_back(optionalText(objectAt(list, i, "formulas"), "dosage").value_or(""));
+                             dosages.push_back(textOrEmpty(objectAt(list, i, "formulas"), "dosage"));
                          }
                          const auto problem = prescriptionSaveCheck(saveItemsOf(in), dosages,
-                                                                    optionalText(in, "issuedOn").value_or(""),
+                                                                    textOrEmpty(in, "issuedOn"),
                                                                     requiredText(in, "today"));
                          if (!problem) return Json(nullptr);
                          return Json{{"message", problem->message},

@@ -106,7 +106,7 @@ const Formula& requireFormula(const Json& in) {
     return *formula;
 }
 
-std::string patientIdInput(const Json& in) { return optionalText(in, "patientId").value_or(""); }
+std::string patientIdInput(const Json& in) { return textOrEmpty(in, "patientId"); }
 
 Json protocolEvaluationOperation(const Json& in) {
     const Protocol& protocol = requireProtocol(in);
@@ -173,14 +173,14 @@ Json purineClassesToJson() {
 
 void addProtocolsOperations(std::vector<Operation>& table) {
     table.push_back({"protocols", {"species"}, [](const Json& in) -> Json {
-                         return protocolListToJson(protocolsFor(optionalText(in, "species").value_or("")));
+                         return protocolListToJson(protocolsFor(textOrEmpty(in, "species")));
                      }});
     table.push_back({"protocol", {"code"}, [](const Json& in) -> Json {
-                         const auto* protocol = findProtocol(optionalText(in, "code").value_or(""));
+                         const auto* protocol = findProtocol(textOrEmpty(in, "code"));
                          return protocol ? protocolToJson(*protocol) : Json(nullptr);
                      }});
     table.push_back({"protocolsWithFormulas", {"species"}, [](const Json& in) -> Json {
-                         return protocolListToJson(protocolsWithFormulas(optionalText(in, "species").value_or("")));
+                         return protocolListToJson(protocolsWithFormulas(textOrEmpty(in, "species")));
                      }});
     table.push_back({"presetPercentages", {"protocol"}, [](const Json& in) -> Json {
                          Json map = Json::object();
@@ -193,12 +193,12 @@ void addProtocolsOperations(std::vector<Operation>& table) {
     table.push_back({"formulasToPrescription", {"protocol", "patientId", "weightKg"}, prescriptionOperation});
     table.push_back({"purineClasses", {}, [](const Json&) -> Json { return purineClassesToJson(); }});
     table.push_back({"purineClass", {"foodName"}, [](const Json& in) -> Json {
-                         const auto* found = purineClass(optionalText(in, "foodName").value_or(""));
+                         const auto* found = purineClass(textOrEmpty(in, "foodName"));
                          return found ? Json(found->code) : Json(nullptr);
                      }});
     table.push_back({"purineFlags", {"restriction", "foodNames"}, [](const Json& in) -> Json {
                          Json list = Json::array();
-                         for (const auto& flag : purineFlags(optionalText(in, "restriction").value_or(""), textList(in, "foodNames"))) {
+                         for (const auto& flag : purineFlags(textOrEmpty(in, "restriction"), textList(in, "foodNames"))) {
                              list.push_back({{"name", flag.name}, {"level", flag.level}});
                          }
                          return list;

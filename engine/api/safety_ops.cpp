@@ -13,8 +13,8 @@ std::vector<PrescriptionItemForCheck> itemsOf(const Json& in) {
     std::vector<PrescriptionItemForCheck> items;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& row = objectAt(list, i, "items");
-        items.push_back({optionalText(row, "name").value_or(""), flag(row, "catalog"), flag(row, "freeText"),
-                         optionalNumber(row, "quantity"), optionalText(row, "unit").value_or("")});
+        items.push_back({textOrEmpty(row, "name"), flag(row, "catalog"), flag(row, "freeText"),
+                         optionalNumber(row, "quantity"), textOrEmpty(row, "unit")});
     }
     return items;
 }
@@ -28,7 +28,7 @@ std::string idOf(const Json& row) {
 
 bool activeFlag(const Json& row) {
     const Json& value = field(row, "active");
-    if (value.is_discarded() || value.is_null()) return true;
+    if (isAbsent(value)) return true;
     return flag(row, "active");
 }
 
@@ -37,12 +37,12 @@ std::vector<AlertRule> rulesOf(const Json& in) {
     std::vector<AlertRule> rules;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& row = objectAt(list, i, "rules");
-        rules.push_back({idOf(row), optionalText(row, "nutra_name").value_or(""),
-                         optionalText(row, "target").value_or(""), textList(row, "target_codes"),
-                         optionalText(row, "species").value_or("ambos"), optionalText(row, "severity").value_or(""),
-                         optionalText(row, "message").value_or(""), optionalText(row, "conduct").value_or(""),
+        rules.push_back({idOf(row), textOrEmpty(row, "nutra_name"),
+                         textOrEmpty(row, "target"), textList(row, "target_codes"),
+                         optionalText(row, "species").value_or("ambos"), textOrEmpty(row, "severity"),
+                         textOrEmpty(row, "message"), textOrEmpty(row, "conduct"),
                          flag(row, "from_velmo"), optionalText(row, "reference"), optionalText(row, "url"),
-                         optionalText(row, "review_status").value_or(""), activeFlag(row)});
+                         textOrEmpty(row, "review_status"), activeFlag(row)});
     }
     return rules;
 }
@@ -53,11 +53,11 @@ std::vector<DoseCapRule> capsOf(const Json& in) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& row = objectAt(list, i, "caps");
         caps.push_back({idOf(row), textList(row, "nutra_names"), optionalText(row, "species").value_or("ambos"),
-                        requiredNumber(row, "max_amount"), optionalText(row, "unit").value_or(""),
-                        optionalText(row, "basis").value_or("absoluto"), optionalText(row, "severity").value_or(""),
-                        optionalText(row, "message").value_or(""), optionalText(row, "conduct").value_or(""),
+                        requiredNumber(row, "max_amount"), textOrEmpty(row, "unit"),
+                        optionalText(row, "basis").value_or("absoluto"), textOrEmpty(row, "severity"),
+                        textOrEmpty(row, "message"), textOrEmpty(row, "conduct"),
                         flag(row, "from_velmo"), optionalText(row, "reference"), optionalText(row, "url"),
-                        optionalText(row, "review_status").value_or(""), activeFlag(row)});
+                        textOrEmpty(row, "review_status"), activeFlag(row)});
     }
     return caps;
 }

@@ -11,18 +11,11 @@ namespace pradelo::engine::api {
 
 namespace {
 
-bool isAbsent(const Json& value) { return value.is_discarded() || value.is_null(); }
-const Json& arrayField(const Json& input, std::string_view key) {
-    const Json& list = field(input, key);
-    if (!list.is_array()) refuse(key, list);
-    return list;
-}
-
 Food parseFood(const Json& json, std::string_view key) {
     if (!json.is_object()) refuse(key, json);
     Food food;
-    food.id = optionalText(json, "id").value_or("");
-    food.name = optionalText(json, "name").value_or("");
+    food.id = textOrEmpty(json, "id");
+    food.name = textOrEmpty(json, "name");
     food.per100g = parseNutrientAmounts(field(json, "per100g"));
     return food;
 }
@@ -92,11 +85,11 @@ Json commercialFoodShareOperation(const Json& in) {
 }
 
 Json foodsWithoutGroupDataOperation(const Json& in) {
-    const Json& list = arrayField(in, "foods");
+    const Json& list = requiredList(in, "foods");
     std::vector<Food> foods;
     foods.reserve(list.size());
     for (const auto& food : list) foods.push_back(parseFood(food, "foods"));
-    return foodsWithoutGroupData(foods, optionalText(in, "group").value_or(""), textList(in, "evaluatedCodes"));
+    return foodsWithoutGroupData(foods, textOrEmpty(in, "group"), textList(in, "evaluatedCodes"));
 }
 
 Json fineTuneToJson(const FineTuneResult& result) {
@@ -112,7 +105,7 @@ Json fineTuneToJson(const FineTuneResult& result) {
 Json fineTuneOneOperation(const Json& in) {
     const Composition composition = parseCompositionRecord(in);
     const Food food = parseFood(field(in, "food"), "food");
-    const auto code = optionalText(in, "code").value_or("");
+    const auto code = textOrEmpty(in, "code");
     return fineTuneToJson(fineTuneOne(composition, food, code, numberOrNaN(in, "desiredPer1000kcal"),
                                       optionalNumber(in, "removableGrams").value_or(0)));
 }
@@ -130,9 +123,9 @@ Json fineTuneSeveralOperation(const Json& in) {
     const Composition composition = parseCompositionRecord(in);
     const Food food = parseFood(field(in, "food"), "food");
     std::vector<FineTuneTarget> targets;
-    for (const auto& target : arrayField(in, "targets")) {
+    for (const auto& target : requiredList(in, "targets")) {
         if (!target.is_object()) refuse("targets", target);
-        targets.push_back({optionalText(target, "code").value_or(""), numberOrNaN(target, "targetPer1000kcal"),
+        targets.push_back({textOrEmpty(target, "code"), numberOrNaN(target, "targetPer1000kcal"),
                            optionalNumber(target, "maxPer1000kcal")});
     }
     const auto result = fineTuneSeveral(composition, food, targets);
@@ -168,7 +161,7 @@ Json applyFactorOperation(const Json& in) {
     const double factor = numberOrNaN(in, "factor");
     requireScalingFactor(factor);
     Json items = Json::array();
-    for (const auto& item : arrayField(in, "items")) {
+    for (const auto& item : requiredList(in, "items")) {
         if (!item.is_object()) refuse("items", item);
         Json scaled = item;
         scaled["grams"] = roundGrams(optionalNumber(item, "grams").value_or(0) * factor);
@@ -185,13 +178,13 @@ RecipeLabelOptions parseLabelOptions(const Json& in) {
         if (!items.is_array()) refuse("items", items);
         for (const auto& item : items) {
             if (!item.is_object()) refuse("items", item);
-            parsed.items.push_back({optionalText(item, "foodId").value_or(""), optionalNumber(item, "grams").value_or(0),
-                                    optionalText(item, "name").value_or("")});
+            parsed.items.push_back({textOrEmpty(item, "foodId"), optionalNumber(item, "grams").value_or(0),
+                                    textOrEmpty(item, "name")});
         }
     }
     if (given(options, "supplementComp")) parsed.supplementComp = parseCompositionRecord(options, "supplementComp");
-    parsed.species = optionalText(options, "species").value_or("");
-    parsed.lifeStage = optionalText(options, "lifeStage").value_or("");
+    parsed.species = optionalSpecies(options, "species");
+    parsed.lifeStage = textOrEmpty(options, "lifeStage");
     parsed.partialCodes = textList(options, "partialCodes");
     const Json& weights = field(options, "feedingWeights");
     if (!isAbsent(weights)) {
@@ -205,7 +198,7 @@ RecipeLabelOptions parseLabelOptions(const Json& in) {
 }
 
 Json recipeLabelOperation(const Json& in) {
-    const auto label = recipeLabel(optionalText(in, "patientId").value_or(""), parseCompositionRecord(in), parseLabelOptions(in));
+    const auto label = recipeLabel(textOrEmpty(in, "patientId"), parseCompositionRecord(in), parseLabelOptions(in));
     Json ingredients = Json::array();
     for (const auto& i : label.ingredients) ingredients.push_back({{"foodId", i.foodId}, {"grams", i.grams}, {"pct", i.pct}});
     Json feeding = Json::array();

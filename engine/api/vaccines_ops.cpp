@@ -52,7 +52,7 @@ void addVaccinesOperations(std::vector<Operation>& table) {
                          return Json(defaultVaccineDue(requiredText(in, "appliedOn")));
                      }});
     table.push_back({"vaccineStatus", {"patientId", "applications", "today"}, [](const Json& in) {
-                         const std::string patientId = optionalText(in, "patientId").value_or("");
+                         const std::string patientId = textOrEmpty(in, "patientId");
                          const auto applications = applicationsOf(in);
                          return toJson(vaccineStatus(patientId, applications, requiredText(in, "today")));
                      }});

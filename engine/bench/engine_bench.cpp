@@ -111,10 +111,10 @@ BENCHMARK(menuEditorChainJson);
 void maintenanceEnergyTyped(benchmark::State& state) {
     PatientInput patient;
     patient.id = "p1";
-    patient.species = "cao";
+    patient.species = Species::Cao;
     patient.lifeStage = "adulto";
     patient.currentWeightKg = 10;
-    patient.condition = "castrado";
+    patient.condition = Condition::Castrado;
     for (auto _ : state) benchmark::DoNotOptimize(maintenanceEnergy(patient));
 }
 BENCHMARK(maintenanceEnergyTyped);

@@ -166,8 +166,8 @@ int groupPosition(std::string_view group) {
 
 int catalogPosition(const NutrientDefinition& nutrient) { return static_cast<int>(nutrient.index) + 1; }
 
-bool isTaurineAmongNonEssentials(std::string_view code, std::string_view species) {
-    return species == "cao" && code == "taurina";
+bool isTaurineAmongNonEssentials(std::string_view code, Species species) {
+    return species == Species::Cao && code == "taurina";
 }
 
 }  // namespace
@@ -196,12 +196,12 @@ int sortKey(std::string_view code) {
     return groupPosition(nutrient.group) * 1000 + catalogPosition(nutrient);
 }
 
-int filteredSortKey(std::string_view code, std::string_view species) {
+int filteredSortKey(std::string_view code, Species species) {
     if (isTaurineAmongNonEssentials(code, species)) return groupPosition("aminoacidos_ne") * 1000 + 999;
     return sortKey(code);
 }
 
-std::string_view filteredGroup(std::string_view code, std::string_view species) {
+std::string_view filteredGroup(std::string_view code, Species species) {
     const auto& nutrient = lookupNutrient(code);
     if (isTaurineAmongNonEssentials(code, species)) return "aminoacidos_ne";
     return nutrient.group;

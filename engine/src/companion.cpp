@@ -86,7 +86,7 @@ std::vector<std::string> added(const std::vector<std::string>& after, const std:
 
 }  // namespace
 
-DangerReasons dangerSigns(std::string_view species, std::span<const OwnerRegistration> registrations) {
+DangerReasons dangerSigns(Species species, std::span<const OwnerRegistration> registrations) {
     const HealthFacts f = factsOf(registrations);
     DangerReasons reasons;
     auto& alert = reasons.alert;
@@ -106,13 +106,13 @@ DangerReasons dangerSigns(std::string_view species, std::span<const OwnerRegistr
     }
     if (f.stoolBlood && !f.liquidStoolWithBlood) attention.push_back("Sangue nas fezes");
     if (f.worms) attention.push_back("Vermes nas fezes");
-    if (f.notEating) attention.push_back(species == "gato" ? "Gato sem comer: avise a clínica hoje" : "Não comeu");
+    if (f.notEating) attention.push_back(species == Species::Gato ? "Gato sem comer: avise a clínica hoje" : "Não comeu");
     if (f.veryQuiet) attention.push_back("Muito quieto");
     if (f.intenseItch) attention.push_back("Coceira intensa");
     return reasons;
 }
 
-RegistrationLevel registrationLevel(std::string_view species, const OwnerRegistration& registration,
+RegistrationLevel registrationLevel(Species species, const OwnerRegistration& registration,
                                     std::span<const OwnerRegistration> earlier) {
     if (alwaysInfo(registration.kind)) return {"info", {}};
     const std::int64_t at = instantOf(registration.occurredAt, "registro");

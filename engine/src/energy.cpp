@@ -82,26 +82,26 @@ EnergyResult lactation(const PatientInput& patient, Species species, double weig
 }
 
 bool hasLactationData(const PatientInput& patient) {
-    return hasCondition(patient, "lactante") && patient.lactationWeek && patient.litterSize;
+    return hasCondition(patient, Condition::Lactante) && patient.lactationWeek && patient.litterSize;
 }
 
 // Maine Coon and other exotic cats from 6 months to 4 years.
 bool isYoungExoticCat(const PatientInput& patient, Species species) {
-    if (species != Species::Gato || !hasCondition(patient, "exotico")) return false;
+    if (species != Species::Gato || !hasCondition(patient, Condition::Exotico)) return false;
     const auto age = ageInDays(patient);
     return age && *age >= 183 && *age < 4 * 365.25;
 }
 
 bool isLargeBreed(const PatientInput& patient) {
-    return patient.breedSize == "grande" || patient.breedSize == "gigante";
+    return patient.breedSize == BreedSize::Grande || patient.breedSize == BreedSize::Gigante;
 }
 
 bool passesGrowthTest(const PatientInput& patient, Species species) {
     if (!isPuppyOrKitten(patient)) return false;
-    if (hasCondition(patient, "gestante") || hasCondition(patient, "lactante")) return false;
+    if (hasCondition(patient, Condition::Gestante) || hasCondition(patient, Condition::Lactante)) return false;
     const auto age = ageInDays(patient);
     if (!age) return false;
-    if (hasCondition(patient, "exotico") && (species == Species::Cao || *age >= 183)) return false;
+    if (hasCondition(patient, Condition::Exotico) && (species == Species::Cao || *age >= 183)) return false;
     const bool hasAdultWeight = patient.idealWeightKg.has_value();
     if (species == Species::Cao) {
         if (*age < 56) return false;
@@ -210,21 +210,21 @@ std::optional<double> ageInMonths(const PatientInput& patient) {
 }
 
 std::optional<std::string_view> situationKey(const PatientInput& patient, Species species) {
-    const auto condition = conditionOf(patient);
-    if (condition == "lactante") return std::nullopt;
-    if (condition == "exotico") {
+    const auto& condition = patient.condition;
+    if (condition == Condition::Lactante) return std::nullopt;
+    if (condition == Condition::Exotico) {
         const bool adultCat = species == Species::Gato && isKnownAge(patient.ageMonths) && *patient.ageMonths >= 48;
         return adultCat ? std::optional<std::string_view>("adulto_intacto") : std::nullopt;
     }
-    if (condition == "gestante") return "gestante";
-    if (condition == "obeso") return "obeso";
+    if (condition == Condition::Gestante) return "gestante";
+    if (condition == Condition::Obeso) return "obeso";
     if (isPuppyOrKitten(patient)) {
         if (isKnownAge(patient.ageDays) && *patient.ageDays >= 28 && *patient.ageDays < 56) return "filhote_desmame";
         const auto months = ageInMonths(patient);
         if (!months) return std::nullopt;
         return *months < 4 ? "filhote_ate_4m" : "filhote_4m_mais";
     }
-    if (condition == "castrado") return "adulto_castrado";
+    if (condition == Condition::Castrado) return "adulto_castrado";
     return "adulto_intacto";
 }
 
@@ -257,7 +257,7 @@ EnergyResult maintenanceEnergy(const PatientInput& patient) {
     const Species species = speciesOf(patient);
 
     if (isNeonateDog(patient)) return neonateMaintenance(patient);
-    if (species == Species::Cao && hasCondition(patient, "gestante") && patient.pregnantWeek) {
+    if (species == Species::Cao && hasCondition(patient, Condition::Gestante) && patient.pregnantWeek) {
         return dogGestation(patient, weightKg);
     }
     if (isYoungExoticCat(patient, species)) {
@@ -268,7 +268,7 @@ EnergyResult maintenanceEnergy(const PatientInput& patient) {
         if (patient.idealWeightKg) return growthWithAdultWeight(patient, species, weightKg);
         return growthWithoutAdultWeight(patient, species, weightKg, *ageInDays(patient));
     }
-    if (species == Species::Gato && hasCondition(patient, "obeso")) return felineObesity(patient, weightKg);
+    if (species == Species::Gato && hasCondition(patient, Condition::Obeso)) return felineObesity(patient, weightKg);
     if (!isPuppyOrKitten(patient)) {
         if (hasLactationData(patient)) return lactation(patient, species, weightKg);
         return adultLegacyEnergy(patient);
@@ -276,7 +276,7 @@ EnergyResult maintenanceEnergy(const PatientInput& patient) {
     if (const FallbackRow* row = fallbackRow(species, situationKey(patient, species))) return fallback(patient, *row);
     // A nursing puppy-stage record with week and litter size still has its lactation formula.
     if (hasLactationData(patient)) return lactation(patient, species, weightKg);
-    if (hasCondition(patient, "lactante")) {
+    if (hasCondition(patient, Condition::Lactante)) {
         throw CalculationInputError(
             "Para lactantes, informe a semana de lactação e o número de filhotes no cadastro (ou o fator energético).");
     }

@@ -1,5 +1,6 @@
 // The legacy energy factor k × weight^exponent: its table, the adult formula built on it, the
 // explicit-factor modes of the menu editor, the suggestions and the obesity reference.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -10,35 +11,31 @@
 
 namespace pradelo::engine {
 
-using energy_rules::Species;
-
 namespace energy_rules {
 
 namespace {
 
 struct LegacyRow {
-    std::string_view condition;
+    std::optional<Condition> condition;  // none: the "padrao" row
     double cao;
     double gato;
 };
 
 constexpr std::array<LegacyRow, 6> legacyTable{{
-    {"padrao", 95, 100},
-    {"castrado", 95, 55},
-    {"obeso", 70, 130},
-    {"gestante", 130, 140},
-    {"lactante", 130, 140},
-    {"exotico", 95, 100},
+    {std::nullopt, 95, 100},
+    {Condition::Castrado, 95, 55},
+    {Condition::Obeso, 70, 130},
+    {Condition::Gestante, 130, 140},
+    {Condition::Lactante, 130, 140},
+    {Condition::Exotico, 95, 100},
 }};
 
 }  // namespace
 
-double legacyTableFactor(Species species, std::optional<std::string_view> condition) {
-    const std::string_view key = condition.value_or("padrao");
-    for (const auto& row : legacyTable) {
-        if (row.condition == key) return species == Species::Cao ? row.cao : row.gato;
-    }
-    return species == Species::Cao ? legacyTable[0].cao : legacyTable[0].gato;
+double legacyTableFactor(Species species, std::optional<Condition> condition) {
+    const auto row = std::find_if(legacyTable.begin(), legacyTable.end(),
+                                  [&](const LegacyRow& candidate) { return candidate.condition == condition; });
+    return species == Species::Cao ? row->cao : row->gato;
 }
 
 double legacyExponent(Species species) { return species == Species::Cao ? 0.75 : 0.67; }
@@ -47,34 +44,34 @@ double legacyExponent(Species species) { return species == Species::Cao ? 0.75 :
 
 namespace {
 
-using energy_rules::conditionOf;
-
 // The patient's activity factor replaces the table for no condition, castrated, exotic and
 // obese dogs; gestation, lactation and obese cats keep the table.
-bool activityFactorApplies(Species species, std::optional<std::string_view> condition) {
-    if (!condition || condition == "castrado" || condition == "exotico") return true;
-    return condition == "obeso" && species == Species::Cao;
+bool activityFactorApplies(Species species, std::optional<Condition> condition) {
+    if (!condition || condition == Condition::Castrado || condition == Condition::Exotico) return true;
+    return condition == Condition::Obeso && species == Species::Cao;
 }
 
-std::string_view speciesQualifier(Species species, std::optional<std::string_view> condition) {
+std::string_view speciesQualifier(Species species, std::optional<Condition> condition) {
     if (!condition) return " adulto";
-    if (condition == "castrado") return species == Species::Gato ? " castrado" : "";
-    if (condition == "obeso") return " obeso";
-    if (condition == "gestante") return " (gestante)";
-    if (condition == "lactante") return " (lactante)";
-    if (condition == "exotico") return " exótico";
-    return " adulto";  // a condition outside the table is computed as none
+    switch (*condition) {
+        case Condition::Castrado: return species == Species::Gato ? " castrado" : "";
+        case Condition::Obeso: return " obeso";
+        case Condition::Gestante: return " (gestante)";
+        case Condition::Lactante: return " (lactante)";
+        case Condition::Exotico: return " exótico";
+    }
+    return " adulto";
 }
 
 }  // namespace
 
 EnergyResult energy_rules::adultLegacyEnergy(const PatientInput& patient) {
     const Species species = speciesOf(patient);
-    const auto condition = conditionOf(patient);
+    const auto& condition = patient.condition;
     const bool fromActivity = patient.activityFactor.has_value() && activityFactorApplies(species, condition);
     const double k = requirePositive(fromActivity ? *patient.activityFactor : legacyTableFactor(species, condition),
                                      "Fator energia");
-    const bool idealBasis = condition == "obeso";
+    const bool idealBasis = condition == Condition::Obeso;
     const double weightKg = weightByBasis(patient, idealBasis);
     const double exponent = legacyExponent(species);
     const double maintenanceKcal = k * std::pow(weightKg, exponent);
@@ -90,7 +87,7 @@ EnergyResult energy_rules::adultLegacyEnergy(const PatientInput& patient) {
     } else {
         source += numberToBrazilianText(k) + " × " + power + " (sistema antigo)";
     }
-    if (condition == "lactante") {
+    if (condition == Condition::Lactante) {
         source += " Informe a semana de lactação e o número de filhotes no cadastro para o cálculo completo.";
     }
 
@@ -127,9 +124,9 @@ double nerMultiple(double weightKg, double multiplier) {
 
 SuggestedLegacyFactor suggestedLegacyFactor(const PatientInput& patient) {
     const Species species = energy_rules::speciesOf(patient);
-    const auto condition = conditionOf(patient);
+    const auto& condition = patient.condition;
     std::optional<FactorRange> catRange;
-    if (species == Species::Gato && condition == "castrado") catRange = FactorRange{52, 75};
+    if (species == Species::Gato && condition == Condition::Castrado) catRange = FactorRange{52, 75};
     if (species == Species::Gato && !condition) catRange = FactorRange{75, 100};
 
     const auto& activity = patient.activityFactor;
@@ -162,8 +159,8 @@ constexpr std::array<ActivityFactor, 3> catActivityFactors{{
 
 }  // namespace
 
-std::span<const ActivityFactor> activityFactors(std::string_view species) {
-    if (energy_rules::speciesOf(species) == Species::Cao) return dogActivityFactors;
+std::span<const ActivityFactor> activityFactors(Species species) {
+    if (species == Species::Cao) return dogActivityFactors;
     return catActivityFactors;
 }
 

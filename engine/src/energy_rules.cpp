@@ -7,22 +7,6 @@
 
 namespace pradelo::engine::energy_rules {
 
-Species speciesOf(std::string_view species) {
-    if (species == "cao") return Species::Cao;
-    if (species == "gato") return Species::Gato;
-    if (species.empty()) throw CalculationInputError("Espécie não informada para este paciente.");
-    throw CalculationInputError("Espécie deve ser \"cao\" ou \"gato\" (recebido: " + std::string(species) + ").");
-}
-
-std::optional<std::string_view> conditionOf(const PatientInput& patient) {
-    if (!patient.condition || patient.condition->empty() || *patient.condition == "padrao") return std::nullopt;
-    return std::string_view(*patient.condition);
-}
-
-bool hasCondition(const PatientInput& patient, std::string_view condition) {
-    return conditionOf(patient) == condition;
-}
-
 bool isPuppyOrKitten(const PatientInput& patient) { return patient.lifeStage == "filhote"; }
 
 bool isKnownAge(const std::optional<double>& age) { return age && std::isfinite(*age) && *age >= 0; }
@@ -34,9 +18,10 @@ std::optional<double> ageInDays(const PatientInput& patient) {
 }
 
 bool isNeonateDog(const PatientInput& patient) {
-    if (patient.species != "cao" || !isPuppyOrKitten(patient)) return false;
+    if (patient.species != Species::Cao || !isPuppyOrKitten(patient)) return false;
     if (!isKnownAge(patient.ageDays) || *patient.ageDays >= 28) return false;
-    return !hasCondition(patient, "gestante") && !hasCondition(patient, "lactante") && !hasCondition(patient, "exotico");
+    return !hasCondition(patient, Condition::Gestante) && !hasCondition(patient, Condition::Lactante) &&
+           !hasCondition(patient, Condition::Exotico);
 }
 
 double weightByBasis(const PatientInput& patient, bool idealBasis) {

@@ -3,22 +3,16 @@
 // weight a formula is expressed on. Internal to the engine.
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "pradelo/engine/energy.hpp"
 #include "pradelo/engine/patient.hpp"
 
 namespace pradelo::engine::energy_rules {
 
-enum class Species { Cao, Gato };
+// The patient's species, refused when not given.
+inline Species speciesOf(const PatientInput& patient) { return requireSpecies(patient.species); }
 
-// "cao" or "gato"; anything else is refused.
-Species speciesOf(std::string_view species);
-inline Species speciesOf(const PatientInput& patient) { return speciesOf(patient.species); }
-
-// The special condition, with "padrao" and an empty text read as none.
-std::optional<std::string_view> conditionOf(const PatientInput& patient);
-bool hasCondition(const PatientInput& patient, std::string_view condition);
+inline bool hasCondition(const PatientInput& patient, Condition condition) { return patient.condition == condition; }
 
 bool isPuppyOrKitten(const PatientInput& patient);
 
@@ -40,8 +34,8 @@ EnergyResult onCurrentWeight(const PatientInput& patient, double weightKg, doubl
 // The adult legacy formula k × weight^exponent, the adults' default in the situation rules.
 EnergyResult adultLegacyEnergy(const PatientInput& patient);
 
-// Legacy factor k by species and condition ("padrao" for none or one outside the table).
-double legacyTableFactor(Species species, std::optional<std::string_view> condition);
+// Legacy factor k by species and condition (the "padrao" row for none).
+double legacyTableFactor(Species species, std::optional<Condition> condition);
 double legacyExponent(Species species);
 
 }  // namespace pradelo::engine::energy_rules

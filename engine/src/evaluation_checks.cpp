@@ -84,10 +84,10 @@ const std::size_t cloroIndex = lookupNutrient("cloro").index;
 
 }  // namespace
 
-std::array<RatioTarget, 4> ratioTargets(std::string_view species, std::optional<std::string_view> lifeStage) {
+std::array<RatioTarget, 4> ratioTargets(Species species, std::optional<std::string_view> lifeStage) {
     const std::string_view stage = lifeStage.value_or("adulto");
     const bool growing = stage == "filhote" || stage == "neonato";
-    const bool cat = species == "gato";
+    const bool cat = species == Species::Gato;
     const RatioTarget& calciumPhosphorus =
         !growing ? calciumPhosphorusAdult : (cat ? calciumPhosphorusKitten : calciumPhosphorusPuppy);
     return {calciumPhosphorus, cat ? potassiumSodiumCat : potassiumSodiumDog, zincCopper, omegaSixThree};

@@ -101,9 +101,9 @@ const GrowthCurve* findGrowthCurve(std::string_view key) {
 
 std::span<const AdultWeightClass> adultWeightClasses() { return classTable(); }
 
-const GrowthCurve* curveFor(std::string_view species, std::string_view sex, std::optional<int> adultClass) {
+const GrowthCurve* curveFor(Species species, std::string_view sex, std::optional<int> adultClass) {
     const bool male = sex == "macho";
-    if (species == "gato") return findGrowthCurve(male ? "gato_m" : "gato_f");
+    if (species == Species::Gato) return findGrowthCurve(male ? "gato_m" : "gato_f");
     if (!adultClass) return nullptr;
     return findGrowthCurve((male ? "cao_m_" : "cao_f_") + std::to_string(*adultClass));
 }
@@ -265,7 +265,7 @@ std::string oneDecimalWithPoint(double value) {
 BodyFat bodyFat(const BodyMeasurements& m) {
     constexpr std::string_view hockPatella = "a medida do calcâneo ao ligamento patelar";
     BodyFat result{m.patientId, 0, "", false};
-    if (m.species == "cao") {
+    if (m.species == Species::Cao) {
         const double mp = requireMeasure(m.hockPatellaCm, hockPatella);
         const double cp = requireMeasure(m.pelvicCm, "a circunferência pélvica");
         if (m.sex == "femea") {

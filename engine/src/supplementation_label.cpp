@@ -66,8 +66,9 @@ std::vector<LabelIngredient> ingredients(const std::vector<LabelItem>& items, do
 
 std::vector<FeedingRow> feedingTable(std::string_view patientId, const RecipeLabelOptions& options, double emKcalPerKg) {
     std::vector<double> weights = options.feedingWeights;
+    // Without a species the dog weights are only placeholders: each row's energy refuses the patient.
     if (weights.empty()) {
-        if (options.species == "gato") {
+        if (options.species == Species::Gato) {
             weights.assign(catWeights.begin(), catWeights.end());
         } else {
             weights.assign(dogWeights.begin(), dogWeights.end());

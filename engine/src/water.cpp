@@ -11,9 +11,9 @@ double waterNeedByWeight(double weightKg, double mlPerKg) {
     return requirePositive(weightKg, "Peso") * requirePositive(mlPerKg, "ml por kg");
 }
 
-double waterNeedByEnergy(double kcal, std::string_view species, std::optional<double> mlPerKcal) {
+double waterNeedByEnergy(double kcal, std::optional<Species> species, std::optional<double> mlPerKcal) {
     const double kcalChecked = requirePositive(kcal, "Calorias da dieta");
-    const double factor = mlPerKcal ? *mlPerKcal : (species == "gato" ? 1.3 : 1.5);
+    const double factor = mlPerKcal ? *mlPerKcal : (requireSpecies(species) == Species::Gato ? 1.3 : 1.5);
     return kcalChecked * requirePositive(factor, "ml por kcal");
 }
 

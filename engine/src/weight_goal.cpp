@@ -150,7 +150,7 @@ std::optional<TimeToIdealWeight> timeToIdealWeight(const PatientInput& patient,
     const auto& ideal = patient.idealWeightKg;
     if (!ideal || !std::isfinite(*ideal) || *ideal <= 0 || *current <= 1.01 * *ideal) return std::nullopt;
 
-    const bool dog = energy_rules::speciesOf(patient) == energy_rules::Species::Cao;
+    const bool dog = energy_rules::speciesOf(patient) == Species::Cao;
     TimeToIdealWeight estimate;
     estimate.patientId = patient.id;
     estimate.currentKg = *current;

@@ -10,8 +10,10 @@
 
 #include "pradelo/engine/catalog.hpp"
 #include "pradelo/engine/errors.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -75,16 +77,16 @@ TEST(DisplayOrder, WholeCatalogTableSortsGeneralFirstAndFattyAcidsAfterIt) {
 }
 
 TEST(DisplayOrder, TaurineIsANonEssentialAminoAcidOnlyInADogsFilteredTable) {
-    struct Case { const char* code; const char* species; const char* group; int key; };
+    struct Case { const char* code; Species species; const char* group; int key; };
     const Case cases[] = {
-        {"taurina", "cao", "aminoacidos_ne", 9999},
-        {"taurina", "gato", "aminoacidos", 8090},
-        {"ornitina", "cao", "aminoacidos_ne", 9101},
-        {"arginina", "cao", "aminoacidos", 8076},
-        {"calcio", "gato", "minerais", 5020},
+        {"taurina", Species::Cao, "aminoacidos_ne", 9999},
+        {"taurina", Species::Gato, "aminoacidos", 8090},
+        {"ornitina", Species::Cao, "aminoacidos_ne", 9101},
+        {"arginina", Species::Cao, "aminoacidos", 8076},
+        {"calcio", Species::Gato, "minerais", 5020},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.code) + " " + c.species);
+        SCOPED_TRACE(std::string(c.code) + " " + std::string(speciesCode(c.species)));
         EXPECT_EQ(filteredGroup(c.code, c.species), c.group);
         EXPECT_EQ(filteredSortKey(c.code, c.species), c.key);
     }
@@ -92,15 +94,15 @@ TEST(DisplayOrder, TaurineIsANonEssentialAminoAcidOnlyInADogsFilteredTable) {
     // A dog's non-essential amino acid table: catalog order, taurina last.
     std::vector<std::string_view> dogTable;
     for (const auto& nutrient : nutrientCatalog()) {
-        if (filteredGroup(nutrient.code, "cao") == "aminoacidos_ne") dogTable.push_back(nutrient.code);
+        if (filteredGroup(nutrient.code, Species::Cao) == "aminoacidos_ne") dogTable.push_back(nutrient.code);
     }
     std::sort(dogTable.begin(), dogTable.end(),
-              [](auto a, auto b) { return filteredSortKey(a, "cao") < filteredSortKey(b, "cao"); });
+              [](auto a, auto b) { return filteredSortKey(a, Species::Cao) < filteredSortKey(b, Species::Cao); });
     const std::vector<std::string> expected = {"alanina", "asparagina", "ac_aspartico", "cisteina",
                                                "ac_glutamico", "glutamina", "glicina", "prolina",
                                                "hidroxiprolina", "serina", "ornitina", "taurina"};
     EXPECT_EQ(texts(dogTable), expected);
-    EXPECT_THROW(filteredSortKey("xyz", "cao"), UnknownNutrientError);
+    EXPECT_THROW(filteredSortKey("xyz", Species::Cao), UnknownNutrientError);
 }
 
 TEST(Groups, LabelsInDisplayOrder) {
@@ -205,12 +207,7 @@ TEST(BasisFactor, BringsAValueToPer100g) {
     }
     for (const auto portion : {std::optional<double>(), std::optional<double>(0), std::optional<double>(-10),
                                std::optional<double>(notANumber), std::optional<double>(infinity)}) {
-        try {
-            basisFactor("porcao", portion);
-            ADD_FAILURE() << "no error";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), "Informe o peso da porção em gramas.");
-        }
+        EXPECT_EQ(errorOf([&] { basisFactor("porcao", portion); }), "Informe o peso da porção em gramas.");
     }
 }
 
@@ -273,12 +270,7 @@ TEST(ConvertEntered, RefusesBadValuesUnitsAndPortionsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            convertEntered(c.code, c.value, c.unit, c.basis, c.portion);
-            ADD_FAILURE() << "no error";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(errorOf([&] { convertEntered(c.code, c.value, c.unit, c.basis, c.portion); }), c.message);
     }
     EXPECT_THROW(convertEntered("xyz", 1, "g"), UnknownNutrientError);
 }

@@ -6,8 +6,10 @@
 
 #include "pradelo/engine/companion.hpp"
 #include "pradelo/engine/errors.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -50,47 +52,40 @@ OwnerRegistration checkin(std::string energy, std::string appetite, std::string 
     return r;
 }
 
-std::string errorOf(auto&& call) {
-    try {
-        call();
-    } catch (const CalculationInputError& error) {
-        return error.what();
-    }
-    return "";
-}
-
 TEST(DangerSigns, ReasonsOfOneWindow) {
     struct Case {
         const char* name;
-        const char* species;
+        Species species;
         std::vector<OwnerRegistration> registrations;
         Reasons alert;
         Reasons attention;
     };
     const std::vector<Case> cases{
-        {"one vomit", "cao", {vomit(1)}, {}, {}},
-        {"two vomits", "cao", {vomit(1), vomit(1)}, {}, {"Vômito 2 vezes em 24 horas"}},
-        {"counts are clamped to 1..10, missing is 1", "cao", {vomit(25), vomit(0)}, {"Vômito 11 vezes em 24 horas"}, {}},
-        {"vomit with blood", "cao", {vomit(1, true)}, {"Vômito com sangue"}, {}},
-        {"liquid stool with blood", "cao", {stool(6, true)}, {"Fezes líquidas com sangue"}, {"Fezes líquidas"}},
-        {"blood in a formed stool", "cao", {stool(2, true)}, {}, {"Sangue nas fezes"}},
-        {"three liquid stools", "cao", {stool(6), stool(7), stool(6)}, {"Fezes líquidas 3 vezes em 24 horas"}, {}},
-        {"soft stools", "cao", {stool(5), stool(5), stool(std::nullopt)}, {}, {"Fezes moles 2 vezes em 24 horas"}},
-        {"worms", "cao", {stool(3, false, true)}, {}, {"Vermes nas fezes"}},
-        {"cat that did not eat", "gato", {checkin("normal", "nao_comeu")}, {}, {"Gato sem comer: avise a clínica hoje"}},
-        {"dog that did not eat", "cao", {answer("apetite", "nao_comeu")}, {}, {"Não comeu"}},
+        {"one vomit", Species::Cao, {vomit(1)}, {}, {}},
+        {"two vomits", Species::Cao, {vomit(1), vomit(1)}, {}, {"Vômito 2 vezes em 24 horas"}},
+        {"counts are clamped to 1..10, missing is 1", Species::Cao, {vomit(25), vomit(0)},
+         {"Vômito 11 vezes em 24 horas"}, {}},
+        {"vomit with blood", Species::Cao, {vomit(1, true)}, {"Vômito com sangue"}, {}},
+        {"liquid stool with blood", Species::Cao, {stool(6, true)}, {"Fezes líquidas com sangue"}, {"Fezes líquidas"}},
+        {"blood in a formed stool", Species::Cao, {stool(2, true)}, {}, {"Sangue nas fezes"}},
+        {"three liquid stools", Species::Cao, {stool(6), stool(7), stool(6)}, {"Fezes líquidas 3 vezes em 24 horas"}, {}},
+        {"soft stools", Species::Cao, {stool(5), stool(5), stool(std::nullopt)}, {}, {"Fezes moles 2 vezes em 24 horas"}},
+        {"worms", Species::Cao, {stool(3, false, true)}, {}, {"Vermes nas fezes"}},
+        {"cat that did not eat", Species::Gato, {checkin("normal", "nao_comeu")}, {},
+         {"Gato sem comer: avise a clínica hoje"}},
+        {"dog that did not eat", Species::Cao, {answer("apetite", "nao_comeu")}, {}, {"Não comeu"}},
         {"not eating and vomiting",
-         "cao",
+         Species::Cao,
          {answer("apetite", "nao_comeu"), vomit(1)},
          {"Não comeu e está vomitando ou muito quieto"},
          {"Não comeu"}},
         {"very quiet and vomiting",
-         "cao",
+         Species::Cao,
          {answer("energia", "muito_quieto"), vomit(1)},
          {"Muito quieto e vomitando"},
          {"Muito quieto"}},
-        {"intense itch", "cao", {answer("coceira", "intensa"), answer("coceira", "leve")}, {}, {"Coceira intensa"}},
-        {"a weight says nothing", "cao", {answer("peso", "")}, {}, {}},
+        {"intense itch", Species::Cao, {answer("coceira", "intensa"), answer("coceira", "leve")}, {}, {"Coceira intensa"}},
+        {"a weight says nothing", Species::Cao, {answer("peso", "")}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,11 +145,11 @@ TEST(RegistrationLevel, ComparesTheWindowWithAndWithoutTheNewOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto level = registrationLevel("gato", c.registration, c.earlier);
+        const auto level = registrationLevel(Species::Gato, c.registration, c.earlier);
         EXPECT_EQ(level.level, c.level);
         EXPECT_EQ(level.reasons, c.reasons);
     }
-    EXPECT_EQ(errorOf([] { registrationLevel("cao", vomit(1, false, "ontem"), {}); }),
+    EXPECT_EQ(errorOf([] { registrationLevel(Species::Cao, vomit(1, false, "ontem"), {}); }),
               "Data inválida (registro): ontem");
 }
 

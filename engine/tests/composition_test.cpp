@@ -4,20 +4,12 @@
 
 #include "pradelo/engine/composition.hpp"
 #include "pradelo/engine/errors.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
-
-std::size_t at(std::string_view code) { return lookupNutrient(code).index; }
-
-Food food(std::string id, std::initializer_list<std::pair<std::string_view, double>> amounts, std::string name = "") {
-    Food f;
-    f.id = id;
-    f.name = name.empty() ? id : name;
-    for (const auto& [code, amount] : amounts) f.per100g[at(code)] = amount;
-    return f;
-}
 
 FoodMap foodMap(std::initializer_list<Food> foods) {
     FoodMap map;
@@ -28,7 +20,7 @@ FoodMap foodMap(std::initializer_list<Food> foods) {
 PatientInput patient(std::string id = "p1") {
     PatientInput p;
     p.id = std::move(id);
-    p.species = "cao";
+    p.species = Species::Cao;
     p.lifeStage = "adulto";
     p.currentWeightKg = 10;
     return p;
@@ -91,19 +83,10 @@ TEST(Compose, RefusalsAndMissingFoods) {
     EXPECT_EQ(withMissing.missingFoods, std::vector<std::string>{"sumiu"});
     EXPECT_EQ(withMissing.totalGrams, 50);
 
-    try {
-        compose(patient(), menu({{"frango", -5, ""}}), foods);
-        FAIL();
-    } catch (const CalculationInputError& error) {
-        EXPECT_STREQ(error.what(), "Quantidade inválida para o alimento frango: -5 g.");
-    }
+    EXPECT_EQ(errorOf([&] { compose(patient(), menu({{"frango", -5, ""}}), foods); }),
+              "Quantidade inválida para o alimento frango: -5 g.");
     EXPECT_THROW(compose(patient(), menu({{"frango", NAN, ""}}), foods), CalculationInputError);
-    try {
-        compose(patient("p1"), menu({}, "p2"), foods);
-        FAIL();
-    } catch (const PatientMismatchError& error) {
-        EXPECT_STREQ(error.what(), "Cardápio do paciente p2 usado no cálculo do paciente p1");
-    }
+    EXPECT_EQ(errorOf([&] { compose(patient("p1"), menu({}, "p2"), foods); }), "Cardápio do paciente p2 usado no cálculo do paciente p1");
     Food strange = food("estranho", {{"proteina", 1}});
     strange.unknownNutrientCode = "vitamina_z";
     const auto withStrange = foodMap({chicken, strange});
@@ -139,12 +122,7 @@ TEST(DailyPortion, ScalesToTheTargetOrToAFixedWeight) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.message);
-        try {
-            k.call();
-            ADD_FAILURE() << "accepted";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), k.message);
-        }
+        EXPECT_EQ(errorOf([&] { k.call(); }), k.message);
     }
 }
 
@@ -202,19 +180,14 @@ TEST(CarbohydrateByDifference, NamesWhatIsMissing) {
 
 TEST(Water, NeedAndWhatToOffer) {
     EXPECT_DOUBLE_EQ(waterNeedByWeight(10), 600);
-    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, "gato"), 520);
-    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, "cao"), 600);
-    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, "cao", 2), 800);
+    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, Species::Gato), 520);
+    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, Species::Cao), 600);
+    EXPECT_DOUBLE_EQ(waterNeedByEnergy(400, Species::Cao, 2), 800);
     EXPECT_EQ(waterToOffer(600, 450), 150);
     EXPECT_EQ(waterToOffer(600, 700), 0);
     EXPECT_EQ(waterToOffer(std::nullopt, 700), std::nullopt);
     EXPECT_EQ(waterToOffer(600, -1), std::nullopt);
-    try {
-        waterNeedByWeight(10, 0);
-        FAIL();
-    } catch (const CalculationInputError& error) {
-        EXPECT_STREQ(error.what(), "ml por kg deve ser um número maior que zero (recebido: 0).");
-    }
+    EXPECT_EQ(errorOf([&] { waterNeedByWeight(10, 0); }), "ml por kg deve ser um número maior que zero (recebido: 0).");
 }
 
 TEST(OilVolume, OnlyForPouredOils) {

@@ -9,8 +9,10 @@
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/neonate.hpp"
 #include "pradelo/engine/weight_goal.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -18,28 +20,32 @@ namespace {
 // record adds.
 class Patient {
 public:
-    Patient(std::string species, std::string lifeStage, double kg) {
+    Patient(std::optional<Species> species, std::string lifeStage, double kg) {
         input_.id = "p1";
-        input_.species = std::move(species);
+        input_.species = species;
         input_.lifeStage = std::move(lifeStage);
         input_.currentWeightKg = kg;
     }
-    Patient castrated() const { return with([](PatientInput& p) { p.condition = "castrado"; }); }
-    Patient obese() const { return with([](PatientInput& p) { p.condition = "obeso"; }); }
-    Patient exotic() const { return with([](PatientInput& p) { p.condition = "exotico"; }); }
+    Patient castrated() const { return with([](PatientInput& p) { p.condition = Condition::Castrado; }); }
+    Patient obese() const { return with([](PatientInput& p) { p.condition = Condition::Obeso; }); }
+    Patient exotic() const { return with([](PatientInput& p) { p.condition = Condition::Exotico; }); }
     Patient pregnant(double week) const {
-        return with([&](PatientInput& p) { p.condition = "gestante"; p.pregnantWeek = week; });
+        return with([&](PatientInput& p) { p.condition = Condition::Gestante; p.pregnantWeek = week; });
     }
-    Patient pregnantWithoutWeek() const { return with([](PatientInput& p) { p.condition = "gestante"; }); }
+    Patient pregnantWithoutWeek() const { return with([](PatientInput& p) { p.condition = Condition::Gestante; }); }
     Patient nursing(double week, double litter) const {
-        return with([&](PatientInput& p) { p.condition = "lactante"; p.lactationWeek = week; p.litterSize = litter; });
+        return with([&](PatientInput& p) {
+            p.condition = Condition::Lactante;
+            p.lactationWeek = week;
+            p.litterSize = litter;
+        });
     }
-    Patient nursingWithoutData() const { return with([](PatientInput& p) { p.condition = "lactante"; }); }
+    Patient nursingWithoutData() const { return with([](PatientInput& p) { p.condition = Condition::Lactante; }); }
     Patient activity(double factor) const { return with([&](PatientInput& p) { p.activityFactor = factor; }); }
     Patient ideal(double kg) const { return with([&](PatientInput& p) { p.idealWeightKg = kg; }); }
     Patient days(double age) const { return with([&](PatientInput& p) { p.ageDays = age; }); }
     Patient months(double age) const { return with([&](PatientInput& p) { p.ageMonths = age; }); }
-    Patient size(const char* breedSize) const { return with([&](PatientInput& p) { p.breedSize = breedSize; }); }
+    Patient size(BreedSize breedSize) const { return with([&](PatientInput& p) { p.breedSize = breedSize; }); }
     Patient id(const char* patientId) const { return with([&](PatientInput& p) { p.id = patientId; }); }
     operator PatientInput() const { return input_; }  // NOLINT: reads like the record it builds
 
@@ -53,20 +59,10 @@ private:
     PatientInput input_;
 };
 
-Patient dog(double kg) { return {"cao", "adulto", kg}; }
-Patient cat(double kg) { return {"gato", "adulto", kg}; }
-Patient puppy(double kg) { return {"cao", "filhote", kg}; }
-Patient kitten(double kg) { return {"gato", "filhote", kg}; }
-
-template <typename Call>
-std::string errorOf(Call call) {
-    try {
-        call();
-    } catch (const CalculationInputError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+Patient dog(double kg) { return {Species::Cao, "adulto", kg}; }
+Patient cat(double kg) { return {Species::Gato, "adulto", kg}; }
+Patient puppy(double kg) { return {Species::Cao, "filhote", kg}; }
+Patient kitten(double kg) { return {Species::Gato, "filhote", kg}; }
 
 const std::string noDefaultFactor =
     "Esta situação não tem fator padrão (exótico ou filhote sem idade). Informe o fator energético.";
@@ -125,16 +121,16 @@ TEST(MaintenanceEnergy, FollowsTheSituationRules) {
         {"puppy of 55 days with adult weight", puppy(1.2).days(55).ideal(10), 260.84,
          "Desmame, 4 a 8 semanas (aula Filhotes, Prof. Velmo: 3 a 3,5 × NER; usado o meio da faixa)", "atual", 1.2},
         // Growth.
-        {"large puppy of 5 months, no adult weight", puppy(15).days(152).months(4).size("grande"), 1585.37,
+        {"large puppy of 5 months, no adult weight", puppy(15).days(152).months(4).size(BreedSize::Grande), 1585.37,
          "Crescimento sem peso adulto (porte grande/gigante): 1,6 × 130 × P^0,75 (FEDIAF 2014)", "atual", 15},
-        {"small puppy of 11 months", puppy(15).days(335).months(11).size("pequena"), 1189.03,
+        {"small puppy of 11 months", puppy(15).days(335).months(11).size(BreedSize::Pequena), 1189.03,
          "Crescimento sem peso adulto (porte pequeno/médio): 1,2 × 130 × P^0,75 (FEDIAF 2014)", "atual", 15},
         {"puppy of 56 days without size", puppy(3).days(56).months(1), 592.67,
          "Crescimento sem peso adulto (porte não informado: tabela de pequeno/médio): 2 × 130 × P^0,75 (FEDIAF 2014)",
          "atual", 3},
-        {"large puppy at 20 months leaves growth", puppy(15).days(609).months(20).size("grande"), 1067.08,
+        {"large puppy at 20 months leaves growth", puppy(15).days(609).months(20).size(BreedSize::Grande), 1067.08,
          "Literatura clínica (NER × 2,0)", "atual", 15},
-        {"small puppy at 12 months leaves growth", puppy(15).days(366).months(12).size("pequena"), 1067.08,
+        {"small puppy at 12 months leaves growth", puppy(15).days(366).months(12).size(BreedSize::Pequena), 1067.08,
          "Literatura clínica (NER × 2,0)", "atual", 15},
         {"puppy at exactly 1.2 × its adult weight", puppy(5.4).days(200).months(6).ideal(4.5), 371.42,
          "Crescimento com peso adulto: 130 × P^0,75 × 3,2 × [e^(−0,87p) − 0,1]; P = 5,4 kg (peso atual), "
@@ -178,7 +174,7 @@ TEST(MaintenanceEnergy, FollowsTheSituationRules) {
          "Gato exótico: 100 × peso^0,67 (sistema antigo)", "atual", 6},
         {"obese puppy too young to grow", puppy(10).obese().days(40).ideal(8), 332.98,
          "Perda de peso: NER do peso ideal × 1,0", "ideal", 8},
-        {"large puppy at 20 months with age in days only", puppy(15).days(609).size("grande"), 1067.08,
+        {"large puppy at 20 months with age in days only", puppy(15).days(609).size(BreedSize::Grande), 1067.08,
          "Literatura clínica (NER × 2,0)", "atual", 15},
         {"puppy with age in months only", puppy(5).months(1), 702.18, "Literatura clínica (NER × 3,0)", "atual", 5},
     };
@@ -237,8 +233,7 @@ TEST(MaintenanceEnergy, RefusesWhatNoRuleCovers) {
         {"current weight of zero", dog(0), "Peso atual deve ser um número maior que zero (recebido: 0)."},
         {"negative activity factor", dog(10).castrated().activity(-5),
          "Fator energia deve ser um número maior que zero (recebido: -5)."},
-        {"unknown species", Patient("coelho", "adulto", 2),
-         "Espécie deve ser \"cao\" ou \"gato\" (recebido: coelho)."},
+        {"no species", Patient(std::nullopt, "adulto", 2), "Espécie não informada para este paciente."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,20 +328,19 @@ TEST(SuggestedLegacyFactor, PrefersTheActivityFactorWhereItApplies) {
 
 TEST(ActivityFactors, ListEachSpeciesInPickerOrder) {
     std::vector<std::string> dogIds;
-    for (const auto& row : activityFactors("cao")) dogIds.emplace_back(row.id);
+    for (const auto& row : activityFactors(Species::Cao)) dogIds.emplace_back(row.id);
     EXPECT_EQ(dogIds, (std::vector<std::string>{"pouca", "moderada-baixo", "moderada-alto", "muita",
                                                 "propenso-obesidade", "idade-1-2", "idade-3-7", "senior",
                                                 "dogue-alemao", "terra-nova"}));
-    const auto& hardWork = activityFactors("cao")[3];
+    const auto& hardWork = activityFactors(Species::Cao)[3];
     EXPECT_EQ(hardWork.value, 160);  // the middle of the range the label names
     EXPECT_EQ(hardWork.label, "Muita atividade (3–6 h/dia, cães de trabalho): 150 a 175");
 
-    const auto catRows = activityFactors("gato");
+    const auto catRows = activityFactors(Species::Gato);
     ASSERT_EQ(catRows.size(), 3u);
     EXPECT_EQ(catRows[1].id, "castrado-interno");
     EXPECT_EQ(catRows[1].value, 55);
     EXPECT_EQ(catRows[1].label, "Castrado ou vive em ambiente interno: 52 a 75");
-    EXPECT_EQ(errorOf([] { activityFactors("coelho"); }), "Espécie deve ser \"cao\" ou \"gato\" (recebido: coelho).");
 }
 
 TEST(NeonateEnergy, PicksTheBandOfTheDay) {

@@ -4,20 +4,12 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/evaluation.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
-
-std::size_t at(std::string_view code) { return lookupNutrient(code).index; }
-
-Food food(std::string id, std::initializer_list<std::pair<std::string_view, double>> amounts) {
-    Food f;
-    f.id = id;
-    f.name = id;
-    for (const auto& [code, amount] : amounts) f.per100g[at(code)] = amount;
-    return f;
-}
 
 Composition composeMenu(std::initializer_list<std::pair<Food, double>> items) {
     FoodMap foods;
@@ -179,24 +171,25 @@ TEST(DailyShortfall, FaltaPassaOrNothing) {
 
 TEST(RatioTargets, CalciumPhosphorusBySpeciesAndStage) {
     struct Case {
-        const char* species;
+        Species species;
         std::optional<std::string_view> stage;
         double ratio;
         std::string_view status;
     };
     const Case cases[] = {
-        {"cao", "filhote", 1.55, "ok"},        {"gato", "filhote", 1.55, "alta"},   {"gato", "neonato", 1.5, "ok"},
-        {"cao", "adulto", 2.0000000001, "ok"}, {"cao", std::nullopt, 2.01, "alta"}, {"gato", "idoso", 0.99, "baixa"},
+        {Species::Cao, "filhote", 1.55, "ok"},        {Species::Gato, "filhote", 1.55, "alta"},
+        {Species::Gato, "neonato", 1.5, "ok"},        {Species::Cao, "adulto", 2.0000000001, "ok"},
+        {Species::Cao, std::nullopt, 2.01, "alta"},   {Species::Gato, "idoso", 0.99, "baixa"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.species) + " " + std::to_string(c.ratio));
+        SCOPED_TRACE(std::string(speciesCode(c.species)) + " " + std::to_string(c.ratio));
         const auto targets = ratioTargets(c.species, c.stage);
         EXPECT_EQ(targets[0].key, "calcio_fosforo");
         EXPECT_EQ(ratioStatus(c.ratio, targets[0]), c.status);
     }
-    EXPECT_EQ(ratioTargets("gato", std::nullopt)[1].min, 3);
-    EXPECT_EQ(ratioTargets("cao", std::nullopt)[1].min, 1.5);
-    EXPECT_TRUE(ratioTargets("cao", std::nullopt)[3].suggestion);
+    EXPECT_EQ(ratioTargets(Species::Gato, std::nullopt)[1].min, 3);
+    EXPECT_EQ(ratioTargets(Species::Cao, std::nullopt)[1].min, 1.5);
+    EXPECT_TRUE(ratioTargets(Species::Cao, std::nullopt)[3].suggestion);
 }
 
 TEST(CalciumPhosphorusCheck, RatioStatusAndCalciumForTheTarget) {

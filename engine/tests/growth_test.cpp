@@ -5,22 +5,14 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/growth.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
 const GrowthCurve& curve(std::string_view key) { return *findGrowthCurve(key); }
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const CalculationInputError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace
 
@@ -53,11 +45,11 @@ TEST(GrowthCurves, TwelveCurvesHoldEveryWeekAndTheirAnchors) {
 }
 
 TEST(GrowthCurves, CurveLookupAndAdultClass) {
-    EXPECT_EQ(curveFor("cao", "macho", 3)->key, "cao_m_3");
-    EXPECT_EQ(curveFor("cao", "", 3)->key, "cao_f_3");
-    EXPECT_EQ(curveFor("cao", "macho", std::nullopt), nullptr);
-    EXPECT_EQ(curveFor("gato", "macho", std::nullopt)->key, "gato_m");
-    EXPECT_EQ(curveFor("gato", "femea", 4)->key, "gato_f");
+    EXPECT_EQ(curveFor(Species::Cao, "macho", 3)->key, "cao_m_3");
+    EXPECT_EQ(curveFor(Species::Cao, "", 3)->key, "cao_f_3");
+    EXPECT_EQ(curveFor(Species::Cao, "macho", std::nullopt), nullptr);
+    EXPECT_EQ(curveFor(Species::Gato, "macho", std::nullopt)->key, "gato_m");
+    EXPECT_EQ(curveFor(Species::Gato, "femea", 4)->key, "gato_f");
 
     struct Case { double kg; std::optional<int> adultClass; };
     const Case cases[] = {{6.5, 2}, {40, 5}, {40.1, std::nullopt}, {0, std::nullopt}, {-3, std::nullopt},
@@ -185,21 +177,25 @@ TEST(PlausibleWeight, ReadsTypedGrams) {
 }
 
 TEST(BodyFat, FormulasAndRefusals) {
-    const auto female = bodyFat({"p1", "cao", "femea", 20, 40, std::nullopt});
+    const auto female = bodyFat({"p1", Species::Cao, "femea", 20, 40, std::nullopt});
     EXPECT_NEAR(female.bodyFatPct, 6.8, 1e-9);
     EXPECT_EQ(female.formula, "Cão fêmea: \u22121,4 × MP + 0,77 × CP + 4");
-    EXPECT_NEAR(bodyFat({"p1", "cao", "macho", 20, 40, std::nullopt}).bodyFatPct, 8.2, 1e-9);
-    const auto cat = bodyFat({"p1", "gato", "", 12, std::nullopt, 35});
+    EXPECT_NEAR(bodyFat({"p1", Species::Cao, "macho", 20, 40, std::nullopt}).bodyFatPct, 8.2, 1e-9);
+    const auto cat = bodyFat({"p1", Species::Gato, "", 12, std::nullopt, 35});
     EXPECT_NEAR(cat.bodyFatPct, ((35 / 0.7062) - 12) / 0.9156 - 12, 1e-12);
 
     struct Case { BodyMeasurements m; const char* message; };
     const Case cases[] = {
-        {{"p1", "cao", "femea", std::nullopt, 40, std::nullopt}, "Informe a medida do calcâneo ao ligamento patelar (cm)."},
-        {{"p1", "cao", "femea", 20, 0, std::nullopt}, "Informe a circunferência pélvica (cm)."},
-        {{"p1", "gato", "", 12, std::nullopt, std::nullopt}, "Informe a circunferência torácica (cm)."},
-        {{"p1", "cao", "", 20, 40, std::nullopt}, "Para cães, a fórmula depende do sexo. Informe o sexo do paciente."},
-        {{"p1", "cao", "femea", 30, 40, std::nullopt}, "O resultado (-7.2%) está fora do possível. Confira as medidas."},
-        {{"p1", "cao", "femea", 10, 120, std::nullopt}, "O resultado (82.4%) está fora do possível. Confira as medidas."},
+        {{"p1", Species::Cao, "femea", std::nullopt, 40, std::nullopt},
+         "Informe a medida do calcâneo ao ligamento patelar (cm)."},
+        {{"p1", Species::Cao, "femea", 20, 0, std::nullopt}, "Informe a circunferência pélvica (cm)."},
+        {{"p1", Species::Gato, "", 12, std::nullopt, std::nullopt}, "Informe a circunferência torácica (cm)."},
+        {{"p1", Species::Cao, "", 20, 40, std::nullopt},
+         "Para cães, a fórmula depende do sexo. Informe o sexo do paciente."},
+        {{"p1", Species::Cao, "femea", 30, 40, std::nullopt},
+         "O resultado (-7.2%) está fora do possível. Confira as medidas."},
+        {{"p1", Species::Cao, "femea", 10, 120, std::nullopt},
+         "O resultado (82.4%) está fora do possível. Confira as medidas."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

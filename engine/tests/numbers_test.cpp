@@ -5,8 +5,10 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/numbers.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 TEST(NumberToText, MatchesJavaScriptStringForm) {
     const double infinity = std::numeric_limits<double>::infinity();
@@ -69,12 +71,7 @@ TEST(RequirePositive, RefusesAnythingButFinitePositiveNumbers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        try {
-            requirePositive(c.value, "Peso");
-            ADD_FAILURE() << "accepted";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(errorOf([&] { requirePositive(c.value, "Peso"); }), c.message);
     }
 }
 

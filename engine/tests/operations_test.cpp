@@ -36,6 +36,18 @@ TEST(Operations, SharedCaseTable) {
     }
 }
 
+TEST(Operations, StandardOrEmptyConditionReadsAsNone) {
+    const Json patient = {{"id", "p1"}, {"species", "cao"}, {"lifeStage", "adulto"}, {"currentWeightKg", 10}};
+    const Json expected = api::call("maintenanceEnergy", {{"patient", patient}});
+    ASSERT_FALSE(expected.contains("error"));
+    for (const char* condition : {"padrao", ""}) {
+        SCOPED_TRACE(condition);
+        Json withCondition = patient;
+        withCondition["condition"] = condition;
+        EXPECT_EQ(api::call("maintenanceEnergy", {{"patient", withCondition}}), expected);
+    }
+}
+
 TEST(Operations, TextBoundaryRefusesMalformedJson) {
     for (const char* text : {"", "{", "{\"weightKg\": 10,}", "nul"}) {
         SCOPED_TRACE(text);

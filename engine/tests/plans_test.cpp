@@ -4,22 +4,12 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/plans.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const CalculationInputError& e) {
-        return e.what();
-    } catch (const PatientMismatchError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 PlanMenuInput menu(std::string id, double kcal, double grams) {
     return PlanMenuInput{std::move(id), "p1", kcal, grams, 2, std::nullopt, std::nullopt, std::nullopt};

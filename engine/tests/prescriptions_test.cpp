@@ -6,19 +6,12 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/prescriptions.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
-
-std::string errorOf(auto&& call) {
-    try {
-        call();
-    } catch (const CalculationInputError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 TEST(DoseByWeight, RangeAndSuggestion) {
     const auto range = doseByWeight(2, 4, 12.5);

@@ -2,12 +2,12 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/protocols.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
-
-std::size_t at(std::string_view code) { return lookupNutrient(code).index; }
 
 const Protocol& protocol(std::string_view code) {
     const auto* found = findProtocol(code);
@@ -22,39 +22,6 @@ const ProtocolTarget* targetOf(const Protocol& p, std::string_view code) {
     return nullptr;
 }
 
-NutrientCheck check(std::string_view code, double value, std::optional<double> min, CheckStatus status = CheckStatus::Adequado) {
-    const auto& n = lookupNutrient(code);
-    NutrientCheck c;
-    c.code = n.code;
-    c.name = n.name;
-    c.unit = n.unit;
-    c.index = n.index;
-    c.valuePer1000kcal = value;
-    c.status = status;
-    c.min = min;
-    return c;
-}
-
-Composition composition(std::initializer_list<std::pair<std::string_view, double>> totals, double energy = 1000,
-                        double grams = 1000) {
-    Composition c;
-    c.patientId = "p1";
-    c.totalGrams = grams;
-    c.energyKcal = energy;
-    for (const auto& [code, value] : totals) {
-        c.totals[at(code)] = value;
-        c.per1000kcal[at(code)] = value * 1000 / energy;
-    }
-    c.dryMatterGrams = grams - c.totals[at("umidade")].value_or(0);
-    return c;
-}
-
-Evaluation evaluation(std::vector<NutrientCheck> checks, std::string patientId = "p1") {
-    Evaluation e;
-    e.patientId = std::move(patientId);
-    e.checks = std::move(checks);
-    return e;
-}
 
 }  // namespace
 
@@ -197,7 +164,7 @@ TEST(ProtocolEvaluation, RowsFollowTheProtocolAndIndicatorsTheComposition) {
                                    {"gordura_total", 40}, {"ag_caprilico", 8}, {"sodio", 450}});
     const auto result = protocolEvaluation(protocol("cardio_c"),
                                            evaluation({check("sodio", 410, 200), check("calcio", 150, 100),
-                                                       check("cobre", 0, 1.5, CheckStatus::SemDado), check("iodo", 5, std::nullopt)}),
+                                                       check("cobre", 0, 1.5, std::nullopt, CheckStatus::SemDado), check("iodo", 5, std::nullopt)}),
                                            comp, {"calcio"});
     ASSERT_EQ(result.nutrients.size(), 4u);
     // Protocol order: calcio, cobre, iodo, then the stage's sodium.

@@ -5,56 +5,21 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/supplementation.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
-std::size_t at(std::string_view code) { return lookupNutrient(code).index; }
-
-Composition composition(std::initializer_list<std::pair<std::string_view, double>> totals, double energy, double grams = 1000) {
-    Composition c;
-    c.patientId = "p1";
-    c.totalGrams = grams;
-    c.energyKcal = energy;
-    for (const auto& [code, value] : totals) {
-        c.totals[at(code)] = value;
-        if (energy > 0) c.per1000kcal[at(code)] = value * 1000 / energy;
-    }
-    c.dryMatterGrams = grams - c.totals[at("umidade")].value_or(0);
-    return c;
-}
-
 Food food(std::initializer_list<std::pair<std::string_view, double>> amounts) {
     Food f;
     f.id = "f";
     for (const auto& [code, value] : amounts) f.per100g[at(code)] = value;
     return f;
-}
-
-NutrientCheck check(std::string_view code, double value, std::optional<double> min, std::optional<double> max = {},
-                    CheckStatus status = CheckStatus::Abaixo) {
-    const auto& n = lookupNutrient(code);
-    NutrientCheck c;
-    c.code = n.code;
-    c.name = n.name;
-    c.unit = n.unit;
-    c.index = n.index;
-    c.valuePer1000kcal = value;
-    c.status = status;
-    c.min = min;
-    c.max = max;
-    return c;
-}
-
-Evaluation evaluation(std::vector<NutrientCheck> checks) {
-    Evaluation e;
-    e.patientId = "p1";
-    e.checks = std::move(checks);
-    return e;
 }
 
 const DailyNutrientRow& row(const DailyNutrientTable& table, std::string_view code) {
@@ -182,7 +147,7 @@ TEST(Scaling, GramRounding) {
 
 TEST(RecipeLabel, GuaranteesPerKilogram) {
     RecipeLabelOptions options;
-    options.species = "cao";
+    options.species = Species::Cao;
     options.lifeStage = "adulto";
     options.items = {{"carne", 250, "Carne moída"}, {"arroz", 750, "Arroz"}};
     options.feedingWeights = {10};

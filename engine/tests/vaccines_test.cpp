@@ -6,8 +6,10 @@
 
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/vaccines.hpp"
+#include "support.hpp"
 
 using namespace pradelo::engine;
+using namespace pradelo::engine::test;
 
 namespace {
 
@@ -115,12 +117,7 @@ TEST(VaccineStatus, RefusesBadInput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const std::vector<VaccineApplication> list{c.application};
-        try {
-            vaccineStatus(c.patient, list, c.today);
-            ADD_FAILURE() << "expected an error";
-        } catch (const CalculationInputError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(errorOf([&] { vaccineStatus(c.patient, list, c.today); }), c.message);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "http/cors.hpp"
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
+#include "records/patient_files.hpp"
 #include "procedures/areas.hpp"
 #include "rest/rest_handler.hpp"
 #include "rest/schema_registry.hpp"
@@ -104,7 +105,11 @@ int serve(Settings settings) {
     }();
     procedures::ProcedureRegistry procedures;
     procedures::addAllProcedures(procedures, {authConfig.rateWindow});
+    const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
+    rest::WriteHooks writeHooks;
+    records::addPatientFileHooks(writeHooks, files.objectFiles());
     rest::RestOptions restOptions;
+    restOptions.hooks = &writeHooks;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {
         auto connection = pool.lease();
         return !connection->query("SELECT 1 FROM auth_factors WHERE user_id = ? AND status = 'verified'", {caller.userId}).empty();
@@ -135,7 +140,6 @@ int serve(Settings settings) {
                                                    return rest::handleRest(request, caller, database, schema, restOptions);
                                                }),
                                                origins));
-    const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     router.prefix("/storage/v1/", http::withCors(retryWhenBusy(
                                       [&, signedIn = withCaller([&](const http::Request& request, const auth::Caller& caller,
                                                                     db::Database& database) {

@@ -1,5 +1,5 @@
 // Silent reports of unexpected failures to the server, so its operators learn of them.
-import { backend } from '../backend/client';
+import { rpc } from '../backend/rpc';
 import { readLocal } from '../platform/storage';
 import { appVersion } from '../version';
 import { redactPath, redactReportMessage, redactText } from './redact';
@@ -102,7 +102,7 @@ export function createReporter(send: ReportSender, page: ReportPage = browserPag
 }
 
 // Resolving the request builder is what sends it; its answer is of no interest here.
-const sendToBackend: ReportSender = (report) => Promise.resolve(backend().rpc('report_client_error', { p: report }));
+const sendToBackend: ReportSender = (report) => Promise.resolve(rpc('report_client_error', { p: report }));
 
 /** Reports an unexpected failure; never throws, never waits, at most once per kind and message per page load. */
 export const reportClientError: Reporter = createReporter(sendToBackend);

@@ -1,6 +1,6 @@
 // Covers the screen when the server says this version is below the minimum it still serves.
 import { useEffect, useState } from 'react';
-import { backend } from '../backend/client';
+import { rpc } from '../backend/rpc';
 import { isDesktopHost } from '../host/bridge';
 import { updateFromGate } from '../host/updateFlow';
 import { translate as t } from '../i18n';
@@ -18,7 +18,7 @@ interface Verdict {
 
 async function askServer(): Promise<Verdict | null> {
   try {
-    const { data, error } = await backend().rpc('app_hello', { p_version: appVersion, p_channel: platformChannel() });
+    const { data, error } = await rpc('app_hello', { p_version: appVersion, p_channel: platformChannel() });
     if (error || typeof data !== 'object' || data === null) return null;
     const answer = data as { update?: unknown; min?: unknown };
     return { update: answer.update === true, minimum: typeof answer.min === 'string' && answer.min ? answer.min : null };

@@ -1,6 +1,6 @@
 // Feature flags of the signed-in user: asked once per user and page load, shared by every screen.
 import { useEffect, useState } from 'react';
-import { backend } from '../backend/client';
+import { rpc } from '../backend/rpc';
 import { useSession } from './SessionProvider';
 
 export interface Features {
@@ -27,7 +27,7 @@ export function readFeatures(answer: unknown): Features {
 function featuresOf(userId: string): Promise<Features> {
   let answer = answers.get(userId);
   if (!answer) {
-    answer = Promise.resolve(backend().rpc('my_features')).then(
+    answer = Promise.resolve(rpc('my_features')).then(
       ({ data, error }) => (error ? noFeatures : readFeatures(data)),
       () => noFeatures,
     );

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import { LanguageSelector, translate as t } from '../i18n';
 import { useSession } from '../session/SessionProvider';
 import { initials } from './initials';
-import { useRoute } from './router';
+import { useRoute } from '../routing/router';
 
 export function AccountCard() {
   const { session, fullName, clinic, signOut } = useSession();

@@ -11,7 +11,7 @@ import { DialogHost } from '../ui/dialogs';
 import { LeaveDialogHost } from '../ui/leaveGuard';
 import { Button } from '../ui/Button';
 import { OperatorFactorScreen } from './OperatorFactorScreen';
-import { useRoute } from './router';
+import { useRoute } from '../routing/router';
 
 // The clinic area loads after sign-in, so the sign-in screen comes up fast.
 const ShellLayout = lazy(() => import('./ShellLayout'));

@@ -9,9 +9,8 @@ import { useSession } from '../session/SessionProvider';
 import { VersionGate } from '../session/VersionGate';
 import { Loading } from '../ui/Loading';
 import { Placeholder } from './Placeholder';
-import { clinicRoutes, fallbackRoute, matchRoute } from './routes';
-import { navigate, useRoute } from './router';
-import { screenFor } from './screens';
+import { clinicRoutes, fallbackRoute, matchRoute, screenFor } from '../routing/routes';
+import { navigate, useRoute } from '../routing/router';
 import { SideMenu } from './SideMenu';
 import { bannerSlots } from './bannerSlots';
 import './shell.css';
@@ -35,7 +34,7 @@ function useResolvedRoute(operatorsOnly: boolean) {
 function CurrentScreen({ operatorsOnly }: { operatorsOnly: boolean }) {
   const { match } = useResolvedRoute(operatorsOnly);
   if (!match) return <Loading />;
-  const Screen = screenFor(match);
+  const Screen = screenFor(match.entry);
   if (!Screen) return <Placeholder screen={match.entry.screen} />;
   return (
     <Suspense fallback={<Loading />}>

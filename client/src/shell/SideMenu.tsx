@@ -8,7 +8,7 @@ import { buildDate, appVersion } from '../version';
 import { AccountCard } from './AccountCard';
 import { HelpLinks } from './HelpLinks';
 import { isActive, menuSections, type MenuEntry } from './navigation';
-import { useRoute } from './router';
+import { useRoute } from '../routing/router';
 import { useFollowupCount } from './useFollowupCount';
 
 function ClinicChoice() {

@@ -1,38 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { initials } from './initials';
 import { isActive, menuSections } from './navigation';
-import { clinicRoutes, matchRoute } from './routes';
 import { chooseTopLevel } from './topLevel';
-
-describe('route table', () => {
-  test.each([
-    ['/pacientes', '/pacientes', {}],
-    ['/pacientes/novo', '/pacientes/novo', {}],
-    ['/pacientes/abc', '/pacientes/:id', { id: 'abc' }],
-    ['/pacientes/abc/', '/pacientes/:id', { id: 'abc' }],
-    ['/pacientes/p1/prescricoes/imprimir-varias', '/pacientes/:id/prescricoes/imprimir-varias', { id: 'p1' }],
-    ['/pacientes/p1/prescricoes/r9/imprimir', '/pacientes/:id/prescricoes/:rxId/imprimir', { id: 'p1', rxId: 'r9' }],
-    ['/pacientes/p1/anamneses/comparar/a/b', '/pacientes/:id/anamneses/comparar/:antes/:depois', { id: 'p1', antes: 'a', depois: 'b' }],
-    ['/alimentos/envios', '/alimentos/envios', {}],
-    ['/alimentos/envios/e1', '/alimentos/envios/:id', { id: 'e1' }],
-    ['/alimentos/importar', '/alimentos/importar', {}],
-    ['/painel/x', '/painel/:id', { id: 'x' }],
-  ])('%s is %s', (path, pattern, params) => {
-    const match = matchRoute(path);
-    expect(match?.entry.pattern).toBe(pattern);
-    expect(match?.params).toEqual(params);
-  });
-
-  test.each(['/', '/nada', '/pacientes/a/b/c/d/e/f', '/pacientes//editar', '/alimentos/%E0%A4%A/editar/x'])(
-    '%s is not a route, so the shell replaces it',
-    (path) => expect(matchRoute(path)).toBeNull(),
-  );
-
-  test('every screen has a name to show while it is not built', () => {
-    expect(clinicRoutes.every((entry) => entry.screen.length > 3)).toBe(true);
-    expect(new Set(clinicRoutes.map((entry) => entry.pattern)).size).toBe(clinicRoutes.length);
-  });
-});
 
 describe('top-level page', () => {
   test.each([

@@ -1,13 +1,13 @@
 // How many follow-up contacts are due, for the badge of the agenda entry.
 import { useEffect, useState } from 'react';
-import { backend } from '../backend/client';
+import { rpc } from '../backend/rpc';
 
 export function useFollowupCount(clinicId: string | null, onFollowups: boolean): number | null {
   const [count, setCount] = useState<{ clinicId: string; value: number } | null>(null);
   useEffect(() => {
     if (!clinicId) return;
     let current = true;
-    Promise.resolve(backend().rpc('clinic_followups', { p_clinic: clinicId, p_days: 180 })).then(
+    Promise.resolve(rpc('clinic_followups', { p_clinic: clinicId, p_days: 180 })).then(
       ({ data, error }) => {
         if (current) setCount(!error && Array.isArray(data) ? { clinicId, value: data.length } : null);
       },

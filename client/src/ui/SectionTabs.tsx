@@ -1,5 +1,5 @@
 import { markForTranslation, translate } from '../i18n';
-import { useRoute } from '../shell/router';
+import { useRoute } from '../routing/router';
 import './ui.css';
 
 interface Tab {

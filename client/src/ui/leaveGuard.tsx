@@ -2,7 +2,7 @@
 // closing the page) asks first.
 import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, useSyncExternalStore, type RefObject } from 'react';
 import { translate } from '../i18n';
-import { currentRoute } from '../shell/router';
+import { currentRoute } from '../routing/router';
 import { Button } from './Button';
 import { formSnapshot } from './formSnapshot';
 import { Modal } from './Modal';

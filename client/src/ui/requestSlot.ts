@@ -1,5 +1,6 @@
-// One request at a time for a dialog that is mounted once: a later request replaces the
-// pending one, which is answered with its cancel value.
+// One request at a time: a later request replaces the pending one, which is answered with its
+// cancel value. Dialogs mounted once ask through it, and the data hooks drop through it the
+// answers that arrive after their inputs changed.
 
 export interface Pending<Request> {
   id: number;
@@ -12,6 +13,8 @@ export interface RequestSlot<Request, Answer> {
   /** Shows the request; the promise settles with the user's answer. */
   ask(request: Request): Promise<Answer>;
   answer(id: number, value: Answer): void;
+  /** Answers the pending request, if any, with the cancel value. */
+  cancel(): void;
   hostMounted(): boolean;
   /** Called by the host component while it is on the page; returns the unmount function. */
   mountHost(): () => void;
@@ -23,6 +26,12 @@ export function createRequestSlot<Request, Answer>(cancelValue: Answer): Request
   let hosts = 0;
   const listeners = new Set<() => void>();
   const notify = () => listeners.forEach((listener) => listener());
+  const settle = (value: Answer) => {
+    const resolve = pending?.resolve;
+    pending = null;
+    resolve?.(value);
+    notify();
+  };
 
   return {
     current: () => pending,
@@ -39,11 +48,10 @@ export function createRequestSlot<Request, Answer>(cancelValue: Answer): Request
       });
     },
     answer(id, value) {
-      if (!pending || pending.id !== id) return;
-      const { resolve } = pending;
-      pending = null;
-      resolve(value);
-      notify();
+      if (pending && pending.id === id) settle(value);
+    },
+    cancel() {
+      if (pending) settle(cancelValue);
     },
     hostMounted: () => hosts > 0,
     mountHost() {

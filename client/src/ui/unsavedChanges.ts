@@ -1,7 +1,7 @@
 // The registry of screens with unsaved changes and the decision to leave them.
 // Kept apart from the React parts so the rules can be driven without rendering.
 import { translate } from '../i18n';
-import { currentRoute, navigate } from '../shell/router';
+import { currentRoute, navigate } from '../routing/router';
 import { createRequestSlot } from './requestSlot';
 
 export interface UnsavedChangesRegistration {

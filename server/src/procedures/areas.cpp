@@ -5,6 +5,7 @@ namespace pradelo::server::procedures {
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings) {
     addAccountProcedures(registry);
     addClinicProcedures(registry);
+    addPatientProcedures(registry);
     addAppProcedures(registry, settings);
 }
 

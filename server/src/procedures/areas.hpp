@@ -15,6 +15,8 @@ struct ProcedureSettings {
 void addClinicProcedures(ProcedureRegistry& registry);
 // account.cpp: what the signed-in person is (operator, food editor, features on for them).
 void addAccountProcedures(ProcedureRegistry& registry);
+// patients.cpp: the patient list's last activity per patient.
+void addPatientProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 

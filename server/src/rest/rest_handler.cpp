@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "common/json_text.hpp"
+#include "log.hpp"
 #include "rest/database_errors.hpp"
 #include "rest/query_parser.hpp"
 #include "rest/rest_error.hpp"
 #include "rest/select_builder.hpp"
+#include "rest/write_hooks.hpp"
 #include "rest/write_operations.hpp"
 
 namespace pradelo::server::rest {
@@ -165,7 +168,7 @@ class RestRequest {
 public:
     RestRequest(const http::Request& request, const auth::Caller& caller, db::Database& database,
                 const SchemaRegistry& registry, const RestOptions& options)
-        : request_(request), database_(database), registry_(registry) {
+        : request_(request), database_(database), registry_(registry), options_(options) {
         requirePublicSchema(request);
         const auto target = targetOf(request);
         table_ = registry.table(target.table);
@@ -220,6 +223,7 @@ private:
         options.resolution = preferences_.resolution;
         options.missingIsDefault = preferences_.missingIsDefault;
         const auto rowids = insertRows(context, body, options);
+        runHooks(rowids, &WriteHooks::afterWrite);
         return written(transaction, rowids, {}, http::Status::created);
     }
 
@@ -230,6 +234,7 @@ private:
         const WriteContext context{database_, registry_, *table_, query_, rights_};
         const auto rowids = matchingRowids();
         updateRows(context, rowids, body);
+        runHooks(rowids, &WriteHooks::afterWrite);
         return written(transaction, rowids, {}, http::Status::ok);
     }
 
@@ -240,8 +245,27 @@ private:
         const auto rowids = matchingRowids();
         // The answer shows the rows as they were before they went away.
         const Answer before = wantsRows() ? representation(rowids) : Answer{"[]", static_cast<std::int64_t>(rowids.size())};
+        runHooks(rowids, &WriteHooks::beforeDelete);
         deleteRows(context, rowids);
         return written(transaction, rowids, before, http::Status::ok);
+    }
+
+    void runHooks(const std::vector<std::int64_t>& rowKeys, void (WriteHooks::*stage)(HookContext&) const) {
+        if (!options_.hooks) return;
+        HookContext context{database_, rights_.caller, table_->name, rowKeys, afterCommit_};
+        (options_.hooks->*stage)(context);
+    }
+
+    // The write is committed and answered whatever these do: a failure is logged, not reported.
+    void runAfterCommit() {
+        for (const auto& work : afterCommit_) {
+            try {
+                work();
+            } catch (const std::exception& error) {
+                logLine(std::string("depois da gravação em ") + table_->name + ": " + error.what());
+            }
+        }
+        afterCommit_.clear();
     }
 
     std::vector<std::int64_t> matchingRowids() {
@@ -270,6 +294,7 @@ private:
         rows.rows = affected;
         if (singular_) requireOneRow(affected);
         transaction.commit();
+        runAfterCommit();
         const auto total = preferences_.countExact ? std::optional<std::int64_t>(affected) : std::nullopt;
         const bool created = withRows == http::Status::created;
         http::Response response = wantsRows() ? respond(withRows, rows)
@@ -335,7 +360,9 @@ private:
     const http::Request& request_;
     db::Database& database_;
     const SchemaRegistry& registry_;
+    const RestOptions& options_;
     const Table* table_ = nullptr;
+    std::vector<std::function<void()>> afterCommit_;
     Query query_;
     Preferences preferences_;
     CallerRights rights_;

@@ -6,12 +6,15 @@
 #include "http/message.hpp"
 #include "rest/access_policy.hpp"
 #include "rest/schema_registry.hpp"
+#include "rest/write_hooks.hpp"
 
 namespace pradelo::server::rest {
 
 struct RestOptions {
     // Tells whether a platform operator enrolled a second factor (then writes need aal2).
     SecondFactorCheck hasSecondFactor;
+    // Per-table checks and derived data around writes; none when null.
+    const WriteHooks* hooks = nullptr;
 };
 
 // Answers one request whose target starts with /rest/v1/<table> (procedures excluded). The

@@ -27,6 +27,9 @@ public:
     // be used by anyone else during the call.
     http::Response handle(const http::Request& request, const auth::Caller& caller, db::Database& database) const;
 
+    // The bytes of the objects, for the table service's removal of a deleted record's files.
+    const ObjectFiles& objectFiles() const { return files_; }
+
     // Downloads by signed address and of public objects carry their own proof and need no key.
     static bool isAnonymousPath(const http::Request& request);
 

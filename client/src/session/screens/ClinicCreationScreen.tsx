@@ -1,12 +1,12 @@
 // Signed in without any clinic: the person names themselves and their clinic.
-import { useState, type FormEvent } from 'react';
-import { backend } from '../../backend/client';
-import { errorText } from '../../errors/errorText';
+import { useState } from 'react';
+import { rpc } from '../../backend/rpc';
 import { translate as t } from '../../i18n';
 import { writeLocal } from '../../platform/storage';
 import { Alert } from '../../ui/Alert';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
+import { useSubmit } from '../../ui/hooks/useSubmit';
 import { clinicStorageKey, useSession } from '../SessionProvider';
 import { AuthLayout } from './AuthLayout';
 
@@ -15,35 +15,20 @@ export function ClinicCreationScreen() {
   const [name, setName] = useState(fullName ?? '');
   const [crmv, setCrmv] = useState('');
   const [clinicName, setClinicName] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
 
-  const submit = async (event: FormEvent) => {
-    event.preventDefault();
-    if (!name.trim() || !clinicName.trim()) {
-      setError(t('Preencha o seu nome e o nome da clínica.'));
-      return;
-    }
-    setBusy(true);
-    setError(null);
-    try {
-      const answer = await backend().rpc('create_clinic', {
+  const creation = useSubmit(
+    async () => {
+      const answer = await rpc('create_clinic', {
         p_clinic_name: clinicName.trim(),
         p_full_name: name.trim(),
         p_crmv: crmv.trim() || null,
       });
-      if (answer.error) {
-        setError(errorText(answer.error));
-        return;
-      }
+      if (answer.error) throw answer.error;
       if (typeof answer.data === 'string') writeLocal(clinicStorageKey, answer.data);
       await reload();
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setBusy(false);
-    }
-  };
+    },
+    { check: () => (!name.trim() || !clinicName.trim() ? t('Preencha o seu nome e o nome da clínica.') : null) },
+  );
 
   return (
     <AuthLayout title="Sua clínica">
@@ -53,7 +38,7 @@ export function ClinicCreationScreen() {
           {t('Você é administrador do Pradelo.')} <a href="#/painel">{t('Abrir o painel')}</a>
         </Alert>
       ) : null}
-      <form onSubmit={submit} noValidate>
+      <form onSubmit={creation.onSubmit} noValidate>
         <Field label="Seu nome">
           <input autoComplete="name" value={name} onChange={(event) => setName(event.target.value)} />
         </Field>
@@ -63,8 +48,8 @@ export function ClinicCreationScreen() {
         <Field label="Nome da clínica ou consultório">
           <input autoComplete="organization" value={clinicName} onChange={(event) => setClinicName(event.target.value)} />
         </Field>
-        {error ? <Alert tone="error">{error}</Alert> : null}
-        <Button type="submit" variant="primary" busy={busy}>
+        {creation.errorAlert}
+        <Button type="submit" variant="primary" busy={creation.busy}>
           {t('Começar')}
         </Button>
       </form>

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pradelo/engine/codes.hpp"
+
 namespace pradelo::engine {
 
 inline constexpr std::size_t nutrientCount = 111;
@@ -55,13 +57,13 @@ std::span<const GroupLabel> summaryGroups();
 // from 1 (energia is 1001, taurina 8090). Unknown codes raise UnknownNutrientError.
 int sortKey(std::string_view code);
 
-// The key in a nutrient table filtered by group, for a species ("cao" or "gato"): for a
+// The key in a nutrient table filtered by group, for a species: for a
 // dog, taurina sorts last among the non-essential amino acids (9999); otherwise as sortKey.
-int filteredSortKey(std::string_view code, std::string_view species);
+int filteredSortKey(std::string_view code, Species species);
 
 // The group a nutrient is listed under in a table filtered by group: taurina is a
 // non-essential amino acid for a dog, an essential one for a cat; others keep their group.
-std::string_view filteredGroup(std::string_view code, std::string_view species);
+std::string_view filteredGroup(std::string_view code, Species species);
 
 // The summary group of a code; "outros" for a code outside the catalog.
 std::string_view summaryGroup(std::string_view code) noexcept;

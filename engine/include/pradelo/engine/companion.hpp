@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pradelo/engine/codes.hpp"
+
 namespace pradelo::engine {
 
 // One registration of the owner, with the data fields the rules read.
@@ -31,7 +33,7 @@ struct DangerReasons {
 };
 
 // The reasons the registrations of one 24-hour window give.
-DangerReasons dangerSigns(std::string_view species, std::span<const OwnerRegistration> registrations);
+DangerReasons dangerSigns(Species species, std::span<const OwnerRegistration> registrations);
 
 struct RegistrationLevel {
     std::string level;  // info | atencao | alerta
@@ -39,7 +41,7 @@ struct RegistrationLevel {
 };
 
 // The level of a new registration against the registrations before it.
-RegistrationLevel registrationLevel(std::string_view species, const OwnerRegistration& registration,
+RegistrationLevel registrationLevel(Species species, const OwnerRegistration& registration,
                                     std::span<const OwnerRegistration> earlier);
 
 // What the owner filled in a registration form.

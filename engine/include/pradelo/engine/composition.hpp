@@ -162,8 +162,8 @@ struct CarbohydrateByDifference {
 CarbohydrateByDifference carbohydrateByDifference(const ProximateValues& values);
 
 double waterNeedByWeight(double weightKg, double mlPerKg = 60);
-// Without an explicit factor: 1.3 ml per kcal for cats, 1.5 for dogs.
-double waterNeedByEnergy(double kcal, std::string_view species, std::optional<double> mlPerKcal = std::nullopt);
+// Without an explicit factor: 1.3 ml per kcal for cats, 1.5 for dogs; the species is then required.
+double waterNeedByEnergy(double kcal, std::optional<Species> species, std::optional<double> mlPerKcal = std::nullopt);
 std::optional<double> waterToOffer(std::optional<double> needMl, std::optional<double> moistureGrams);
 
 // Millilitres of an oil or olive oil weighed in grams; nothing for other foods.

@@ -74,7 +74,7 @@ struct ActivityFactor {
 };
 
 // The species' activity-factor suggestions, in the order the picker shows them.
-std::span<const ActivityFactor> activityFactors(std::string_view species);
+std::span<const ActivityFactor> activityFactors(Species species);
 
 struct ObesityReference {
     std::string patientId;

@@ -113,7 +113,7 @@ struct RatioTarget {
 
 // calcio_fosforo, potassio_sodio, zinco_cobre, omega6_omega3 for a species and life stage
 // (an absent life stage counts as "adulto").
-std::array<RatioTarget, 4> ratioTargets(std::string_view species, std::optional<std::string_view> lifeStage);
+std::array<RatioTarget, 4> ratioTargets(Species species, std::optional<std::string_view> lifeStage);
 
 // The adult Ca:P target.
 const RatioTarget& adultCalciumPhosphorusTarget() noexcept;

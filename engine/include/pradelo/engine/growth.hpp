@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pradelo/engine/codes.hpp"
+
 namespace pradelo::engine {
 
 inline constexpr std::size_t growthLineCount = 9;
@@ -31,7 +33,8 @@ struct GrowthCurve {
 std::span<const GrowthCurve> growthCurves();
 const GrowthCurve* findGrowthCurve(std::string_view key);
 
-const GrowthCurve* curveFor(std::string_view species, std::string_view sex, std::optional<int> adultClass);
+// A cat's curve by sex; a dog's by sex and adult class, none without the class.
+const GrowthCurve* curveFor(Species species, std::string_view sex, std::optional<int> adultClass);
 
 struct AdultWeightClass {
     int id;
@@ -114,7 +117,7 @@ std::optional<ImplausibleWeight> plausibleWeight(std::string_view species, doubl
 
 struct BodyMeasurements {
     std::string patientId;
-    std::string species;
+    Species species;
     std::string sex;
     std::optional<double> hockPatellaCm;
     std::optional<double> pelvicCm;

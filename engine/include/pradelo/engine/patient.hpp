@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "pradelo/engine/codes.hpp"
+
 namespace pradelo::engine {
 
 struct PatientInput {
     std::string id;
-    std::string species;    // "cao" or "gato"
+    std::optional<Species> species;  // the rules that need it refuse a patient without
     std::string lifeStage;  // "adulto" or "filhote"
     std::optional<double> currentWeightKg;  // absent only when the caller sent none
     // Whole numbers as the screens compute them; kept as doubles so the rules that
@@ -16,11 +18,11 @@ struct PatientInput {
     std::optional<double> ageMonths;
     std::optional<double> ageDays;
     std::optional<double> idealWeightKg;  // for a puppy or kitten: the expected adult weight
-    std::optional<std::string> condition;  // castrado, obeso, gestante, lactante, exotico
+    std::optional<Condition> condition;  // none for "padrao"
     std::optional<double> pregnantWeek;
     std::optional<double> lactationWeek;
     std::optional<double> litterSize;
-    std::optional<std::string> breedSize;  // pequena, media, grande, gigante
+    std::optional<BreedSize> breedSize;
     std::optional<double> activityFactor;
 };
 

@@ -154,7 +154,7 @@ struct LabelItem {
 struct RecipeLabelOptions {
     std::vector<LabelItem> items;
     std::optional<Composition> supplementComp;
-    std::string species;
+    std::optional<Species> species;
     std::string lifeStage;
     std::vector<std::string> partialCodes;
     std::vector<double> feedingWeights;  // empty = the species' default weights

@@ -1,11 +1,21 @@
 // Every screen of the clinic area, by route. Screens that are not built yet show a placeholder
 // naming the screen, so no route ever ends in a blank page.
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import { markForTranslation } from '../i18n';
+
+export interface ScreenProps {
+  params: Record<string, string>;
+}
+
+/** A screen module: its component is the default export. */
+export type ScreenModule = { default: ComponentType<ScreenProps> };
 
 export interface RouteEntry {
   pattern: string;
   /** The screen's name, shown by the placeholder and in error reports. */
   screen: string;
+  /** Loads the screen with its route, so the first page stays small; absent while it is not built. */
+  load?: () => Promise<ScreenModule>;
   /** Routes of the platform operators' panel. */
   operatorsOnly?: boolean;
 }
@@ -108,4 +118,18 @@ export function matchRoute(path: string, routes: readonly RouteEntry[] = clinicR
     if (params) return { entry, params };
   }
   return null;
+}
+
+// One lazy component per route: making a new one on every render would remount the screen.
+const lazyScreens = new WeakMap<RouteEntry, LazyExoticComponent<ComponentType<ScreenProps>>>();
+
+/** The route's screen, loaded on first show; null while the route has no screen yet. */
+export function screenFor(entry: RouteEntry): ComponentType<ScreenProps> | null {
+  if (!entry.load) return null;
+  let screen = lazyScreens.get(entry);
+  if (!screen) {
+    screen = lazy(entry.load);
+    lazyScreens.set(entry, screen);
+  }
+  return screen;
 }

@@ -1,0 +1,84 @@
+#include "records/patient_files.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/dialect.hpp"
+#include "http/api_error.hpp"
+#include "storage/object_path.hpp"
+
+namespace pradelo::server::records {
+
+namespace {
+
+using db::SqlText;
+
+struct FolderRule {
+    const char* table;
+    const char* pathColumn;
+    const char* patientColumn;  // the patient's id in the row
+};
+
+// The rows that keep a file of a patient, and where each keeps it.
+constexpr FolderRule folderRules[] = {
+    {"patients", "photo_path", "id"},
+    {"anamneses", "photo_path", "patient_id"},
+    {"exams", "file_path", "patient_id"},
+};
+
+// Buckets whose files of a patient live under <clinic>/<patient>/.
+constexpr const char* patientBuckets[] = {"fotos", "exames"};
+
+void requireOwnFolder(rest::HookContext& context, const FolderRule& rule) {
+    const std::string path = std::string("r.") + rule.pathColumn;
+    const std::string folder = std::string("r.clinic_id || '/' || r.") + rule.patientColumn + " || '/'";
+    SqlText sql;
+    sql << "SELECT count(*) AS outside FROM " << db::quotedName(rule.table) << " AS r WHERE ";
+    db::dialect::rowKeyIn(sql, "r", context.rowKeys);
+    sql << " AND " << path << " IS NOT NULL AND (substr(" << path << ", 1, length(" << folder << ")) <> " << folder << " OR "
+        << path << " LIKE '%..%')";
+    const auto rows = context.database.records(sql.text, sql.parameters);
+    if (rows.empty() || rows.front().integer("outside").value_or(0) == 0) return;
+    const std::string constraint = std::string(rule.table) + "_" + rule.pathColumn + "_check";
+    throw http::ApiError(http::Status::bad_request, "23514",
+                         "new row for relation \"" + std::string(rule.table) + "\" violates check constraint \"" + constraint + "\"",
+                         "O arquivo precisa estar na pasta do próprio paciente (<clínica>/<paciente>/…).");
+}
+
+// Removes the catalog rows under a folder now, and queues their files for after the commit.
+void removeFolder(rest::HookContext& context, const storage::ObjectFiles& files, const std::string& bucket, const std::string& folder) {
+    const auto removed = context.database.records(
+        "DELETE FROM storage_objects WHERE bucket = ? AND substr(path, 1, length(?)) = ? RETURNING path", {bucket, folder, folder});
+    for (const auto& row : removed) {
+        auto path = storage::parseObjectPath(row.text("path"));
+        if (!path) continue;
+        context.afterCommit.push_back([&files, bucket, path = std::move(*path)] { files.remove(bucket, path); });
+    }
+}
+
+void removePatientFiles(rest::HookContext& context, const storage::ObjectFiles& files) {
+    SqlText sql;
+    sql << "SELECT r.clinic_id, r.id FROM patients AS r WHERE ";
+    db::dialect::rowKeyIn(sql, "r", context.rowKeys);
+    for (const auto& patient : context.database.records(sql.text, sql.parameters)) {
+        const std::string folder = patient.text("clinic_id") + "/" + patient.text("id") + "/";
+        for (const char* bucket : patientBuckets) removeFolder(context, files, bucket, folder);
+        // What the owner sent through the patient's links lives under each link's token.
+        for (const auto& link : context.database.records("SELECT token FROM tutor_links WHERE clinic_id = ? AND patient_id = ?",
+                                                         {patient.text("clinic_id"), patient.text("id")})) {
+            if (!link.text("token").empty()) removeFolder(context, files, "tutor", link.text("token") + "/");
+        }
+    }
+}
+
+}  // namespace
+
+void addPatientFileHooks(rest::WriteHooks& hooks, const storage::ObjectFiles& files) {
+    for (const auto& rule : folderRules) {
+        hooks.add(rule.table, {.afterWrite = [&rule](rest::HookContext& context) { requireOwnFolder(context, rule); }, .beforeDelete = {}});
+    }
+    hooks.add("patients", {.afterWrite = {}, .beforeDelete = [&files](rest::HookContext& context) { removePatientFiles(context, files); }});
+}
+
+}  // namespace pradelo::server::records
