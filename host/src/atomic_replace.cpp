@@ -18,20 +18,6 @@ namespace {
     throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 void writeAll(int fd, std::span<const std::uint8_t> content) {
     std::size_t written = 0;
     while (written < content.size()) {
@@ -46,30 +32,45 @@ void writeAll(int fd, std::span<const std::uint8_t> content) {
 
 }  // namespace
 
-void replaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> content) {
+std::string besidePrefix(const std::filesystem::path& target) { return "." + target.filename().string() + ".novo-"; }
+
+FileBeside::FileBeside(const std::filesystem::path& target) : target_(target) {
     struct stat current {};
     if (::stat(target.c_str(), &current) != 0) fail("programa instalado não encontrado (" + target.string() + ")", errno);
+    mode_ = current.st_mode & 07777;
     const auto directory = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-
-    std::string pattern = (directory / ("." + target.filename().string() + ".novo-XXXXXX")).string();
+    std::string pattern = (directory / (besidePrefix(target) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
-    if (file.get() < 0) fail("não foi possível gravar em " + directory.string(), errno);
-    const std::filesystem::path temporary(name.data());
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) fail("não foi possível gravar em " + directory.string(), errno);
+    temporary_ = name.data();
+}
 
-    try {
-        writeAll(file.get(), content);
-        if (::fchmod(file.get(), current.st_mode & 07777) != 0) fail("não foi possível ajustar as permissões", errno);
-        if (::fsync(file.get()) != 0) fail("não foi possível gravar a atualização no disco", errno);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) fail("não foi possível substituir o programa", errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+FileBeside::~FileBeside() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void FileBeside::write(std::span<const std::uint8_t> content) { writeAll(fd_, content); }
+
+void FileBeside::commit() {
+    if (::fchmod(fd_, mode_) != 0) fail("não foi possível ajustar as permissões", errno);
+    if (::fsync(fd_) != 0) fail("não foi possível gravar a atualização no disco", errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail("não foi possível substituir o programa", errno);
+    committed_ = true;
     // The rename itself must reach the disk too.
-    const FileDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
+    const auto directory = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+void replaceFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> content) {
+    FileBeside file(target);
+    file.write(content);
+    file.commit();
 }
 
 }  // namespace pradelo::host

@@ -5,6 +5,7 @@
 
 #include "app_identity.hpp"
 #include "bridge_script.hpp"
+#include "common/json_text.hpp"
 #include "commands.hpp"
 #include "permissions.hpp"
 
@@ -26,7 +27,7 @@ gboolean onRequest(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     }
     char* rawText = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
     const std::unique_ptr<char, decltype(&g_free)> text(rawText, g_free);
-    const auto request = text ? nlohmann::json::parse(text.get(), nullptr, false) : nlohmann::json();
+    const auto request = text ? common::parseJson(text.get()) : nlohmann::json();
     if (!request.is_object() || !request.contains("key") || !request["key"].is_string() ||
         request["key"].get_ref<const std::string&>() != host.invokeKey) {
         reply->reject("chamada recusada: chave de invocação ausente ou errada");

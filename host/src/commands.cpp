@@ -9,6 +9,7 @@
 #include "impressao.hpp"
 #include "opener.hpp"
 #include "process.hpp"
+#include "update_confirmation.hpp"
 #include "updater.hpp"
 
 namespace pradelo::host {
@@ -18,17 +19,21 @@ namespace {
 using Reply = std::shared_ptr<BridgeReply>;
 using Json = nlohmann::json;
 
-// Slow work runs on its own thread; its answer goes back through the main loop.
-void inBackground(std::function<Json()> work, Reply reply, std::function<void(const Json&)> onSuccess = {}) {
-    std::thread([work = std::move(work), reply = std::move(reply), onSuccess = std::move(onSuccess)]() mutable {
+// Slow work runs on its own thread; its answer goes back through the main loop, where
+// `onDone` runs first, whatever the outcome.
+void inBackground(std::function<Json()> work, Reply reply, std::function<void()> onDone = {}) {
+    std::thread([work = std::move(work), reply = std::move(reply), onDone = std::move(onDone)]() mutable {
         try {
             auto result = work();
-            runOnMain([result = std::move(result), reply, onSuccess] {
-                if (onSuccess) onSuccess(result);
+            runOnMain([result = std::move(result), reply, onDone] {
+                if (onDone) onDone();
                 reply->resolve(result);
             });
         } catch (const std::exception& error) {
-            runOnMain([message = std::string(error.what()), reply] { reply->reject(message); });
+            runOnMain([message = std::string(error.what()), reply, onDone] {
+                if (onDone) onDone();
+                reply->reject(message);
+            });
         }
     }).detach();
 }
@@ -52,8 +57,18 @@ void openUrlCommand(HostContext&, const Json& args, const Reply& reply) {
 }
 
 void restartCommand(HostContext& host, const Json&, const Reply&) {
-    // On success this process becomes the installed program again and never answers.
-    restartProgram(host.installedProgram, host.argv);
+    // Restarting now would run a half-written install, or the old version again.
+    if (host.installing) throw std::runtime_error("aguarde: a atualização ainda está sendo instalada");
+    try {
+        // On success this process becomes the installed program again and never answers.
+        restartProgram(host.installedProgram, host.argv);
+    } catch (const std::exception& error) {
+        // The new version cannot even be started here: go back to the one running now.
+        if (isUpdateUnstarted(host.installedProgram) && restorePreviousProgram(host.installedProgram)) {
+            throw std::runtime_error(std::string(error.what()) + "; a versão anterior foi mantida");
+        }
+        throw;
+    }
 }
 
 void checkCommand(HostContext& host, const Json&, const Reply& reply) {
@@ -64,13 +79,16 @@ void checkCommand(HostContext& host, const Json&, const Reply& reply) {
             if (!*found) return nullptr;
             const auto& offer = **found;
             return {{"version", offer.version}, {"currentVersion", productVersion}, {"date", offer.pubDate},
-                    {"body", offer.notes}, {"rawJson", offer.raw}};
+                    {"body", offer.notes},
+                    // Only the fields read, never the manifest as received.
+                    {"rawJson", {{"version", offer.version}, {"notes", offer.notes}, {"pub_date", offer.pubDate}}}};
         },
-        reply, [&host, found](const Json&) { host.checkedUpdate = *found; });
+        reply, [&host, found] { host.checkedUpdate = *found; });
 }
 
 void downloadAndInstallCommand(HostContext& host, const Json& args, const Reply& reply) {
     if (!host.checkedUpdate) throw std::runtime_error("nenhuma atualização encontrada para instalar");
+    if (host.installing) throw std::runtime_error("a atualização já está sendo instalada");
     const auto channel = args.is_object() && args.contains("onEvent") && args["onEvent"].is_object() &&
                                  args["onEvent"].contains("__channel") && args["onEvent"]["__channel"].is_number_integer()
                              ? args["onEvent"]["__channel"].get<std::int64_t>()
@@ -87,13 +105,15 @@ void downloadAndInstallCommand(HostContext& host, const Json& args, const Reply&
         emit({{"event", "Started"}, {"data", data}});
     };
     observer.progress = [emit](std::size_t chunk) { emit({{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}}); };
+    host.installing = true;
+    const RunningProgram running{host.installedProgram, "/proc/self/exe", std::string(productVersion)};
     inBackground(
-        [offer = *host.checkedUpdate, settings = host.updates, installed = host.installedProgram, observer, emit]() -> Json {
-            downloadAndInstall(offer, settings, installed, observer);
+        [offer = *host.checkedUpdate, settings = host.updates, running, observer, emit]() -> Json {
+            downloadAndInstall(offer, settings, running, observer);
             emit({{"event", "Finished"}});
             return nullptr;
         },
-        reply);
+        reply, [&host] { host.installing = false; });
 }
 
 using Handler = std::function<void(HostContext&, const Json&, const Reply&)>;

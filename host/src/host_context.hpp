@@ -21,6 +21,8 @@ struct HostContext {
     char** argv = nullptr;
     UpdateSettings updates;
     std::optional<UpdateOffer> checkedUpdate;  // the last update the page was told about
+    bool installing = false;                    // a download and install is running
+    bool updateOnTrial = false;                 // this start confirms a freshly installed update
 };
 
 // Queues a task for the main loop; safe to call from any thread.

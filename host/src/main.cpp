@@ -11,6 +11,7 @@
 #include "invoke_key.hpp"
 #include "main_window.hpp"
 #include "process.hpp"
+#include "update_confirmation.hpp"
 #include "update_settings.hpp"
 
 #ifdef PRADELO_HOST_TEST_HOOKS
@@ -21,6 +22,10 @@ namespace {
 
 int run(int argc, char** argv) {
     using namespace pradelo::host;
+    const auto installed = installedProgramPath();
+    const auto trial = beginStart(installed);
+    // The new version already had its chance and never showed the page: back to the previous one.
+    if (trial == UpdateTrial::failedStart && restorePreviousProgram(installed)) restartProgram(installed, argv);
     g_set_prgname(std::string(applicationId).c_str());  // names the web view's storage folder
     GError* displayError = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &displayError)) {
@@ -32,7 +37,9 @@ int run(int argc, char** argv) {
 
     HostContext host;
     host.invokeKey = makeInvokeKey();
-    host.installedProgram = installedProgramPath();
+    host.installedProgram = installed;
+    host.updateOnTrial = trial == UpdateTrial::firstStart;
+    reapInheritedChildren();
     host.argv = argv;
     host.updates = updateSettings();
     createMainWindow(host);

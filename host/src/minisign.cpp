@@ -71,9 +71,9 @@ MinisignPublicKey parseMinisignPublicKey(std::string_view text) {
     return key;
 }
 
-void verifyMinisign(std::span<const std::uint8_t> message, std::string_view signature, const MinisignPublicKey& key) {
+MinisignSignature parseMinisignSignature(std::string_view text) {
     requireSodium();
-    const auto file = minisignFileText(signature);
+    const auto file = minisignFileText(text);
     const auto fileLines = lines(file);
     // untrusted comment, signature, trusted comment, global signature
     if (fileLines.size() != 4 || !fileLines[0].starts_with("untrusted comment:") ||
@@ -81,34 +81,63 @@ void verifyMinisign(std::span<const std::uint8_t> message, std::string_view sign
         throw std::runtime_error("assinatura em formato inválido");
     }
     const auto body = fromBase64(fileLines[1]);
-    if (!body || body->size() != 2 + 8 + signatureBytes) throw std::runtime_error("assinatura em formato inválido");
-    const bool prehashed = (*body)[0] == 'E' && (*body)[1] == 'D';
-    const bool legacy = (*body)[0] == 'E' && (*body)[1] == 'd';
-    if (!prehashed && !legacy) throw std::runtime_error("algoritmo de assinatura desconhecido");
-    if (!std::equal(key.keyId.begin(), key.keyId.end(), body->begin() + 2)) {
-        throw std::runtime_error("assinatura feita com outra chave");
-    }
-    const std::uint8_t* signatureBody = body->data() + 10;
-
-    int verified = -1;
-    if (prehashed) {
-        std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-        crypto_generichash(digest.data(), digest.size(), message.data(), message.size(), nullptr, 0);
-        verified = crypto_sign_verify_detached(signatureBody, digest.data(), digest.size(), key.key.data());
-    } else {
-        verified = crypto_sign_verify_detached(signatureBody, message.data(), message.size(), key.key.data());
-    }
-    if (verified != 0) throw std::runtime_error("assinatura inválida: o arquivo não confere com a chave");
-
-    // The trusted comment is bound to the signature by a second signature over both.
-    const auto trustedComment = fileLines[2].substr(std::string_view("trusted comment: ").size());
     const auto global = fromBase64(fileLines[3]);
-    if (!global || global->size() != signatureBytes) throw std::runtime_error("assinatura em formato inválido");
-    std::vector<std::uint8_t> signedComment(signatureBody, signatureBody + signatureBytes);
-    signedComment.insert(signedComment.end(), trustedComment.begin(), trustedComment.end());
-    if (crypto_sign_verify_detached(global->data(), signedComment.data(), signedComment.size(), key.key.data()) != 0) {
+    if (!body || body->size() != 2 + 8 + signatureBytes || !global || global->size() != signatureBytes) {
+        throw std::runtime_error("assinatura em formato inválido");
+    }
+    MinisignSignature parsed;
+    parsed.prehashed = (*body)[0] == 'E' && (*body)[1] == 'D';
+    const bool legacy = (*body)[0] == 'E' && (*body)[1] == 'd';
+    if (!parsed.prehashed && !legacy) throw std::runtime_error("algoritmo de assinatura desconhecido");
+    std::copy_n(body->begin() + 2, parsed.keyId.size(), parsed.keyId.begin());
+    std::copy_n(body->begin() + 10, parsed.signature.size(), parsed.signature.begin());
+    parsed.trustedComment = fileLines[2].substr(std::string_view("trusted comment: ").size());
+    std::copy_n(global->begin(), parsed.globalSignature.size(), parsed.globalSignature.begin());
+    return parsed;
+}
+
+namespace {
+
+void requireKey(const MinisignSignature& signature, const MinisignPublicKey& key) {
+    if (signature.keyId != key.keyId) throw std::runtime_error("assinatura feita com outra chave");
+}
+
+// The trusted comment is bound to the signature by a second signature over both.
+std::string verifiedComment(const MinisignSignature& signature, const MinisignPublicKey& key) {
+    std::vector<std::uint8_t> signedComment(signature.signature.begin(), signature.signature.end());
+    signedComment.insert(signedComment.end(), signature.trustedComment.begin(), signature.trustedComment.end());
+    if (crypto_sign_verify_detached(signature.globalSignature.data(), signedComment.data(), signedComment.size(),
+                                    key.key.data()) != 0) {
         throw std::runtime_error("assinatura inválida: comentário confiável alterado");
     }
+    return signature.trustedComment;
+}
+
+void requireVerified(int verified) {
+    if (verified != 0) throw std::runtime_error("assinatura inválida: o arquivo não confere com a chave");
+}
+
+}  // namespace
+
+std::string verifyMinisign(std::span<const std::uint8_t> message, std::string_view signature, const MinisignPublicKey& key) {
+    const auto parsed = parseMinisignSignature(signature);
+    requireKey(parsed, key);
+    if (parsed.prehashed) {
+        std::array<std::uint8_t, minisignDigestBytes> digest{};
+        crypto_generichash(digest.data(), digest.size(), message.data(), message.size(), nullptr, 0);
+        return verifyMinisignDigest(digest, parsed, key);
+    }
+    requireVerified(crypto_sign_verify_detached(parsed.signature.data(), message.data(), message.size(), key.key.data()));
+    return verifiedComment(parsed, key);
+}
+
+std::string verifyMinisignDigest(std::span<const std::uint8_t, minisignDigestBytes> digest, const MinisignSignature& signature,
+                                 const MinisignPublicKey& key) {
+    requireSodium();
+    requireKey(signature, key);
+    if (!signature.prehashed) throw std::runtime_error("assinatura no formato antigo: a atualização precisa de uma assinatura pré-hash");
+    requireVerified(crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(), key.key.data()));
+    return verifiedComment(signature, key);
 }
 
 }  // namespace pradelo::host

@@ -1,5 +1,6 @@
 #include "test_probe.hpp"
 
+#include <signal.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -7,8 +8,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "process.hpp"
 
 namespace pradelo::host {
 
@@ -33,6 +37,9 @@ struct Probe {
     std::string screenshotPath;
     nlohmann::json report = nlohmann::json::object();
     bool started = false;
+    bool killRenderer = false;
+    bool awaitingReload = false;
+    std::vector<std::pair<double, double>> clicks;
 };
 
 std::string environment(const char* name) {
@@ -88,6 +95,67 @@ void takeScreenshot(Probe& probe) {
         &probe);
 }
 
+void runScript(Probe& probe, const std::string& body, void (*next)(Probe&, nlohmann::json));
+
+// Kills the page's renderer the way a crash would; the window should load the client again.
+void killRenderer(Probe& probe) {
+    if (!probe.killRenderer) return takeScreenshot(probe);
+    int killed = 0;
+    for (const auto child : inheritedChildren()) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.starts_with("WebKitWebProces") && ::kill(child, SIGKILL) == 0) ++killed;
+    }
+    probe.report["renderersKilled"] = killed;
+    probe.report["reloadedAfterCrash"] = false;
+    probe.awaitingReload = true;
+    g_timeout_add_seconds(
+        30,
+        [](gpointer data) -> gboolean {
+            auto& probe = *static_cast<Probe*>(data);
+            if (probe.awaitingReload) {
+                probe.awaitingReload = false;
+                takeScreenshot(probe);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        &probe);
+}
+
+// Real pointer input, as the user's clicks arrive: the page sees trusted events.
+void sendClick(GtkWidget* widget, double x, double y) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    for (const auto type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        gdk_event_set_device(event, pointer);
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+    }
+}
+
+void clickThenContinue(Probe& probe) {
+    if (probe.clicks.empty()) return killRenderer(probe);
+    const auto [x, y] = probe.clicks.front();
+    probe.clicks.erase(probe.clicks.begin());
+    sendClick(GTK_WIDGET(probe.host->view), x, y);
+    // Each click's handler is started by the system on its own time; leave it room.
+    g_timeout_add(
+        probe.clicks.empty() ? 1500 : 400,
+        [](gpointer data) -> gboolean {
+            clickThenContinue(*static_cast<Probe*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        &probe);
+}
+
 void runScript(Probe& probe, const std::string& body, void (*next)(Probe&, nlohmann::json)) {
     struct Step {
         Probe* probe;
@@ -117,6 +185,14 @@ void runScript(Probe& probe, const std::string& body, void (*next)(Probe&, nlohm
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto& probe = *static_cast<Probe*>(data);
+    if (event == WEBKIT_LOAD_FINISHED && probe.awaitingReload) {
+        probe.awaitingReload = false;
+        runScript(probe, waitForPaint, [](Probe& probe, nlohmann::json) {
+            probe.report["reloadedAfterCrash"] = true;
+            takeScreenshot(probe);
+        });
+        return;
+    }
     if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
     probe.started = true;
     runScript(probe, waitForPaint, [](Probe& probe, nlohmann::json) {
@@ -127,10 +203,18 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         gtk_window_get_size(window, &width, &height);
         probe.report["title"] = gtk_window_get_title(window);
         probe.report["initialSize"] = {width, height};
-        if (probe.script.empty()) return takeScreenshot(probe);
+        if (probe.script.empty()) return killRenderer(probe);
         runScript(probe, probe.script, [](Probe& probe, nlohmann::json answer) {
+            // The script may ask for real clicks at view coordinates once it has answered.
+            if (answer.is_object() && answer.contains("clickAt") && answer["clickAt"].is_array()) {
+                for (const auto& point : answer["clickAt"]) {
+                    if (point.is_array() && point.size() == 2 && point[0].is_number() && point[1].is_number()) {
+                        probe.clicks.emplace_back(point[0].get<double>(), point[1].get<double>());
+                    }
+                }
+            }
             probe.report["probe"] = std::move(answer);
-            takeScreenshot(probe);
+            clickThenContinue(probe);
         });
     });
 }
@@ -144,6 +228,7 @@ void attachTestProbe(HostContext& host) {
     probe.host = &host;
     probe.reportPath = reportPath;
     probe.screenshotPath = environment("PRADELO_TEST_SCREENSHOT");
+    probe.killRenderer = !environment("PRADELO_TEST_KILL_RENDERER").empty();
     if (const auto scriptPath = environment("PRADELO_TEST_PROBE"); !scriptPath.empty()) {
         std::ifstream in(scriptPath);
         probe.script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

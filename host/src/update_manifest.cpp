@@ -1,6 +1,10 @@
 #include "update_manifest.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "common/json_text.hpp"
+#include "version.hpp"
 
 namespace pradelo::host {
 
@@ -22,7 +26,9 @@ std::string optionalText(const nlohmann::json& object, const char* field) {
 }  // namespace
 
 UpdateOffer parseUpdateManifest(std::string_view text, std::string_view target) {
-    auto raw = nlohmann::json::parse(text, nullptr, false);
+    // Depth-limited: a manifest nested a few hundred thousand levels deep would otherwise
+    // exhaust the worker thread's stack when the value is copied or freed.
+    const auto raw = common::parseJson(text);
     if (raw.is_discarded() || !raw.is_object()) throw std::runtime_error("manifesto de atualização inválido");
     UpdateOffer offer;
     offer.version = requiredText(raw, "version", "");
@@ -37,8 +43,22 @@ UpdateOffer parseUpdateManifest(std::string_view text, std::string_view target) 
     const auto where = "platforms." + std::string(target) + ".";
     offer.url = requiredText(*entry, "url", where);
     offer.signature = requiredText(*entry, "signature", where);
-    offer.raw = std::move(raw);
     return offer;
 }
+
+std::optional<ReleaseStamp> parseReleaseStamp(std::string_view trustedComment) {
+    constexpr std::string_view product = "pradelo ";
+    if (!trustedComment.starts_with(product)) return std::nullopt;
+    const auto rest = trustedComment.substr(product.size());
+    const auto space = rest.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const auto version = rest.substr(0, space);
+    const auto target = rest.substr(space + 1);
+    const auto targetCharacter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; };
+    if (!compareVersions(version, version) || target.empty() || !std::ranges::all_of(target, targetCharacter)) return std::nullopt;
+    return ReleaseStamp{std::string(version), std::string(target)};
+}
+
+std::string releaseStampText(const ReleaseStamp& stamp) { return "pradelo " + stamp.version + " " + stamp.target; }
 
 }  // namespace pradelo::host

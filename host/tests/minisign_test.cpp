@@ -75,7 +75,7 @@ TEST_F(Minisign, AcceptsOnlyTheUntouchedArchiveSignedWithTheConfiguredKey) {
         SCOPED_TRACE(c.name);
         const auto message = bytesOf(c.message);
         if (!c.error) {
-            EXPECT_NO_THROW(verifyMinisign(message, c.signature, key));
+            EXPECT_EQ(verifyMinisign(message, c.signature, key), "pradelo 0.1.100");
             continue;
         }
         try {

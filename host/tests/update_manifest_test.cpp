@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "update_manifest.hpp"
 #include "updater.hpp"
 
@@ -17,9 +19,11 @@ TEST(UpdateManifest, ReadsTheEntryOfThisTarget) {
 }
 
 TEST(UpdateManifest, RefusesWhatCannotBeInstalled) {
-    struct Case { const char* name; const char* text; const char* error; };
+    const auto deep = R"({"version":"0.2.0","x":)" + std::string(400'000, '[') + std::string(400'000, ']') + "}";
+    struct Case { const char* name; std::string text; const char* error; };
     const Case cases[] = {
         {"not json", "<html>", "manifesto de atualização inválido"},
+        {"nested far too deep", deep, "manifesto de atualização inválido"},
         {"no version", R"({"platforms":{}})", "manifesto de atualização sem o campo version"},
         {"no platforms", R"({"version":"0.2.0"})", "manifesto de atualização sem plataformas"},
         {"other target only", R"({"version":"0.2.0","platforms":{"darwin-x86_64":{"url":"https://a","signature":"s"}}})",
@@ -35,6 +39,33 @@ TEST(UpdateManifest, RefusesWhatCannotBeInstalled) {
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), c.error);
         }
+    }
+}
+
+TEST(UpdateManifest, ReadsTheVersionAndTargetTheReleaseSigned) {
+    struct Case { const char* comment; std::optional<ReleaseStamp> stamp; };
+    const Case cases[] = {
+        {"pradelo 0.1.100 linux-x86_64", ReleaseStamp{"0.1.100", "linux-x86_64"}},
+        {"pradelo 1.0 windows-x86_64", ReleaseStamp{"1.0", "windows-x86_64"}},
+        {"pradelo 0.1.100", std::nullopt},
+        {"pradelo 0.1.100 ", std::nullopt},
+        {"pradelo  0.1.100 linux-x86_64", std::nullopt},
+        {"pradelo 0.1.100 linux-x86_64 extra", std::nullopt},
+        {"pradelo v0.1.100 linux-x86_64", std::nullopt},
+        {"pradelo 0.1.100-beta linux-x86_64", std::nullopt},
+        {"pradelo 0.1.100 Linux-x86_64", std::nullopt},
+        {"outro 0.1.100 linux-x86_64", std::nullopt},
+        {"timestamp:1765886400\tfile:pradelo-desktop\thashed", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const auto stamp = parseReleaseStamp(c.comment);
+        ASSERT_EQ(stamp.has_value(), c.stamp.has_value());
+        if (!stamp) continue;
+        EXPECT_EQ(stamp->version, c.stamp->version);
+        EXPECT_EQ(stamp->target, c.stamp->target);
+        EXPECT_EQ(releaseStampText(*stamp), c.comment);
     }
 }
 

@@ -40,10 +40,72 @@ const links = {
   plainWeb: click('https://exemplo.com.br/mesma-janela', null),
   ctrlFile: click('file:///etc/passwd', null, { ctrlKey: true }),
 };
-await new Promise((resolve) => setTimeout(resolve, 300));
+// Navigations nobody clicked: from frames and from a timer.
+const frame = (attributes) => {
+  const element = document.createElement('iframe');
+  Object.assign(element, attributes);
+  document.body.append(element);
+  return element;
+};
+frame({ src: 'https://exemplo.com.br/quadro' });
+frame({ src: 'mailto:quadro@exemplo.com.br?attach=/etc/passwd' });
+frame({ src: 'data:text/html,<script>parent.postMessage("data-carregou", "*")</script>' });
+setTimeout(() => { location.href = 'https://exemplo.com.br/temporizador'; }, 10);
+// A sandboxed sheet the page writes itself: it must show, and must not reach the bridge.
+const sheetSource = `<p>folha</p><script>
+  const report = (value) => parent.postMessage({ sheet: value }, '*');
+  let parentBridge;
+  try { parentBridge = typeof parent.__PRADELO__; } catch (error) { parentBridge = 'bloqueado'; }
+  const handler = window.webkit?.messageHandlers?.pradelo;
+  const base = { rendered: document.querySelector('p')?.textContent, ownBridge: typeof window.__PRADELO__, parentBridge };
+  if (!handler) report({ ...base, direct: 'sem canal' });
+  else handler.postMessage(JSON.stringify({ command: 'imprimir_sistema', args: {}, key: '00000000000000000000' }))
+    .then(() => report({ ...base, direct: 'aceito' }), (error) => report({ ...base, direct: String(error.message ?? error) }));
+<\/script>`;
+const frameMessages = [];
+window.addEventListener('message', (event) => frameMessages.push(event.data));
+frame({ sandbox: 'allow-scripts', srcdoc: sheetSource });
+await new Promise((resolve) => setTimeout(resolve, 1500));
 links.location = location.href;
+const sheet = frameMessages.find((message) => message && message.sheet)?.sheet ?? null;
+const dataFrameLoaded = frameMessages.includes('data-carregou');
+
+// Page scripts that watch JSON.stringify or hook toJSON must not see the bridge's key.
+const seenKeys = [];
+const originalStringify = JSON.stringify;
+JSON.stringify = (value, ...rest) => {
+  if (value && typeof value === 'object' && 'key' in value) seenKeys.push(value.key);
+  return originalStringify(value, ...rest);
+};
+Object.defineProperty(Object.prototype, 'toJSON', {
+  configurable: true,
+  value() { if (typeof this.key === 'string') seenKeys.push(this.key); return this; },
+});
+const underHooks = await outcome(bridge.invoke('imprimir_sistema', {}));
+delete Object.prototype.toJSON;
+JSON.stringify = originalStringify;
+
+// Links for the probe to click with the real pointer once this script has answered.
+const clickable = (href, top) => {
+  const link = document.createElement('a');
+  link.href = href;
+  link.textContent = 'clique aqui';
+  link.style.cssText = `position:fixed;left:20px;top:${top}px;z-index:2147483647;background:#ff0;padding:8px;font-size:20px`;
+  document.body.append(link);
+  const box = link.getBoundingClientRect();
+  return [box.left + box.width / 2, box.top + box.height / 2];
+};
+const clickAt = [
+  clickable('https://exemplo.com.br/clicado', 200),
+  clickable('mailto:clinica@exemplo.com.br?subject=Receita&attach=/etc/passwd', 280),
+];
 return {
   links,
+  sheet,
+  dataFrameLoaded,
+  underHooks,
+  keySeenByPage: seenKeys.length > 0,
+  clickAt,
   origin: location.origin,
   hasBridge: typeof bridge?.invoke === 'function',
   clientShown: document.getElementById('root').innerText.includes('Pradelo'),

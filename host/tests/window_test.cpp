@@ -61,6 +61,7 @@ Json runWindow(const TemporaryFolder& folder) {
                                       {"PRADELO_TEST_PROBE", probeScript.string()},
                                       {"PRADELO_TEST_SCREENSHOT", (artifacts / "desktop-window.png").string()},
                                       {"PRADELO_TEST_UPDATE_ENDPOINT", "http://127.0.0.1:9/latest.json"},
+                                      {"PRADELO_TEST_KILL_RENDERER", "1"},
                                       {"HOME", folder.path().string()},
                                       {"XDG_DATA_HOME", (folder.path() / "data").string()},
                                       {"XDG_CACHE_HOME", (folder.path() / "cache").string()},
@@ -117,7 +118,7 @@ TEST_F(DesktopWindow, ShowsTheClientAndGuardsTheBridge) {
         {"exit", {{"error", "comando não permitido: plugin:process|exit"}}},
         {"dialog", {{"error", "comando não permitido: plugin:dialog|message"}}},
         {"fileUrl", {{"error", "endereço não permitido: file:///etc/passwd"}}},
-        {"notBuilt", {{"error", "comando não disponível nesta versão: plugin:path|join"}}},
+        {"notBuilt", {{"error", "comando não permitido: plugin:path|join"}}},
         {"updaterHttp", {{"error", "o endereço de atualização precisa usar https: http://127.0.0.1:9/latest.json"}}},
         {"installWithoutCheck", {{"error", "nenhuma atualização encontrada para instalar"}}},
         {"withoutKey", {{"error", badKey}}},
@@ -130,24 +131,38 @@ TEST_F(DesktopWindow, ShowsTheClientAndGuardsTheBridge) {
     }
 }
 
-TEST_F(DesktopWindow, SendsWebAndMailLinksToTheSystemAndStaysOnTheClient) {
+TEST_F(DesktopWindow, OnlyLinksTheUserClickedLeaveTheWindow) {
     ASSERT_TRUE(report.is_object()) << "no report";
-    const auto& links = report["probe"]["links"];
-    SCOPED_TRACE(links.dump(2));
-    struct Case { const char* link; bool cancelledInPage; };
-    const Case cases[] = {
-        {"ctrlHttps", true},
-        {"mailtoBlank", true},
-        {"plainInApp", false},
-        {"plainWeb", false},  // not the script's: the window itself refuses to leave
-        {"ctrlFile", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.link);
-        EXPECT_EQ(links[c.link], c.cancelledInPage);
+    const auto& probe = report["probe"];
+    SCOPED_TRACE(probe.dump(2));
+    // Clicks made up by the page's scripts are left to the window, which stays on the client.
+    for (const char* link : {"ctrlHttps", "mailtoBlank", "plainInApp", "plainWeb", "ctrlFile"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(probe["links"][link], false);
     }
-    EXPECT_EQ(links["location"], "pradelo://app/index.html#/pacientes");
-    const std::vector<std::string> expected{"https://exemplo.com.br/ctrl", "https://exemplo.com.br/mesma-janela",
-                                            "mailto:clinica@exemplo.com.br"};
+    EXPECT_EQ(probe["links"]["location"], "pradelo://app/index.html#/pacientes");
+    // Of frames, timers, made-up clicks and two real clicks, only the real clicks reach the
+    // system, once each, and the mail link without its attachment.
+    const std::vector<std::string> expected{"https://exemplo.com.br/clicado", "mailto:clinica@exemplo.com.br?subject=Receita"};
     EXPECT_EQ(openedLinks(folder->path() / "abertos.txt", expected.size()), expected);
+}
+
+TEST_F(DesktopWindow, ShowsSandboxedSheetsButKeepsFramesFromTheBridge) {
+    ASSERT_TRUE(report.is_object()) << "no report";
+    const auto& probe = report["probe"];
+    SCOPED_TRACE(probe.dump(2));
+    const Json sheet{{"rendered", "folha"},
+                     {"ownBridge", "undefined"},
+                     {"parentBridge", "bloqueado"},
+                     {"direct", "chamada recusada: chave de invocação ausente ou errada"}};
+    EXPECT_EQ(probe["sheet"], sheet);
+    EXPECT_EQ(probe["dataFrameLoaded"], false);
+    EXPECT_EQ(probe["underHooks"], Json({{"error", "só no Windows"}}));
+    EXPECT_EQ(probe["keySeenByPage"], false);
+}
+
+TEST_F(DesktopWindow, LoadsTheClientAgainWhenItsRendererDies) {
+    ASSERT_TRUE(report.is_object()) << "no report";
+    EXPECT_GE(report["renderersKilled"], 1);
+    EXPECT_EQ(report["reloadedAfterCrash"], true);
 }

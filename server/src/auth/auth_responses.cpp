@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 
 namespace pradelo::server::auth {
 
@@ -30,7 +30,7 @@ http::Response rateLimited(const http::Request& request) {
 }
 
 std::optional<Json> bodyObject(const http::Request& request) {
-    auto body = http::parseJson(request.body().empty() ? std::string_view("{}") : std::string_view(request.body()));
+    auto body = common::parseJson(request.body().empty() ? std::string_view("{}") : std::string_view(request.body()));
     if (!body.is_object()) return std::nullopt;
     return body;
 }

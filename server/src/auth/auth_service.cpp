@@ -6,7 +6,7 @@
 #include "auth/password_policy.hpp"
 #include "db/clock.hpp"
 #include "http/api_error.hpp"
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 #include "log.hpp"
 
 namespace pradelo::server::auth {
@@ -353,7 +353,7 @@ http::Response AuthService::updateUser(const http::Request& request) {
     }
     if (body->contains("data") && (*body)["data"].is_object()) {
         const auto rows = database->query("SELECT user_metadata FROM auth_users WHERE id = ?", {userId});
-        Json metadata = rows.empty() ? Json::object() : http::parseJson(textOf(rows[0][0]));
+        Json metadata = rows.empty() ? Json::object() : common::parseJson(textOf(rows[0][0]));
         if (!metadata.is_object()) metadata = Json::object();
         metadata.update((*body)["data"]);
         database->execute("UPDATE auth_users SET user_metadata = ?, updated_at = ? WHERE id = ?", {metadata.dump(), db::nowText(), userId});

@@ -4,14 +4,14 @@
 #include "auth/crypto.hpp"
 #include "auth/jwt.hpp"
 #include "http/api_error.hpp"
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 
 namespace pradelo::server::auth {
 
 std::optional<AuthService::Session> AuthService::liveSession(db::Database& database, const std::string& sessionId) {
     const auto rows = database.query("SELECT id, user_id, aal, amr FROM auth_sessions WHERE id = ?", {sessionId});
     if (rows.empty()) return std::nullopt;
-    Json amr = http::parseJson(textOf(rows[0][3]));
+    Json amr = common::parseJson(textOf(rows[0][3]));
     return Session{textOf(rows[0][0]), textOf(rows[0][1]), textOf(rows[0][2]), amr.is_array() ? amr : Json::array()};
 }
 
@@ -62,7 +62,7 @@ Json AuthService::userJson(db::Database& database, const std::string& userId) {
         {userId});
     if (rows.empty()) return Json::object();
     const auto& row = rows[0];
-    Json metadata = http::parseJson(textOf(row[6]));
+    Json metadata = common::parseJson(textOf(row[6]));
     if (!metadata.is_object()) metadata = Json::object();
     const std::string email = textOf(row[1]);
     const bool confirmed = !textOf(row[2]).empty();

@@ -1,7 +1,7 @@
 #include "auth/jwt.hpp"
 
 #include "auth/crypto.hpp"
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 
 namespace pradelo::server::auth {
 
@@ -30,13 +30,13 @@ VerifiedToken verifyToken(std::string_view token, std::string_view secret, std::
     const auto payloadText = base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
     const auto signature = base64UrlDecode(token.substr(secondDot + 1));
     if (!headerText || !payloadText || !signature) return {};
-    const auto header = http::parseJson(*headerText);
+    const auto header = common::parseJson(*headerText);
     if (!header.is_object() || header.value("alg", "") != "HS256") return {};
 
     const std::string expected = hmacSha256(secret, token.substr(0, secondDot));
     if (!constantTimeEquals(expected, *signature)) return {TokenCheck::badSignature, {}};
 
-    auto claims = http::parseJson(*payloadText);
+    auto claims = common::parseJson(*payloadText);
     if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number()) return {};
     if (claims["exp"].get<double>() + static_cast<double>(skewSeconds) < static_cast<double>(now)) {
         return {TokenCheck::expired, std::move(claims)};

@@ -1,7 +1,7 @@
 #include "procedures/procedure_registry.hpp"
 
 #include "http/api_error.hpp"
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 #include "log.hpp"
 #include "rest/database_errors.hpp"
 
@@ -17,7 +17,7 @@ Json argumentsOf(const http::Request& request) {
         throw ApiError(http::Status::method_not_allowed, "PGRST117", "Unsupported HTTP method");
     }
     if (request.body().empty()) return Json::object();
-    Json arguments = http::parseJson(request.body());
+    Json arguments = common::parseJson(request.body());
     if (!arguments.is_object()) throw ApiError(http::Status::bad_request, "PGRST102", "Invalid JSON body");
     return arguments;
 }

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/dialect.hpp"
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 #include "rest/column_values.hpp"
 #include "rest/rest_error.hpp"
 
@@ -19,7 +19,7 @@ std::string ilikePattern(std::string_view pattern) {
 
 // `{a,"b c"}` (a PostgreSQL array literal) or `["a","b c"]` (JSON) as a JSON array.
 nlohmann::json listOperand(const std::string& text) {
-    auto parsed = http::parseJson(text);
+    auto parsed = common::parseJson(text);
     if (!parsed.is_discarded() && (parsed.is_array() || parsed.is_object())) return parsed;
     if (text.size() < 2 || text.front() != '{' || text.back() != '}') {
         throw ApiError(http::Status::bad_request, "22P02", "malformed array literal: \"" + text + "\"");

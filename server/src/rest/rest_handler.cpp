@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 #include "log.hpp"
 #include "rest/database_errors.hpp"
 #include "rest/query_parser.hpp"
@@ -121,7 +121,7 @@ void requirePublicSchema(const http::Request& request) {
 }
 
 nlohmann::json bodyJson(const http::Request& request) {
-    auto body = http::parseJson(request.body());
+    auto body = common::parseJson(request.body());
     if (body.is_discarded() || !(body.is_object() || body.is_array())) {
         throw ApiError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "O corpo precisa ser JSON.");
     }

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/auth_service.hpp"
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 #include "storage/bucket_rules.hpp"
 #include "storage/multipart_body.hpp"
 #include "storage/object_path.hpp"
@@ -76,7 +76,7 @@ std::optional<Route> parseRoute(std::string_view path) {
     return route;
 }
 
-Json parseJson(const std::string& body) { return http::parseJson(body); }
+Json parseJson(const std::string& body) { return common::parseJson(body); }
 
 // A lifetime in whole seconds between 1 and the maximum; nothing otherwise.
 std::optional<std::int64_t> lifetime(const Json& body) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 
-using pradelo::server::http::maxJsonDepth;
-using pradelo::server::http::parseJson;
+using pradelo::common::maxJsonDepth;
+using pradelo::common::parseJson;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "http/json_text.hpp"
+#include "common/json_text.hpp"
 
 #include <string>
 
-namespace pradelo::server::http {
+namespace pradelo::common {
 
 namespace {
 
@@ -52,4 +52,4 @@ nlohmann::json parseJson(std::string_view text, int maxDepth) {
     return result;
 }
 
-}  // namespace pradelo::server::http
+}  // namespace pradelo::common
