@@ -34,6 +34,13 @@ describe('readAllPages', () => {
     expect(result.error !== null).toBe(failed);
   });
 
+  it('hands over the rows read so far after each full page', async () => {
+    const { query } = table(2500);
+    const sizes: number[] = [];
+    await readAllPages(query, undefined, (soFar) => sizes.push(soFar.length));
+    expect(sizes).toEqual([1000, 2000]);
+  });
+
   it('asks for consecutive pages of 1,000', async () => {
     const { query, ranges } = table(2500);
     await readAllPages(query);

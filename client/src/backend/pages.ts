@@ -11,10 +11,14 @@ export interface AllPages<Row, Failure = unknown> {
   truncated: boolean;
 }
 
-/** `makeQuery(from, to)` asks for rows from..to, both included (a `.range(from, to)` query). */
+/**
+ * `makeQuery(from, to)` asks for rows from..to, both included (a `.range(from, to)` query).
+ * `onPage` gets the rows read so far after each page, so a long list can show its start early.
+ */
 export async function readAllPages<Row, Failure = unknown>(
   makeQuery: (from: number, to: number) => PromiseLike<{ data: Row[] | null; error: Failure | null }>,
   cap: number = defaultRowCap,
+  onPage?: (rowsSoFar: readonly Row[]) => void,
 ): Promise<AllPages<Row, Failure>> {
   const rows: Row[] = [];
   for (let from = 0; from < cap; from += pageSize) {
@@ -24,6 +28,7 @@ export async function readAllPages<Row, Failure = unknown>(
     const page = data ?? [];
     rows.push(...page);
     if (page.length < size) return { rows, error: null, truncated: false };
+    onPage?.(rows);
   }
   // Full pages up to the cap: one row more tells whether anything was really left out.
   const probe = await makeQuery(cap, cap);

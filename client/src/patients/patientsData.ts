@@ -16,8 +16,21 @@ type ListAnswerRow = Omit<PatientListRow, 'tutorName' | 'breedName'> & {
   breeds: { name: string | null; name_es?: string | null } | null;
 };
 
-/** The clinic's active patients, or its archived ones, with the tutor's and the breed's names. */
-export async function patientList(clinicId: string, archived: boolean): Promise<BackendAnswer<PatientListRow[]>> {
+const listRow = ({ tutors, breeds, ...row }: ListAnswerRow): PatientListRow => ({
+  ...row,
+  tutorName: tutors?.full_name ?? '',
+  breedName: breedDisplayName(breeds),
+});
+
+/**
+ * The clinic's active patients, or its archived ones, with the tutor's and the breed's names;
+ * `partial` gets the rows read so far while a long list is still loading.
+ */
+export async function patientList(
+  clinicId: string,
+  archived: boolean,
+  partial?: (rows: PatientListRow[]) => void,
+): Promise<BackendAnswer<PatientListRow[]>> {
   const { rows, error } = await readAllPages<ListAnswerRow>((from, to) =>
     backend()
       .from('patients')
@@ -28,12 +41,11 @@ export async function patientList(clinicId: string, archived: boolean): Promise<
       .order('id')
       .range(from, to)
       .returns<ListAnswerRow[]>(),
+    undefined,
+    partial && ((soFar) => partial(soFar.map(listRow))),
   );
   if (error) return { data: null, error };
-  return {
-    data: rows.map(({ tutors, breeds, ...row }) => ({ ...row, tutorName: tutors?.full_name ?? '', breedName: breedDisplayName(breeds) })),
-    error: null,
-  };
+  return { data: rows.map(listRow), error: null };
 }
 
 /** Last activity per patient; a failure only costs the "recent" order, so it reads as no activity. */

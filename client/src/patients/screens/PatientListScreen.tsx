@@ -49,7 +49,7 @@ export default function PatientListScreen() {
   const [removed, setRemoved] = useState<ReadonlySet<string>>(new Set());
   const [deleteError, setDeleteError] = useState<string | null>(null);
 
-  const list = useRows(clinicId ? () => patientList(clinicId, archived) : null, [clinicId, archived]);
+  const list = useRows<PatientListRow>(clinicId ? (partial) => patientList(clinicId, archived, partial) : null, [clinicId, archived]);
   const activity = useAnswer(clinicId ? () => lastActivity(clinicId) : null, [clinicId, archived]);
   const profile = useAnswer(userId ? () => ownSpecialtyCodes(userId) : null, [userId]);
   const groups = useDiseaseGroups();

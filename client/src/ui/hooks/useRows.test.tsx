@@ -6,6 +6,7 @@ import { useRows, type BackendAnswer, type Loaded } from './useRows';
 
 interface Call {
   id: string;
+  partial(data: string[]): Promise<void>;
   settle(answer: BackendAnswer<string[]>): Promise<void>;
   fail(failure: unknown): Promise<void>;
 }
@@ -14,10 +15,11 @@ let calls: Call[] = [];
 let seen: Loaded<string[]> | undefined;
 let renders: [string | null, string[] | null][] = [];
 
-function load(id: string): Promise<BackendAnswer<string[]>> {
+function load(id: string, partial: (data: string[]) => void): Promise<BackendAnswer<string[]>> {
   return new Promise((resolve, reject) => {
     calls.push({
       id,
+      partial: (data) => act(async () => partial(data)),
       settle: (answer) => act(async () => resolve(answer)),
       fail: (failure) => act(async () => reject(failure)),
     });
@@ -25,7 +27,7 @@ function load(id: string): Promise<BackendAnswer<string[]>> {
 }
 
 function Weights({ patientId }: { patientId: string | null }) {
-  seen = useRows(patientId ? () => load(patientId) : null, [patientId]);
+  seen = useRows(patientId ? (partial) => load(patientId, partial) : null, [patientId]);
   renders.push([patientId, seen.data]);
   return null;
 }
@@ -90,6 +92,23 @@ describe('useRows', () => {
         await calls[0]!.fail(new Error('quebrou'));
       },
       expected: { data: null, loading: false, error: 'quebrou' },
+    },
+    {
+      name: 'a long load shows what it has so far, still loading',
+      steps: async () => {
+        await show('p1');
+        await calls[0]!.partial(['primeira página']);
+      },
+      expected: { data: ['primeira página'], loading: true, error: null },
+    },
+    {
+      name: "a partial answer of the previous patient's load is dropped",
+      steps: async () => {
+        await show('p1');
+        await show('p2');
+        await calls[0]!.partial(['página de p1']);
+      },
+      expected: { data: null, loading: true, error: null },
     },
     {
       name: 'no inputs yet: nothing is loaded',

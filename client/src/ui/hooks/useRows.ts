@@ -30,7 +30,10 @@ const sameInputs = (a: readonly unknown[], b: readonly unknown[]) =>
  * the inputs changed, after a reload or after the screen closed is dropped, so a slow answer for
  * the previous patient never shows. No load (null) while the inputs are incomplete.
  */
-export function useAnswer<Data>(load: (() => PromiseLike<BackendAnswer<Data>>) | null, inputs: readonly unknown[]): Loaded<Data> {
+export function useAnswer<Data>(
+  load: ((partial: (data: Data) => void) => PromiseLike<BackendAnswer<Data>>) | null,
+  inputs: readonly unknown[],
+): Loaded<Data> {
   const [slot] = useState(() => createRequestSlot<null, Outcome<Data> | null>(null));
   // `inputs` is what the state belongs to: data of other inputs is never returned, not even for
   // the one render between the change and the effect that loads again.
@@ -47,7 +50,11 @@ export function useAnswer<Data>(load: (() => PromiseLike<BackendAnswer<Data>>) |
     );
     const answered = slot.ask(null);
     const id = slot.current()?.id ?? 0;
-    Promise.resolve(load()).then(
+    // A long load may show what it has so far (still loading), as long as it is the current one.
+    const partial = (data: Data) => {
+      if (slot.current()?.id === id) setState({ inputs, data, loading: true, error: null });
+    };
+    Promise.resolve(load(partial)).then(
       (answer) => slot.answer(id, answer.error ? { ok: false, error: answer.error } : { ok: true, data: answer.data }),
       (failure: unknown) => slot.answer(id, { ok: false, error: failure }),
     );
@@ -69,7 +76,10 @@ export function useAnswer<Data>(load: (() => PromiseLike<BackendAnswer<Data>>) |
 }
 
 /** Rows of a table through the area's data module: `useRows(() => patientData.weights(id), [id])`. */
-export function useRows<Row>(load: (() => PromiseLike<BackendAnswer<Row[]>>) | null, inputs: readonly unknown[]): Loaded<Row[]> {
+export function useRows<Row>(
+  load: ((partial: (rows: Row[]) => void) => PromiseLike<BackendAnswer<Row[]>>) | null,
+  inputs: readonly unknown[],
+): Loaded<Row[]> {
   return useAnswer(load, inputs);
 }
 
