@@ -49,6 +49,14 @@ export async function confirmedUser(server, email, password) {
   return supabase;
 }
 
+/** A confirmed account, signed in: the client library holds its session. */
+export async function signedInUser(server, email, password) {
+  const supabase = await confirmedUser(server, email, password);
+  const { error } = await supabase.auth.signInWithPassword({ email, password });
+  if (error) throw error;
+  return supabase;
+}
+
 function base32Decode(text) {
   const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
   let bits = 0;

@@ -2,7 +2,7 @@
 // in, and a deleted patient's files going with it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { client, confirmedUser, sleep, startTestServer } from '../support.js';
+import { client, sleep, startTestServer, signedInUser } from '../support.js';
 
 let server;
 let vet;
@@ -11,12 +11,6 @@ let clinicA;
 const password = 'Lua1999cao';
 const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
 const stamp = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
-
-async function signedIn(email) {
-  const supabase = await confirmedUser(server, email, password);
-  await supabase.auth.signInWithPassword({ email, password });
-  return supabase;
-}
 
 async function inserted(table, row) {
   const { data, error } = await vet.from(table).insert(row).select().single();
@@ -28,8 +22,8 @@ const newPatient = (name) => inserted('patients', { clinic_id: clinicA, name, sp
 
 before(async () => {
   server = await startTestServer();
-  vet = await signedIn('pacientes@a.test');
-  rival = await signedIn('pacientes@b.test');
+  vet = await signedInUser(server, 'pacientes@a.test', password);
+  rival = await signedInUser(server, 'pacientes@b.test', password);
   clinicA = (await vet.rpc('create_clinic', { p_clinic_name: 'A', p_full_name: 'Vera', p_crmv: null })).data;
   await rival.rpc('create_clinic', { p_clinic_name: 'B', p_full_name: 'Beto', p_crmv: null });
 });

@@ -1,20 +1,13 @@
 // Procedures the client calls around sign-in, through the official library's rpc().
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { client, confirmedUser, startTestServer } from '../support.js';
+import { client, startTestServer, signedInUser } from '../support.js';
 
 let server;
 before(async () => { server = await startTestServer(); });
 after(async () => { await server?.stop(); });
 
 const password = 'Lua1999cao';
-
-async function signedIn(email) {
-  const supabase = await confirmedUser(server, email, password);
-  const { error } = await supabase.auth.signInWithPassword({ email, password });
-  assert.equal(error, null);
-  return supabase;
-}
 
 describe('procedures', () => {
   test('anonymous callers reach only the public procedures', async () => {
@@ -30,7 +23,7 @@ describe('procedures', () => {
   });
 
   test('a new user creates a clinic and becomes its admin; status procedures answer for a plain user', async () => {
-    const supabase = await signedIn('rita@clinica.test');
+    const supabase = await signedInUser(server, 'rita@clinica.test', password);
     const answers = await Promise.all([
       supabase.rpc('platform_admin_status'), supabase.rpc('is_platform_admin'), supabase.rpc('am_food_editor'), supabase.rpc('my_features'),
     ]);
@@ -45,12 +38,12 @@ describe('procedures', () => {
   });
 
   test('an invite becomes a membership once the invited address is confirmed and signed in', async () => {
-    const admin = await signedIn('sara@clinica.test');
+    const admin = await signedInUser(server, 'sara@clinica.test', password);
     const { data: clinicId } = await admin.rpc('create_clinic', { p_clinic_name: 'Pet Vida', p_full_name: 'Sara', p_crmv: null });
     const invite = await admin.from('clinic_invites').insert({ clinic_id: clinicId, email: 'tomas@clinica.test', role: 'auxiliar' });
     assert.equal(invite.error, null);
 
-    const invited = await signedIn('tomas@clinica.test');
+    const invited = await signedInUser(server, 'tomas@clinica.test', password);
     assert.equal((await invited.rpc('accept_invites')).error, null);
     const { data } = await invited.from('clinic_members').select('clinic_id, role').eq('user_id', (await invited.auth.getUser()).data.user.id);
     assert.deepEqual(data, [{ clinic_id: clinicId, role: 'auxiliar' }]);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
-import { client, confirmedUser, publicKey, signJwt, startTestServer } from '../support.js';
+import { client, publicKey, signJwt, startTestServer, signedInUser } from '../support.js';
 
 let server;
 let vet;       // admin of clinic A
@@ -13,20 +13,14 @@ let clinicA;
 let clinicB;
 const password = 'Lua1999cao';
 
-async function signedIn(email) {
-  const supabase = await confirmedUser(server, email, password);
-  assert.equal((await supabase.auth.signInWithPassword({ email, password })).error, null);
-  return supabase;
-}
-
 before(async () => {
   server = await startTestServer();
-  vet = await signedIn('vet@a.test');
-  rival = await signedIn('vet@b.test');
+  vet = await signedInUser(server, 'vet@a.test', password);
+  rival = await signedInUser(server, 'vet@b.test', password);
   clinicA = (await vet.rpc('create_clinic', { p_clinic_name: 'Clínica A', p_full_name: 'Vera', p_crmv: null })).data;
   clinicB = (await rival.rpc('create_clinic', { p_clinic_name: 'Clínica B', p_full_name: 'Beto', p_crmv: null })).data;
   assert.equal((await vet.from('clinic_invites').insert({ clinic_id: clinicA, email: 'aux@a.test', role: 'auxiliar' })).error, null);
-  helper = await signedIn('aux@a.test');
+  helper = await signedInUser(server, 'aux@a.test', password);
   await helper.rpc('accept_invites');
 
   const tutors = await vet.from('tutors').insert([

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { after, before, test } from 'node:test';
-import { client, confirmedUser, publicKey, startTestServer } from '../support.js';
+import { client, publicKey, startTestServer, signedInUser } from '../support.js';
 
 let server;
 let vet;
@@ -68,16 +68,10 @@ function residentBytes(pid) {
   return Number(line.split(/\s+/)[1]) * 1024;
 }
 
-async function signedIn(email) {
-  const supabase = await confirmedUser(server, email, password);
-  await supabase.auth.signInWithPassword({ email, password });
-  return supabase;
-}
-
 before(async () => {
   server = await startTestServer();
-  vet = await signedIn('foto@a.test');
-  rival = await signedIn('foto@b.test');
+  vet = await signedInUser(server, 'foto@a.test', password);
+  rival = await signedInUser(server, 'foto@b.test', password);
   clinicA = (await vet.rpc('create_clinic', { p_clinic_name: 'A', p_full_name: 'Vera', p_crmv: null })).data;
   await rival.rpc('create_clinic', { p_clinic_name: 'B', p_full_name: 'Beto', p_crmv: null });
 });
