@@ -1,7 +1,7 @@
 // The evolution report for the tutor: weight, body assessment and exams on one printable sheet.
 import { useMemo, useState } from 'react';
 import { timeToIdealWeight, weightChange } from '../../engine/energy';
-import { breedDisplayName, translate as t } from '../../i18n';
+import { breedDisplayName, markForTranslation as m, translate as t } from '../../i18n';
 import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
 import { patientSnapshot } from '../../records/patientSnapshot';
 import { PatientBox, PrintHead, PrintSheet, SignatureFooter } from '../../records/print/PrintSheetParts';
@@ -32,11 +32,11 @@ function patientEntries(patient: ReportPatient) {
   const sex = labelOf(sexLabels, patient.sex);
   const join = (parts: (string | null)[]) => parts.filter(Boolean).join(' / ');
   return [
-    { label: 'Paciente', value: patient.name },
-    { label: 'Espécie / raça', value: join([species ? t(species) : null, breedDisplayName(patient.breeds) || null]) },
-    { label: 'Sexo / idade', value: join([sex ? t(sex) : null, patient.birth_date ? ageText(patient.birth_date) : null]) },
-    { label: 'Tutor', value: patient.tutors?.full_name ?? '' },
-    { label: 'Data', value: formatDate(todayIso()) },
+    { label: m('Paciente'), value: patient.name },
+    { label: m('Espécie / raça'), value: join([species ? t(species) : null, breedDisplayName(patient.breeds) || null]) },
+    { label: m('Sexo / idade'), value: join([sex ? t(sex) : null, patient.birth_date ? ageText(patient.birth_date) : null]) },
+    { label: m('Tutor'), value: patient.tutors?.full_name ?? '' },
+    { label: m('Data'), value: formatDate(todayIso()) },
   ];
 }
 
