@@ -115,14 +115,15 @@ test('a puppy with weights is on the curve: healthy, with the weighing before th
       await insert('patient_weights', { patient_id: puppy.id, measured_on: dayFromToday(born + weeks * 7), weight_kg: kg });
     }
     await page.goto(`${server.url}/#/pacientes/${puppy.id}`);
-    const card = page.locator('.pd-growth-card');
+    const card = page.getByRole('region', { name: 'Curva de crescimento' });
     await card.getByText('Peso saudável · Ótimo! Continue acompanhando.').waitFor();
     await card.getByText('Última pesagem: 12,30 kg com 20 semanas, entre os percentis', { exact: false }).waitFor();
     await card.getByText('1 pesagem fora da idade da curva (12 a 70 semanas) não aparece.').waitFor();
     await card.getByText('Escolhido pelo porte do cadastro, porque o peso adulto não foi informado. Troque se precisar.').waitFor();
     await card.getByText('Valores aproximados das curvas publicadas; em caso de dúvida, vale a curva oficial.').waitFor();
     assert.equal(await card.getByLabel('Peso adulto previsto').inputValue(), '4');
-    assert.equal(await card.locator('circle.pd-growth-point').count(), 3);
+    const chart = card.getByRole('img', { name: 'Curva de crescimento: peso (kg) por idade em semanas' });
+    assert.deepEqual(await chart.locator('circle > title').allTextContents(), ['12 sem · 6,60 kg', '16 sem · 9,50 kg', '20 sem · 12,30 kg']);
     await noSeriousViolations();
     await card.scrollIntoViewIfNeeded();
     await shot('growth-card-pt');
@@ -130,12 +131,12 @@ test('a puppy with weights is on the curve: healthy, with the weighing before th
     // A choice of this computer replaces the breed size and survives a reload.
     await card.getByLabel('Peso adulto previsto').selectOption('3');
     await page.reload();
-    await page.locator('.pd-growth-card').getByText('Excesso de peso', { exact: false }).waitFor();
+    await card.getByText('Excesso de peso', { exact: false }).waitFor();
     assert.equal(await page.evaluate((id) => localStorage.getItem(`pd-curva-porte-${id}`), puppy.id), '3');
-    await page.locator('.pd-growth-card').getByLabel('Peso adulto previsto').selectOption('4');
+    await card.getByLabel('Peso adulto previsto').selectOption('4');
 
     await inSpanish(async () => {
-      const cardEs = page.locator('.pd-growth-card');
+      const cardEs = page.getByRole('region', { name: 'Curva de crecimiento' });
       await cardEs.getByText('Peso saludable · ¡Muy bien! Siga haciendo el seguimiento.').waitFor();
       await cardEs.getByText('1 pesaje fuera de la edad de la curva (12 a 70 semanas) no aparece.').waitFor();
       await cardEs.getByText('Valores aproximados de las curvas publicadas; ante la duda, vale la curva oficial.').waitFor();
@@ -191,7 +192,7 @@ test('the evolution report prints to PDF with the clinic head, chart, tables and
     await sheet.getByText('CRMV-SP 12345').waitFor();
 
     // Trends of the last two numeric values: "<1,0" after 1,4 fell; 88 after 1.234,5 fell; 45 after 38 rose.
-    const trendOf = (name) => sheet.locator('tr', { has: page.getByRole('rowheader', { name }) }).locator('.pd-report-trend').innerText();
+    const trendOf = (name) => sheet.getByRole('row', { name: new RegExp(`^${name.replace(/[()]/g, '\\$&')}`) }).getByRole('cell').nth(-2).innerText();
     assert.equal(await trendOf('Creatinina (mg/dL)'), '↓');
     assert.equal(await trendOf('ALT (TGP) (U/L)'), '↓');
     assert.equal(await trendOf('Ureia (mg/dL)'), '↑');
