@@ -190,6 +190,7 @@ test('the evolution report prints to PDF with the clinic head, chart, tables and
     await sheet.getByRole('img', { name: 'Gráfico do peso ao longo do tempo' }).waitFor();
     await sheet.getByText('−1,10 kg', { exact: false }).waitFor();
     await sheet.getByText('CRMV-SP 12345').waitFor();
+    assert.equal(await page.title(), 'Relatório de evolução - Thor');
 
     // Trends of the last two numeric values: "<1,0" after 1,4 fell; 88 after 1.234,5 fell; 45 after 38 rose.
     const trendOf = (name) => sheet.getByRole('row', { name: new RegExp(`^${name.replace(/[()]/g, '\\$&')}`) }).getByRole('cell').nth(-2).innerText();

@@ -1,5 +1,5 @@
 // The evolution report for the tutor: weight, body assessment and exams on one printable sheet.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { timeToIdealWeight, weightChange } from '../../engine/energy';
 import { breedDisplayName, markForTranslation as m, translate as t } from '../../i18n';
 import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
@@ -69,6 +69,14 @@ function Report({ data, parts }: { data: ReportData; parts: PrintParts }) {
   const assessments = firstAndLast(data.assessments);
   const table = examTable(data.results, chosen);
   const fileName = `${t('Relatório de evolução')} - ${patient.name}`;
+  // A browser's "save as PDF" names the file after the page title.
+  useEffect(() => {
+    const previous = document.title;
+    document.title = fileName;
+    return () => {
+      document.title = previous;
+    };
+  }, [fileName]);
   const toggle = (key: keyof typeof shown) => (on: boolean) => setShown((current) => ({ ...current, [key]: on }));
   const comment = (section: Section) => (
     <CommentBox section={section === 'peso' ? 'Peso' : section === 'avaliacao' ? 'Avaliação corporal' : 'Exames'} value={comments[section]} onChange={(text) => setComments((current) => ({ ...current, [section]: text }))} />
