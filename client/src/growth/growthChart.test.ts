@@ -25,6 +25,9 @@ describe('the adult weight class of the chart', () => {
 describe('weights on the curve', () => {
   it('takes ages at noon, drops weighings before birth, and counts the points outside the weeks', () => {
     expect(ageWeeksAtNoon('2026-01-01', '2026-01-15')).toBe(2);
+    // Across a daylight-saving change the weeks stay whole.
+    expect(ageWeeksAtNoon('2026-01-01', '2026-03-26')).toBe(12);
+    expect(ageWeeksAtNoon('2026-09-03', '2026-11-26')).toBe(12);
     const points = growthPoints(
       [
         { measured_on: '2025-12-20', weight_kg: 0.4 }, // before birth

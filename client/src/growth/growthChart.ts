@@ -46,16 +46,18 @@ export function chooseAdultClass({ stored, classIds, expectedAdultKg, breedSize,
 
 const weekMs = 7 * 24 * 60 * 60 * 1000;
 
-function localNoon(iso: string): number | null {
+// Noon of the calendar day on a clock without daylight-saving changes: a weighing exactly 12 weeks
+// after birth is then 12 weeks old, not 12 weeks less an hour (which would fall off the curve).
+function calendarNoon(iso: string): number | null {
   const match = /^(\d{4})-(\d{2})-(\d{2})/.exec(iso);
   if (!match) return null;
-  return new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 12).getTime();
+  return Date.UTC(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 12);
 }
 
 /** Age in weeks between two calendar dates, both taken at noon; null when either is unreadable. */
 export function ageWeeksAtNoon(birthIso: string, onIso: string): number | null {
-  const birth = localNoon(birthIso);
-  const on = localNoon(onIso);
+  const birth = calendarNoon(birthIso);
+  const on = calendarNoon(onIso);
   if (birth === null || on === null) return null;
   return (on - birth) / weekMs;
 }
