@@ -1,6 +1,7 @@
 // The cards of the patient page, by column and in page order. Cards of other areas register here
 // with their component when they land; until then the page shows their title and a short note.
 import type { ComponentType } from 'react';
+import { GrowthCard } from '../growth/GrowthCard';
 import { markForTranslation as m } from '../i18n';
 import type { PageWeight, PagePatient } from './patientsData';
 
@@ -26,7 +27,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'energia', title: m('Necessidade energética'), column: 'left' },
   { key: 'neonato', title: m('Neonato'), column: 'left', shows: puppiesOnly },
   { key: 'pesos', title: m('Peso'), column: 'left' },
-  { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly },
+  { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly, component: GrowthCard },
   { key: 'vacinas', title: m('Vacinas'), column: 'left' },
   { key: 'cardapios', title: m('Cardápios'), column: 'right' },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right' },

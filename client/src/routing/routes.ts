@@ -46,7 +46,7 @@ export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/pacientes/:id/exames-evolucao/imprimir', screen: m('Impressão da evolução dos exames') },
   { pattern: '/pacientes/:id/documentos/:docId', screen: m('Documento da clínica') },
   { pattern: '/pacientes/:id/documentos/:docId/imprimir', screen: m('Impressão do documento') },
-  { pattern: '/pacientes/:id/relatorio-evolucao', screen: m('Relatório de evolução') },
+  { pattern: '/pacientes/:id/relatorio-evolucao', screen: m('Relatório de evolução'), load: () => import('../evolution/screens/EvolutionReportScreen') },
   { pattern: '/tutores', screen: m('Lista de tutores'), load: () => import('../tutors/screens/TutorListScreen') },
   { pattern: '/tutores/novo', screen: m('Novo tutor'), load: () => import('../tutors/screens/TutorScreen') },
   { pattern: '/tutores/:id', screen: m('Ficha do tutor'), load: () => import('../tutors/screens/TutorScreen') },
