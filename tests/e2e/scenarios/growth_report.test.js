@@ -2,61 +2,21 @@
 // real server; the PDF's first page is turned into a picture for a person to look at.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { seriousViolations } from '../a11y.js';
-import { newVeterinarian, otherSession } from '../flows.js';
-import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { clinicScenario } from '../scenario.js';
 
 const email = 'crescimento.e2e@clinica.com.br';
-const shots = join(artifactsDir, 'growth_report');
-
 let server;
-let browser;
 let page;
 let clinicId;
 let rest;
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  browser = await launchBrowser();
-  // axe-core is injected as a script, which the page's own policy would refuse.
-  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
-  page = await context.newPage();
-  clinicId = await newVeterinarian(page, server, email, 'Clínica Crescer');
-  rest = await otherSession(server, email);
+const scene = clinicScenario({
+  email, clinicName: 'Clínica Crescer', folder: 'growth_report',
+  ready: (ready) => ({ server, page, clinicId, rest } = ready),
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const step = (name, body) => keepScreenshotOnFailure(page, name, body);
-const shot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
-
-async function noSeriousViolations() {
-  assert.deepEqual(await seriousViolations(page), []);
-}
-
-async function insert(table, row) {
-  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
-  assert.equal(answer.status, 201, JSON.stringify(answer.data));
-  return answer.data[0];
-}
-
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
+const { shots, step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
 /** The local calendar date `days` from today, as yyyy-mm-dd. */
 function dayFromToday(days) {
