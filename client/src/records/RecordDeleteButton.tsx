@@ -19,6 +19,7 @@ export interface RecordDeleteButtonProps {
   warning?: string;
   /** A card's own confirmation question and button label, in place of the common ones. */
   question?: string;
+  /** The accessible name; the button then shows only the word "Apagar", which it contains. */
   label?: string;
   onDeleted(): void;
 }
@@ -57,8 +58,8 @@ export function RecordDeleteButton({ table, id, patientId, what, warning, questi
 
   return (
     <>
-      <Button variant="danger" busy={busy} title={t('Excluir')} onClick={remove}>
-        {label ?? t('Excluir {o}', { o: what })}
+      <Button variant="danger" busy={busy} title={label ?? t('Excluir')} aria-label={label} onClick={remove}>
+        {label ? t('Apagar') : t('Excluir {o}', { o: what })}
       </Button>
       {failure ? <Alert tone="error">{failure}</Alert> : null}
     </>

@@ -64,7 +64,7 @@ export function MusclePoints({ species, regions, onChange }: MusclePointsProps) 
               type="button"
               className="pd-muscle-marker"
               style={{ left: `${x}%`, top: `${y}%`, background: level ? muscleLevelColours[level] : undefined }}
-              aria-label={`${t(region.label)}: ${level ? t(muscleLevelLabels[level]) : t('não avaliado')}`}
+              aria-label={`${index + 1}. ${t(region.label)}: ${level ? t(muscleLevelLabels[level]) : t('não avaliado')}`}
               aria-expanded={open === region.key}
               onClick={() => setOpen(open === region.key ? null : region.key)}
             >

@@ -53,7 +53,7 @@ function WeightForm({ patient, weights, reload }: PatientCardProps) {
   };
 
   return (
-    <form className="pd-weight-form" onSubmit={submit} noValidate>
+    <form className="pd-weight-form" onSubmit={submit} noValidate data-enter="submit">
       <label>
         {t('Data')}
         <input type="date" value={date} max={today} onChange={(event) => setDate(event.target.value)} />
@@ -98,10 +98,12 @@ function TimeToIdeal({ engine, patient, weights }: { engine: Engine } & PatientC
   if (!estimate) return null;
   const text = timeToIdealText(estimate);
   return (
-    <p className="pd-weight-ideal">
-      <strong>{t('Tempo estimado até o peso ideal:')}</strong> {text.range}
-      {text.atCurrentRate ? <> {text.atCurrentRate}</> : null} <Badge tone="warn">{t('A validar')}</Badge>
-    </p>
+    <div className="pd-weight-ideal">
+      <p>
+        <strong>{t('Tempo estimado até o peso ideal:')}</strong> {text.range} <Badge tone="warn">{t('A validar')}</Badge>
+      </p>
+      {text.atCurrentRate ? <p>{text.atCurrentRate}</p> : null}
+    </div>
   );
 }
 
