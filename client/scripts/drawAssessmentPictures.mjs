@@ -34,7 +34,6 @@ function dogScore(score) {
     `<path d="M192 ${round(back - 32)} l-4 18 l10 -4 Z" fill="#b89e78" stroke="${ink}"/>`,
     `<circle cx="206" cy="${round(back - 25)}" r="2" fill="${ink}"/>`,
     ribs,
-    `<text x="12" y="150" font-family="sans-serif" font-size="16" fill="${ink}">${score}</text>`,
   ].join('\n'));
 }
 
@@ -57,7 +56,6 @@ function catScore(score) {
     `<circle cx="196" cy="${round(back - 12)}" r="2" fill="${ink}"/>`,
     `<path d="M204 ${round(back - 6)} l14 -2 M204 ${round(back - 3)} l14 3" stroke="${ink}" stroke-width="1"/>`,
     ribs,
-    `<text x="12" y="150" font-family="sans-serif" font-size="16" fill="${ink}">${score}</text>`,
   ].join('\n'));
 }
 
