@@ -159,3 +159,27 @@ test('an assessment of a dog without sex: the sex is stored, the fat shows, scor
     await assessments.getByText('6/9').waitFor();
     await assessments.getByText(/\d+,\d%/).waitFor();
   }));
+
+test('the patient form opens the score board, and a card fills the score', () =>
+  step('weights-form-board', async () => {
+    await page.goto(`${server.url}/#/pacientes/${mimi.id}/editar`);
+    await page.getByRole('button', { name: 'Ver as figuras do ECC (1 a 9)' }).click();
+    await page.getByRole('radio', { name: /^7/ }).click();
+    assert.equal(await page.getByRole('textbox', { name: 'ECC (1 a 9)' }).inputValue(), '7');
+    const links = page.locator('.pd-chart-links a');
+    assert.deepEqual(await links.allInnerTexts(), ['Escore corporal (gato)', 'Massa muscular (gato, em espanhol)']);
+    assert.equal(await links.first().getAttribute('href'), 'https://wsava.org/global-guidelines/global-nutrition-guidelines/');
+    await page.getByRole('button', { name: 'Esconder as figuras do ECC' }).click();
+    assert.equal(await page.locator('.pd-score-board').count(), 0);
+  }));
+
+test('an assessment that is not this clinic\'s, or not this patient\'s, is not opened', () =>
+  step('weights-assessment-errors', async () => {
+    await page.goto(`${server.url}/#/pacientes/${thor.id}/avaliacoes/${crypto.randomUUID()}`);
+    await page.getByText('Avaliação não encontrada nesta clínica.').waitFor();
+    const own = await rest(`assessments?patient_id=eq.${thor.id}&select=id`);
+    await page.goto(`${server.url}/#/pacientes/${mimi.id}/avaliacoes/${own.data[0].id}`);
+    await page.getByText('Esta avaliação não pertence a este paciente.').waitFor();
+    await page.getByRole('link', { name: 'Voltar ao paciente' }).click();
+    await weightCard().waitFor();
+  }));
