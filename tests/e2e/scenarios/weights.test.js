@@ -183,3 +183,21 @@ test('an assessment that is not this clinic\'s, or not this patient\'s, is not o
     await page.getByRole('link', { name: 'Voltar ao paciente' }).click();
     await weightCard().waitFor();
   }));
+
+test('a 3-day-old puppy gets the neonate card with its stomach note; an adult none', () =>
+  step('weights-neonate', async () => {
+    const born = isoDay(new Date(Date.now() - 3 * 86400000));
+    const bebe = await insert('patients', { name: 'Bebê', species: 'cao', sex: 'femea', birth_date: born, life_stage: 'filhote' });
+    await insert('patient_weights', { patient_id: bebe.id, measured_on: today, weight_kg: 0.4 });
+    await page.goto(`${server.url}/#/pacientes/${bebe.id}`);
+    await page.getByRole('heading', { name: 'Neonato e desmame' }).waitFor();
+    await page.getByText('Filhote com 3 dias').waitFor();
+    await page.getByText(/estômago comporta cerca de 16 ml por mamada|Capacidade do estômago na primeira semana: cerca de 16 ml/).waitFor();
+    await page.getByText('Desmame: 100% das calorias do leite e 0% do alimento sólido (crescimento neonatal).').waitFor();
+    await page.getByRole('heading', { name: 'Neonato e desmame' }).scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('neonate-pt');
+    await page.goto(`${server.url}/#/pacientes/${thor.id}`);
+    await weightCard().waitFor();
+    assert.equal(await page.getByRole('heading', { name: 'Neonato e desmame' }).count(), 0);
+  }));

@@ -30,7 +30,7 @@ export function EnergyCard({ patient, weights }: PatientCardProps) {
       {answer?.result ? (
         <>
           <p className="pd-energy-figure">
-            <strong>{fixed(answer.result.maintenanceKcal, 0)} kcal/dia</strong> · {t('peso usado {w} kg', { w: fixed(answer.result.weightUsedKg, 2) })}
+            <strong>{fixed(answer.result.maintenanceKcal, 0)} {t('kcal/dia')}</strong> · {t('peso usado {w} kg', { w: fixed(answer.result.weightUsedKg, 2) })}
           </p>
           <p>
             <strong>{t('Conta:')}</strong> {localizeExplanation(answer.result.factorSource)}
@@ -58,7 +58,7 @@ export function NeonateCard({ patient, weights }: PatientCardProps) {
       {view.energy ? (
         <>
           <p>
-            <strong>{t('Faixa de energia:')}</strong> {rangeText(view.energy.minKcal, view.energy.maxKcal, 0, 'kcal/dia')}
+            <strong>{t('Faixa de energia:')}</strong> {rangeText(view.energy.minKcal, view.energy.maxKcal, 0, t('kcal/dia'))}
           </p>
           <p className="pd-muted">{t('Ajuste pelo ganho de peso diário (meta: 5% a 10% do peso ao nascer por dia).')}</p>
           <Field label="Leite ou sucedâneo (kcal/ml)" hint={t('Sucedâneo caseiro da aula: 1,37 kcal/ml. Leite de cadela: 1,2 a 1,5.')}>
@@ -67,7 +67,7 @@ export function NeonateCard({ patient, weights }: PatientCardProps) {
           {volumes ? (
             <p>
               {t('{n} mamadas por dia de', { n: volumes.feedingsPerDay })} <strong>{rangeText(volumes.mlPerFeedingMin, volumes.mlPerFeedingMax, 1, 'ml')}</strong> (
-              {rangeText(volumes.mlPerDayMin, volumes.mlPerDayMax, 0, 'ml/dia')})
+              {rangeText(volumes.mlPerDayMin, volumes.mlPerDayMax, 0, t('ml/dia'))})
             </p>
           ) : (
             <p className="pd-muted">{t('Informe a energia do leite para calcular o volume.')}</p>
