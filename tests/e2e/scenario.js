@@ -52,7 +52,7 @@ export function clinicScenario({ email, clinicName, folder, viewport = { width: 
     scene.page = await context.newPage();
     scene.clinicId = await newVeterinarian(scene.page, scene.server, email, clinicName);
     scene.rest = await otherSession(scene.server, email);
-    ready(scene);
+    await ready(scene);
   });
 
   after(async () => {

@@ -1,20 +1,12 @@
 // Weights and the nutritional assessment in a real browser against a real server: the weight card's
 // change line and table, an impossible cat weight, and an assessment that scores a day's entries.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { seriousViolations } from '../a11y.js';
-import { newVeterinarian, otherSession } from '../flows.js';
-import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { test } from 'node:test';
+import { clinicScenario } from '../scenario.js';
 
 const email = 'pesos.e2e@clinica.com.br';
-const shots = join(artifactsDir, 'weights');
-
 let server;
-let browser;
 let page;
-let clinicId;
 let rest;
 let thor;
 let mimi;
@@ -24,47 +16,19 @@ const today = isoDay(new Date());
 const monthAgo = isoDay(new Date(Date.now() - 30 * 86400000));
 const shown = (iso) => iso.split('-').reverse().join('/');
 
-async function insert(table, row) {
-  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
-  assert.equal(answer.status, 201, JSON.stringify(answer.data));
-  return answer.data[0];
-}
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  browser = await launchBrowser();
-  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
-  page = await context.newPage();
-  clinicId = await newVeterinarian(page, server, email, 'Clínica Pesos');
-  rest = await otherSession(server, email);
-  thor = await insert('patients', { name: 'Thor', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto', ideal_weight_kg: 25 });
-  mimi = await insert('patients', { name: 'Mimi', species: 'gato', sex: 'femea', birth_date: '2020-02-01', life_stage: 'adulto' });
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Pesos',
+  folder: 'weights',
+  ready: async (ready) => {
+    ({ server, page, rest } = ready);
+    thor = await insert('patients', { name: 'Thor', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto', ideal_weight_kg: 25 });
+    mimi = await insert('patients', { name: 'Mimi', species: 'gato', sex: 'femea', birth_date: '2020-02-01', life_stage: 'adulto' });
+  },
 });
+const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const step = (name, body) => keepScreenshotOnFailure(page, name, body);
-const shot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
 const weightCard = () => page.locator('.pd-weight-card');
-
-async function noSeriousViolations() {
-  assert.deepEqual(await seriousViolations(page), []);
-}
-
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
 
 // The button waits for the engine, which checks the weight.
 const engineReady = () => page.waitForFunction(() => document.querySelector('.pd-weight-form button[type=submit]')?.disabled === false);
