@@ -3,7 +3,7 @@ import { backend } from '../backend/client';
 import { readAllPages } from '../backend/pages';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 import { breedSelect } from '../i18n';
-import { standardColumns, type PagePatient, type PageWeight } from '../patients/patientsData';
+import { patientWeights, standardColumns, type PagePatient, type PageWeight } from '../patients/patientsData';
 import type { AssessmentRow, ExamResultRow } from './evolutionReport';
 
 export type ReportPatient = Omit<PagePatient, 'photo_path' | 'tutors'> & { tutors: { full_name: string } | null };
@@ -27,16 +27,7 @@ export async function evolutionReport(clinicId: string, patientId: string): Prom
       .eq('clinic_id', clinicId)
       .eq('id', patientId)
       .maybeSingle<ReportPatient>(),
-    readAllPages<PageWeight>((from, to) =>
-      backend()
-        .from('patient_weights')
-        .select('id, patient_id, measured_on, weight_kg, body_score, created_at')
-        .eq('clinic_id', clinicId)
-        .eq('patient_id', patientId)
-        .order('measured_on', { ascending: false })
-        .order('created_at', { ascending: false })
-        .range(from, to),
-    ),
+    patientWeights(clinicId, patientId),
     readAllPages<Owned<AssessmentRow>>((from, to) =>
       backend()
         .from('assessments')

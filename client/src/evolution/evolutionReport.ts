@@ -1,7 +1,7 @@
 // The evolution report's tables and weight chart, from the stored rows.
 import { markForTranslation as m, translate as t } from '../i18n';
 import { formatNumber, parseDecimal } from '../ui/format';
-import { formatFixed } from '../ui/formatFixed';
+import { formatFixed } from '../ui/format';
 import { analyteName, analyteOrder } from './analytes';
 
 // ---- Exams

@@ -4,7 +4,7 @@
 import { markForTranslation as m, translate as t } from '../i18n';
 import type { GrowthCurve, GrowthPlacement, GrowthPoint, GrowthPointInput, GrowthStatus } from '../engine/growth';
 import { formatNumber } from '../ui/format';
-import { formatFixed } from '../ui/formatFixed';
+import { formatFixed } from '../ui/format';
 
 /** Local-storage key of a patient's chosen adult weight class (this computer only). */
 export function curveChoiceKey(patientId: string): string {

@@ -3,7 +3,8 @@ import type { BodyMeasurements, Species } from '../engine';
 import { translate as t } from '../i18n';
 import { parseDecimal } from '../ui/format';
 import type { AssessmentRow, AssessmentValues } from './weightsData';
-import { fixed, parseScore } from './weightText';
+import { formatFixed } from '../ui/format';
+import { parseScore } from './weightText';
 
 export const muscleLevels = ['normal', 'leve', 'moderado', 'grave'] as const;
 export type MuscleLevel = (typeof muscleLevels)[number];
@@ -50,7 +51,7 @@ export interface AssessmentForm {
   recordWeight: boolean;
 }
 
-const measureText = (value: number | null) => (value === null ? '' : fixed(value, 2));
+const measureText = (value: number | null) => (value === null ? '' : formatFixed(value, 2));
 
 export function newAssessmentForm(today: string, latest: { weight_kg: number; body_score: number | null } | null, condition: string | null): AssessmentForm {
   return {

@@ -2,24 +2,11 @@
 // the order of the checks and how each figure is written.
 import type { ImplausibleWeight, Species, TimeToIdealWeight, WeaningStage, WeightChange } from '../engine';
 import { translate as t } from '../i18n';
-import { parseDecimal } from '../ui/format';
-
-const fixedFormatters = new Map<number, Intl.NumberFormat>();
-
-/** Brazilian number text with exactly `decimals` decimals ("-0,00" never shows). */
-export function fixed(value: number, decimals: number): string {
-  let formatter = fixedFormatters.get(decimals);
-  if (!formatter) {
-    formatter = new Intl.NumberFormat('pt-BR', { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
-    fixedFormatters.set(decimals, formatter);
-  }
-  const text = formatter.format(value);
-  return /^-0(,0*)?$/.test(text) ? text.slice(1) : text;
-}
+import { formatFixed, parseDecimal } from '../ui/format';
 
 /** A plus sign for a positive value, as the change figures are read. */
 export function signed(value: number, decimals: number): string {
-  const text = fixed(value, decimals);
+  const text = formatFixed(value, decimals);
   return value > 0 && !/^0(,0*)?$/.test(text) ? `+${text}` : text;
 }
 
@@ -92,7 +79,7 @@ function weeksWithUnit(weeks: number): string {
   return n >= 8 ? `${text} (${t('cerca de {m} meses', { m: Math.round(n / 4.345) })})` : text;
 }
 
-const ratePct = (rate: number) => fixed(rate * 100, 1).replace(/,0$/, '');
+const ratePct = (rate: number) => formatFixed(rate * 100, 1).replace(/,0$/, '');
 
 export interface TimeToIdealText {
   range: string;
@@ -109,7 +96,7 @@ export function timeToIdealText(estimate: TimeToIdealWeight): TimeToIdealText {
   });
   const atCurrentRate =
     estimate.currentRate !== null && estimate.weeksAtCurrentRate !== undefined
-      ? t('No ritmo atual ({p}% por semana): {w}.', { p: fixed(estimate.currentRate * 100, 1), w: weeksWithUnit(estimate.weeksAtCurrentRate) })
+      ? t('No ritmo atual ({p}% por semana): {w}.', { p: formatFixed(estimate.currentRate * 100, 1), w: weeksWithUnit(estimate.weeksAtCurrentRate) })
       : null;
   return { range, atCurrentRate };
 }
@@ -129,8 +116,8 @@ export function weaningText(stage: WeaningStage): string {
 
 /** "{a} a {b} {unit}" or "{a} {unit}" when both ends read the same. */
 export function rangeText(min: number, max: number, decimals: number, unit: string): string {
-  const a = fixed(min, decimals);
-  const b = fixed(max, decimals);
+  const a = formatFixed(min, decimals);
+  const b = formatFixed(max, decimals);
   return a === b ? `${a} ${unit}` : t('{a} a {b}', { a, b }) + ` ${unit}`;
 }
 

@@ -1,6 +1,7 @@
 // The weights area's only door to the backend: weight entries, assessments and the patient's sex.
 import { backend } from '../backend/client';
 import type { AssessmentsRow, PatientsRow } from '../backend/generated';
+import { latestWeights } from '../patients/patientsData';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 import type { NewWeightEntry } from './weightText';
@@ -85,21 +86,14 @@ export async function assessmentScreenData(
 ): Promise<BackendAnswer<AssessmentScreenData>> {
   const [patient, weight, assessment] = await Promise.all([
     backend().from('patients').select('id, clinic_id, name, species, sex, condition, life_stage').eq('clinic_id', clinicId).eq('id', patientId).maybeSingle<AssessmentPatient>(),
-    backend()
-      .from('patient_weights')
-      .select('weight_kg, body_score')
-      .eq('clinic_id', clinicId)
-      .eq('patient_id', patientId)
-      .order('measured_on', { ascending: false })
-      .order('created_at', { ascending: false })
-      .limit(1),
+    latestWeights<LatestEntry>(clinicId, patientId, 'weight_kg, body_score', 1),
     assessmentId && uuidPattern.test(assessmentId)
       ? backend().from('assessments').select(assessmentColumns).eq('clinic_id', clinicId).eq('id', assessmentId).maybeSingle<AssessmentRow>()
       : Promise.resolve({ data: null, error: null }),
   ]);
   const error = patient.error ?? weight.error ?? assessment.error;
   if (error) return { data: null, error };
-  const latest = ((weight.data ?? []) as LatestEntry[])[0] ?? null;
+  const latest = (weight.data ?? [])[0] ?? null;
   return { data: { patient: patient.data, latest, assessment: assessment.data }, error: null };
 }
 

@@ -2,7 +2,7 @@
 import { useId } from 'react';
 import { translate as t } from '../../i18n';
 import { formatDate, formatNumber } from '../../ui/format';
-import { formatFixed } from '../../ui/formatFixed';
+import { formatFixed } from '../../ui/format';
 import { chartY, weightChartBox, type ExamTable, type WeightChart } from '../evolutionReport';
 
 export function WeightChartSvg({ chart, idealKg }: { chart: WeightChart; idealKg: number | null }) {

@@ -14,7 +14,7 @@ import { PrintButtons } from '../../ui/PrintButtons';
 import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { ageText, formatDate, formatNumber, todayIso } from '../../ui/format';
-import { formatFixed } from '../../ui/formatFixed';
+import { formatFixed } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { usePrintHeader } from '../../ui/printPrefs';

@@ -6,11 +6,11 @@ import { useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
 import { Badge } from '../../ui/Badge';
 import { Card } from '../../ui/Card';
-import { formatDate } from '../../ui/format';
+import { formatDate, formatFixed } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { fatClassLabels, fatClassTones, muscleLevelLabels } from '../bodyCondition';
-import { fixed } from '../weightText';
+
 import { patientAssessments } from '../weightsData';
 import '../weights.css';
 
@@ -55,11 +55,11 @@ export function AssessmentsCard({ patient }: PatientCardProps) {
                   <td>
                     <a href={`${base}/${row.id}`}>{day}</a>
                   </td>
-                  <td>{row.weight_kg !== null ? `${fixed(row.weight_kg, 2)} kg` : '—'}</td>
+                  <td>{row.weight_kg !== null ? `${formatFixed(row.weight_kg, 2)} kg` : '—'}</td>
                   <td>{row.body_score ? `${row.body_score}/9` : '—'}</td>
                   <td>{row.muscle_mass ? t(muscleLevelLabels[row.muscle_mass]) : '—'}</td>
                   <td>
-                    {fat !== null ? `${fixed(fat, 1)}%` : '—'} {fatKind ? <Badge tone={fatClassTones[fatKind]}>{t(fatClassLabels[fatKind])}</Badge> : null}
+                    {fat !== null ? `${formatFixed(fat, 1)}%` : '—'} {fatKind ? <Badge tone={fatClassTones[fatKind]}>{t(fatClassLabels[fatKind])}</Badge> : null}
                   </td>
                   <td>
                     <RecordDeleteButton table="assessments" id={row.id} patientId={patient.id} what={t('a avaliação de {d}', { d: day })} onDeleted={rows.reload} />

@@ -6,10 +6,10 @@ import { patientSnapshot } from '../../records/patientSnapshot';
 import { Alert } from '../../ui/Alert';
 import { Card } from '../../ui/Card';
 import { Field } from '../../ui/Field';
-import { formatNumber, parseDecimal } from '../../ui/format';
+import { formatFixed, formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { inFirstWeek, neonateView } from '../neonate';
-import { fixed, rangeText, weaningText } from '../weightText';
+import { rangeText, weaningText } from '../weightText';
 import '../weights.css';
 
 export function EnergyCard({ patient, weights }: PatientCardProps) {
@@ -30,7 +30,7 @@ export function EnergyCard({ patient, weights }: PatientCardProps) {
       {answer?.result ? (
         <>
           <p className="pd-energy-figure">
-            <strong>{fixed(answer.result.maintenanceKcal, 0)} {t('kcal/dia')}</strong> · {t('peso usado {w} kg', { w: fixed(answer.result.weightUsedKg, 2) })}
+            <strong>{formatFixed(answer.result.maintenanceKcal, 0)} {t('kcal/dia')}</strong> · {t('peso usado {w} kg', { w: formatFixed(answer.result.weightUsedKg, 2) })}
           </p>
           <p>
             <strong>{t('Conta:')}</strong> {localizeExplanation(answer.result.factorSource)}

@@ -10,9 +10,9 @@ import { Alert } from '../../ui/Alert';
 import { Badge } from '../../ui/Badge';
 import { Button } from '../../ui/Button';
 import { Card } from '../../ui/Card';
-import { formatDate, todayIso } from '../../ui/format';
+import { formatDate, formatFixed, todayIso } from '../../ui/format';
 import { useEngine, type Engine } from '../../ui/hooks/useEngine';
-import { changeText, checkWeightEntry, fixed, timeToIdealText } from '../weightText';
+import { changeText, checkWeightEntry, timeToIdealText } from '../weightText';
 import { insertWeight } from '../weightsData';
 import '../weights.css';
 
@@ -60,7 +60,7 @@ function WeightForm({ patient, weights, reload }: PatientCardProps) {
       </label>
       <label>
         {t('Peso (kg)')}
-        <input inputMode="decimal" value={weightText} placeholder={current ? fixed(current.weight_kg, 2) : undefined} onChange={(event) => setWeightText(event.target.value)} />
+        <input inputMode="decimal" value={weightText} placeholder={current ? formatFixed(current.weight_kg, 2) : undefined} onChange={(event) => setWeightText(event.target.value)} />
       </label>
       <label>
         {t('ECC (1–9)')}
@@ -84,7 +84,7 @@ function changeLine(engine: Engine, { patient, weights }: PatientCardProps): str
   const ideal = patient.ideal_weight_kg;
   if (patient.life_stage !== 'filhote' && ideal !== null && ideal > 0 && Math.abs(ideal - newest.weight_kg) >= 0.05) {
     const toIdeal = engine.calculate(() => weightChange({ patientId: patient.id, oldKg: newest.weight_kg, newKg: ideal }), patient.id)?.result;
-    if (toIdeal) line += ` · ${t('para o peso ideal ({i} kg): {d}', { i: fixed(ideal, 2), d: changeText(toIdeal) })}`;
+    if (toIdeal) line += ` · ${t('para o peso ideal ({i} kg): {d}', { i: formatFixed(ideal, 2), d: changeText(toIdeal) })}`;
   }
   return line;
 }
@@ -129,7 +129,7 @@ function WeightTable({ patient, weights, reload, engine }: PatientCardProps & { 
             ? engine.calculate(() => weightChange({ patientId: patient.id, oldKg: older.weight_kg, newKg: weight.weight_kg }), patient.id)?.result
             : null;
           const day = formatDate(weight.measured_on);
-          const kg = fixed(weight.weight_kg, 2);
+          const kg = formatFixed(weight.weight_kg, 2);
           return (
             <tr key={weight.id}>
               <td>

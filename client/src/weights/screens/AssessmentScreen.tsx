@@ -13,7 +13,7 @@ import { askConfirm } from '../../ui/dialogs';
 import { Field } from '../../ui/Field';
 import { Loading } from '../../ui/Loading';
 import { PageHeader } from '../../ui/PageHeader';
-import { parseDecimal, todayIso } from '../../ui/format';
+import { formatFixed, parseDecimal, todayIso } from '../../ui/format';
 import { useEngine, type Engine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useSubmit } from '../../ui/hooks/useSubmit';
@@ -31,7 +31,7 @@ import {
 import { fatClassLabels, fatClassTones, muscleLevelLabels } from '../bodyCondition';
 import { MeasurementPicture, MusclePoints } from '../components/MusclePoints';
 import { ChartLinks, ScoreBoard } from '../components/ScoreBoard';
-import { fixed, parseScore, signed } from '../weightText';
+import { parseScore, signed } from '../weightText';
 import {
   assessmentScreenData,
   deleteAssessment,
@@ -124,7 +124,7 @@ function IdealNote({ engine, form }: { engine: Engine; form: AssessmentForm }) {
   if (weight === null || !(weight > 0) || !score) return null;
   const result = engine.calculate(() => idealWeightFromScore({ currentKg: weight, score }))?.result;
   if (!result) return null;
-  const kg = fixed(result.idealKg, 1);
+  const kg = formatFixed(result.idealKg, 1);
   return (
     <p className="pd-assessment-ideal">
       {score === 4 || score === 5
@@ -261,16 +261,16 @@ function AssessmentEditor({ patient: loadedPatient, opened, initial }: { patient
               <div>
                 <dt>{t('Gordura corporal')}</dt>
                 <dd>
-                  <strong>{fixed(fat.figures.pct, 1)}%</strong> <span className="pd-muted">{fat.figures.formula}</span>
+                  <strong>{formatFixed(fat.figures.pct, 1)}%</strong> <span className="pd-muted">{fat.figures.formula}</span>
                 </dd>
               </div>
               <div>
                 <dt>{t('Massa magra')}</dt>
-                <dd>{fat.figures.leanKg === null ? '—' : `${fixed(fat.figures.leanKg, 1)} kg`}</dd>
+                <dd>{fat.figures.leanKg === null ? '—' : `${formatFixed(fat.figures.leanKg, 1)} kg`}</dd>
               </div>
               <div>
                 <dt>{t('Peso ideal (20% de gordura)')}</dt>
-                <dd>{fat.figures.idealKg === null ? '—' : `${fixed(fat.figures.idealKg, 1)} kg`}</dd>
+                <dd>{fat.figures.idealKg === null ? '—' : `${formatFixed(fat.figures.idealKg, 1)} kg`}</dd>
               </div>
             </dl>
             <FatScale figures={fat.figures} />
