@@ -51,6 +51,9 @@ struct TableRule {
     std::string_view callerNameColumn = {};
     // Readable by REST under the kind's rules, but every write goes through a procedure.
     bool procedureWrites = false;
+    // clinicOrBaseRows: a base row whose column reads 'pendente' is read by food editors only
+    // (registered by the editors, hidden from users until validated).
+    std::string_view pendingColumn = {};
 };
 
 std::span<const TableRule> tableRules();

@@ -98,7 +98,8 @@ SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& ru
                               {rule->serverColumns.begin(), rule->serverColumns.end()},
                               {rule->callerColumns.begin(), rule->callerColumns.end()},
                               std::string(rule->callerNameColumn),
-                              rule->procedureWrites};
+                              rule->procedureWrites,
+                              std::string(rule->pendingColumn)};
         }
         registry.tables_.emplace(name, std::move(table));
     }

@@ -41,6 +41,7 @@ struct Rule {
     std::vector<std::string> callerColumns;
     std::string callerNameColumn;
     bool procedureWrites = false;
+    std::string pendingColumn;
 };
 
 struct Table {
