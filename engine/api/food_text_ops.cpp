@@ -1,6 +1,7 @@
 // JSON edge of the food text unit: parsing and nothing else.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "input.hpp"
 #include "operation_table.hpp"
@@ -62,14 +63,20 @@ Json storeFoodIndex(Session& session, const Json& in) {
     auto entries = indexFrom(in);
     auto& index = session.foodIndex();
     if (!flag(in, "append")) index.clear();
+    std::unordered_map<std::string, std::size_t> held;
+    held.reserve(index.size() + entries.size());
+    for (std::size_t i = 0; i < index.size(); ++i) held.emplace(index[i].id, i);
     Json stored = Json::array();
     for (auto& entry : entries) {
         stored.push_back(entryJson(entry));
-        const auto held = std::find_if(index.begin(), index.end(), [&](const IndexedFood& f) { return f.id == entry.id; });
-        if (held != index.end()) *held = std::move(entry);
-        else index.push_back(std::move(entry));
+        if (const auto found = held.find(entry.id); found != held.end()) {
+            index[found->second] = std::move(entry);
+        } else {
+            held.emplace(entry.id, index.size());
+            index.push_back(std::move(entry));
+        }
     }
-    return {{"total", index.size()}, {"foods", stored}};
+    return {{"total", index.size()}, {"foods", std::move(stored)}};
 }
 
 FoodSearchFilters searchFilters(const Json& in) {

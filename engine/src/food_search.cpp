@@ -109,19 +109,20 @@ struct Scored {
     int score;
 };
 
-void sortScored(std::vector<Scored>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Scored& a, const Scored& b) {
-        if (a.score != b.score) return a.score > b.score;
-        return keyBefore(a.food->key, b.food->key);
-    });
+// Equal keys keep the index order (the backend's order by name).
+bool scoredBefore(const Scored& a, const Scored& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.food->key != b.food->key) return keyBefore(a.food->key, b.food->key);
+    return a.food < b.food;
 }
 
 FoodSearchResult take(std::vector<Scored>& list, std::size_t limit, bool approximate) {
-    sortScored(list);
+    const std::size_t count = limit == 0 ? list.size() : std::min(limit, list.size());
+    // Only the first `limit` need ordering: a short query matches most of a large index.
+    std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), list.end(), scoredBefore);
     FoodSearchResult result;
     result.approximate = approximate;
     result.matched = list.size();
-    const std::size_t count = limit == 0 ? list.size() : std::min(limit, list.size());
     for (std::size_t i = 0; i < count; ++i) result.foods.push_back(list[i].food);
     return result;
 }
@@ -158,6 +159,8 @@ std::vector<IndexedFood> buildFoodIndex(std::span<const FoodRow> rows, std::stri
         food.inactive = row.inactive;
         food.key = foldFoodKey(food.name);
         if (food.name != row.name) food.key += " | " + foldFoodKey(row.name);
+        food.tokens = keyTokens(food.key);
+        for (const auto& token : food.tokens) food.tokenStems.push_back(stemOf(token));
         index.push_back(std::move(food));
     }
     return index;
@@ -198,21 +201,16 @@ FoodSearchResult searchFoods(std::span<const IndexedFood> index, std::string_vie
     std::vector<Partial> partial;
     for (const auto& food : index) {
         if (!passesFilters(food, filters)) continue;
-        std::vector<std::string> tokens;
-        bool tokensRead = false;
+        const auto& tokens = food.tokens;
+        const auto& tokenStems = food.tokenStems;
         std::size_t hits = 0;
         int points = 0;
         for (std::size_t i = 0; i < stems.size(); ++i) {
             const std::string& stem = stems[i];
             if (food.key.find(stem) == std::string::npos) continue;
-            if (!tokensRead) {
-                tokens = keyTokens(food.key);
-                tokensRead = true;
-            }
             ++hits;
-            const bool whole = std::any_of(tokens.begin(), tokens.end(), [&](const std::string& token) {
-                return token == words[i] || stemOf(token) == stem;
-            });
+            bool whole = false;
+            for (std::size_t t = 0; t < tokens.size() && !whole; ++t) whole = tokens[t] == words[i] || tokenStems[t] == stem;
             const bool prefix = !whole && std::any_of(tokens.begin(), tokens.end(),
                                                       [&](const std::string& token) { return token.starts_with(stem); });
             points += whole ? 3 : prefix ? 2 : 1;

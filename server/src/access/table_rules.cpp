@@ -60,7 +60,7 @@ constexpr std::array rules = {
     TableRule{.table = "food_plan_menus", .kind = K::childRows, .parentTable = "food_plans", .parentColumn = "plan_id"},
     TableRule{.table = "food_plans", .kind = K::clinicRows},
     TableRule{.table = "foods", .kind = K::clinicOrBaseRows, .serverColumns = foodServerColumns,
-              .pendingColumn = "review_status"},
+              .pendingColumn = "review_status", .clinicFixed = true},
     TableRule{.table = "guidelines", .kind = K::signedInRead},
     TableRule{.table = "menu_items", .kind = K::childRows, .parentTable = "menus", .parentColumn = "menu_id"},
     TableRule{.table = "menus", .kind = K::clinicRows, .sharedColumn = "shared"},

@@ -53,7 +53,11 @@ struct TableRule {
     bool procedureWrites = false;
     // clinicOrBaseRows: a base row whose column reads 'pendente' is read by food editors only
     // (registered by the editors, hidden from users until validated).
+    // On insert the server sets it to 'pendente' for a base row (never on update).
     std::string_view pendingColumn = {};
+    // A row's clinic is fixed once written: a clinic row never becomes a base row nor moves to
+    // another clinic, and a base row never becomes a clinic's.
+    bool clinicFixed = false;
 };
 
 std::span<const TableRule> tableRules();

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "db/clock.hpp"
 #include "db/dialect.hpp"
@@ -309,6 +311,24 @@ Answer reviewFoodCorrections(ProcedureContext& context) {
     return Json{{"decided", decided}};
 }
 
+// The group of an unclassified food, read from its name once per process: the ranking by group
+// would otherwise classify every food of the nutrient on every call.
+std::optional<std::string> groupOf(const std::string& name, const std::optional<std::string>& storedGroup) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, std::optional<std::string>> known;
+    constexpr std::size_t maxKnown = 500000;
+    const std::string key = storedGroup.value_or("") + '\x1f' + name;
+    {
+        const std::lock_guard lock(guard);
+        if (const auto found = known.find(key); found != known.end()) return found->second;
+    }
+    auto group = engine::groupOfFood({name, "alimento", storedGroup});
+    const std::lock_guard lock(guard);
+    if (known.size() >= maxKnown) known.clear();
+    known.emplace(key, group);
+    return group;
+}
+
 Answer productQueueCount(ProcedureContext& context) {
     if (!isFoodEditor(context)) return Json(0);
     const auto rows = context.database.records("SELECT COUNT(*) AS waiting FROM product_submissions WHERE status = 'enviado'");
@@ -353,13 +373,18 @@ Answer foodRanking(ProcedureContext& context) {
         parameters.emplace_back(table);
     }
     sql += order == "mais" ? " ORDER BY n.amount_per_100g DESC, n.food_id" : " ORDER BY n.amount_per_100g ASC, n.food_id";
+    // Without a filter read here, the place in the answer is the rank: the database may stop early.
+    if (!group && !query) {
+        sql += " LIMIT ?";
+        parameters.emplace_back(limit);
+    }
 
     const std::string folded = query ? engine::foldFoodKey(*query) : std::string();
     Json rows = Json::array();
     std::int64_t rank = 0;
     for (const auto& row : context.database.records(sql, parameters)) {
         const std::string name = row.text("name");
-        if (group && engine::groupOfFood({name, "alimento", row.optionalText("food_group")}) != group) continue;
+        if (group && groupOf(name, row.optionalText("food_group")) != group) continue;
         ++rank;  // the place before the text filter
         if (!folded.empty() && engine::foldFoodKey(name).find(folded) == std::string::npos) continue;
         rows.push_back({{"rank", rank},

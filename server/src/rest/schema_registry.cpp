@@ -99,7 +99,8 @@ SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& ru
                               {rule->callerColumns.begin(), rule->callerColumns.end()},
                               std::string(rule->callerNameColumn),
                               rule->procedureWrites,
-                              std::string(rule->pendingColumn)};
+                              std::string(rule->pendingColumn),
+                              rule->clinicFixed};
         }
         registry.tables_.emplace(name, std::move(table));
     }

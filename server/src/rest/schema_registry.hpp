@@ -42,6 +42,7 @@ struct Rule {
     std::string callerNameColumn;
     bool procedureWrites = false;
     std::string pendingColumn;
+    bool clinicFixed = false;
 };
 
 struct Table {

@@ -43,6 +43,9 @@ before(async () => {
   await ok(vet.from('clinic_invites').insert({ clinic_id: clinicA, email: 'auxiliar@a.test', role: 'auxiliar' }));
   helper = await signedInUser(server, 'auxiliar@a.test', password);
   await ok(helper.rpc('accept_invites'));
+  // The editor also works in clinic A: writes on both sides of the base/clinic line.
+  await ok(vet.from('clinic_invites').insert({ clinic_id: clinicA, email: 'equipe@pradelo.test', role: 'veterinario' }));
+  await ok(editor.rpc('accept_invites'));
   assert.match(foodEditor('add', 'Equipe@Pradelo.test'), /edita os alimentos da base/);
 });
 after(async () => { await server?.stop(); });
@@ -82,6 +85,10 @@ test('refused saves write nothing: wrong clinic, assistants, non-editors on base
   const names = (await ok(vet.from('foods').select('name').eq('clinic_id', clinicA))).map((row) => row.name);
   for (const name of ['Intruso', 'Auxiliar', 'Código', 'Negativo', 'Texto', 'Pesado', 'Virou base', 'Tomado']) assert.ok(!names.includes(name), name);
   assert.ok(names.includes('Frango da clínica'));
+  // Nor does a plain write move a food between a clinic and the base.
+  for (const clinic_id of [null, clinicB]) {
+    assert.equal((await editor.from('foods').update({ clinic_id }).eq('id', own.id)).error?.code, '42501');
+  }
   for (const [who, code] of [[rival, '42501'], [helper, '42501']]) {
     const { error } = await who.rpc('save_food_nutrients', { p_food_id: own.id, p_values: { proteina: '1' } });
     assert.equal(error?.code, code);
@@ -103,6 +110,11 @@ test('a base food the editors register stays hidden from users until validated',
   assert.notEqual(forged.error, null);
   assert.equal((await vet.rpc('review_base_food', { p_food: saved.id, p_ok: true })).error?.code, '42501');
   assert.equal((await ok(editor.rpc('review_base_food', { p_food: saved.id, p_ok: true }))).review_status, 'validado');
+  assert.deepEqual(await ok(seenByVet()), [{ id: saved.id }]);
+  // Registered by a plain insert, a base food starts pending as well; an upsert keeps the outcome.
+  const inserted = await ok(editor.from('foods').insert({ name: 'Base por inserção' }).select('id, review_status').single());
+  assert.equal(inserted.review_status, 'pendente');
+  await ok(editor.from('foods').upsert({ id: saved.id, name: 'Suplemento Base Novo', kind: 'suplemento' }));
   assert.deepEqual(await ok(seenByVet()), [{ id: saved.id }]);
 });
 

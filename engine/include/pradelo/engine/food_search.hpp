@@ -40,6 +40,10 @@ struct IndexedFood {
     std::optional<std::string> group;   // alimento only
     bool inactive = false;
     std::string key;                    // folded shown name (" | " folded Portuguese when it differs)
+    // The key's runs of a–z and 0–9 and their stems, read once when the index is built so that
+    // a keystroke only compares.
+    std::vector<std::string> tokens;
+    std::vector<std::string> tokenStems;
 };
 
 // Index entries of the rows that are base foods or the clinic's own (other clinics' rows are
