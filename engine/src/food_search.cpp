@@ -123,7 +123,10 @@ FoodSearchResult take(std::vector<Scored>& list, std::size_t limit, bool approxi
     FoodSearchResult result;
     result.approximate = approximate;
     result.matched = list.size();
-    for (std::size_t i = 0; i < count; ++i) result.foods.push_back(list[i].food);
+    for (std::size_t i = 0; i < count; ++i) {
+        result.foods.push_back(list[i].food);
+        result.scores.push_back(list[i].score);
+    }
     return result;
 }
 

@@ -72,6 +72,7 @@ inline constexpr std::size_t defaultSearchLimit = 60;
 
 struct FoodSearchResult {
     std::vector<const IndexedFood*> foods;
+    std::vector<int> scores;   // beside foods
     bool approximate = false;  // no food holds every word: the best half-matches
     std::size_t matched = 0;   // matches before the limit
 };
