@@ -94,6 +94,8 @@ bench: setup native wasm client
 	@node engine/bench/wasm_bench.mjs $(ENGINE_WASM)
 	@echo "== Server under load (wrk on loopback)"
 	@node bench/server/auth_bench.mjs
+	@echo "== Foods ranking by nutrient"
+	@node bench/server/foods_bench.mjs
 	@echo "== Client in Chromium"
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"

@@ -58,3 +58,24 @@ time('wasm menu editor chain (JSON)', () => {
 });
 const patient = JSON.stringify({ patient: { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 10, condition: 'castrado' } });
 time('wasm maintenanceEnergy (JSON)', () => engine.call('maintenanceEnergy', patient));
+// The food list and picker: the shipped base plus 10,000 synthetic foods held in the session,
+// loaded once, then one search per keystroke sending only the query (goal ≤ 2 ms a keystroke).
+{
+  const { readFileSync } = await import('node:fs');
+  const shipped = readFileSync(new URL('../../server/seed/010_foods.jsonl', import.meta.url), 'utf8')
+    .split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  const words = ['Frango', 'Bovino', 'Arroz', 'Batata', 'Sardinha', 'Cenoura', 'Ovo', 'Óleo', 'Ração', 'Fígado'];
+  const synthetic = Array.from({ length: 10_000 }, (_, i) => ({
+    id: `s${i}`, name: `${words[i % words.length]}, sintético ${i}, cozido`, kind: i % 5 === 3 ? 'racao' : 'alimento', clinic_id: 'c1',
+  }));
+  const rows = JSON.stringify({ foods: [...shipped, ...synthetic], clinicId: 'c1', language: 'pt' });
+  const loadStart = process.hrtime.bigint();
+  engine.call('storeFoodIndex', rows);
+  console.log(`${'wasm storeFoodIndex, 743 + 10,000 foods'.padEnd(40)} ${(Number(process.hrtime.bigint() - loadStart) / 1e6).toFixed(1).padStart(10)} ms`);
+  const typed = 'frango cozido';
+  let keystroke = 0;
+  time('wasm foodSearch per keystroke (JSON)', () => {
+    keystroke = (keystroke % typed.length) + 1;
+    engine.call('foodSearch', JSON.stringify({ query: typed.slice(0, keystroke), filters: { listAll: true, table: 'todas' }, limit: 100 }));
+  });
+}

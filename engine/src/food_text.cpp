@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "pradelo/engine/text.hpp"
 
@@ -134,9 +135,26 @@ std::vector<std::string> nameTokens(std::string_view folded) {
     return tokens;
 }
 
-bool matchesKeyword(const std::string& token, std::string_view keyword) {
-    if (keyword.ends_with('*')) return token.starts_with(keyword.substr(0, keyword.size() - 1));
-    return token == keyword;
+// Keyword → position of the first group that lists it, and the prefix keywords apart: a name's
+// group is the earliest group any of its words belongs to.
+struct KeywordLookup {
+    std::unordered_map<std::string_view, std::size_t> exact;
+    std::vector<std::pair<std::string_view, std::size_t>> prefixes;
+};
+
+const KeywordLookup& keywordLookup() {
+    static const KeywordLookup lookup = [] {
+        KeywordLookup built;
+        const auto& table = keywordTable();
+        for (std::size_t g = 0; g < table.size(); ++g) {
+            for (const auto keyword : table[g].keywords) {
+                if (keyword.ends_with('*')) built.prefixes.emplace_back(keyword.substr(0, keyword.size() - 1), g);
+                else built.exact.try_emplace(keyword, g);
+            }
+        }
+        return built;
+    }();
+    return lookup;
 }
 
 bool containsToken(const std::vector<std::string>& tokens, std::string_view word) {
@@ -182,19 +200,21 @@ std::optional<std::string> groupByName(std::string_view name, std::string_view k
     for (const auto& word : productWords) {
         if (containsToken(tokens, word)) return "outros";
     }
-    for (const auto& group : keywordTable()) {
-        const bool hit = std::any_of(tokens.begin(), tokens.end(), [&](const std::string& token) {
-            return std::any_of(group.keywords.begin(), group.keywords.end(),
-                               [&](std::string_view keyword) { return matchesKeyword(token, keyword); });
-        });
-        if (!hit) continue;
-        if (group.code == "carnes") {
-            const auto allTokens = nameTokens(wholeName);
-            if (containsToken(allTokens, "OVO") || containsToken(allTokens, "OVOS")) return "ovos_laticinios";
+    const auto& lookup = keywordLookup();
+    std::size_t first = keywordTable().size();
+    for (const auto& token : tokens) {
+        if (const auto found = lookup.exact.find(token); found != lookup.exact.end()) first = std::min(first, found->second);
+        for (const auto& [prefix, g] : lookup.prefixes) {
+            if (token.starts_with(prefix)) first = std::min(first, g);
         }
-        return std::string(group.code);
     }
-    return "outros";
+    if (first == keywordTable().size()) return "outros";
+    const auto& group = keywordTable()[first];
+    if (group.code == "carnes") {
+        const auto allTokens = nameTokens(wholeName);
+        if (containsToken(allTokens, "OVO") || containsToken(allTokens, "OVOS")) return "ovos_laticinios";
+    }
+    return std::string(group.code);
 }
 
 std::optional<std::string> groupOfFood(const FoodForGroup& food) {

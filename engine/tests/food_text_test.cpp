@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pradelo/engine/food_search.hpp"
 #include "pradelo/engine/food_text.hpp"
 
 using namespace pradelo::engine;
@@ -78,4 +79,56 @@ TEST(Restrictions, HitWholeWordsAndPlurals) {
         const std::vector<std::string> entries{c.restriction};
         EXPECT_EQ(restrictionsHit(c.food, entries).size(), c.hit ? 1u : 0u);
     }
+}
+
+namespace {
+
+std::vector<IndexedFood> indexOf(std::initializer_list<const char*> names) {
+    std::vector<FoodRow> rows;
+    for (const char* name : names) {
+        FoodRow row;
+        row.id = name;
+        row.name = name;
+        rows.push_back(row);
+    }
+    return buildFoodIndex(rows, "c1", "pt");
+}
+
+}  // namespace
+
+TEST(FoodSearch, ScoresEachWordThenTheStartAndThePhrase) {
+    // frango → stem "frang", cozido → "cozid". Points per word: 3 when a token is the word or
+    // has its stem, 2 when a token starts with the stem, 1 when the key only contains it; +2
+    // when the key starts with the first stem, +2 when it holds the whole phrase; 10 per hit.
+    struct Case {
+        const char* name;
+        const char* query;
+        int score;
+    };
+    const Case cases[] = {
+        {"Frango cozido", "frango cozido", 3 + 3 + 2 + 2 + 20},
+        {"Peito de frango, cozido", "frango cozido", 3 + 3 + 20},
+        {"Frangos cozidos", "frango cozido", 3 + 3 + 2 + 20},
+        {"Frangolino cozidinho", "frango cozido", 2 + 2 + 2 + 20},
+        {"Sobrefrangolino", "frangos", 1 + 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto index = indexOf({c.name});
+        const auto found = searchFoods(index, c.query, {});
+        ASSERT_EQ(found.foods.size(), 1u);
+        EXPECT_EQ(found.scores.front(), c.score);
+    }
+}
+
+TEST(FoodSearch, HalfMatchesNeedHalfTheWordsRoundedUp) {
+    const auto index = indexOf({"Arroz, cozido", "Arroz, feijão, cozido"});
+    // Three words: two hits are needed.
+    auto found = searchFoods(index, "arroz feijao batata", {});
+    EXPECT_TRUE(found.approximate);
+    ASSERT_EQ(found.foods.size(), 1u);
+    EXPECT_EQ(found.foods.front()->id, "Arroz, feijão, cozido");
+    found = searchFoods(index, "arroz batata", {});
+    EXPECT_TRUE(found.approximate);
+    EXPECT_EQ(found.foods.size(), 2u);
 }

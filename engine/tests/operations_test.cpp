@@ -71,3 +71,20 @@ TEST(Operations, StoredFoodsStayWithTheSession) {
     session.call("clearFoods", Json::object());
     EXPECT_EQ(session.call("compose", compose)["missingFoods"], Json::array({"f1"}));
 }
+
+TEST(Operations, TheFoodIndexStaysWithTheSessionAndArchivedFoodsAreAppended) {
+    api::Session session;
+    const Json rows = Json::array({{{"id", "a"}, {"name", "Frango, peito, cozido"}},
+                                   {{"id", "b"}, {"name", "Peixe da outra clínica"}, {"clinic_id", "c2"}}});
+    const Json stored = session.call("storeFoodIndex", {{"foods", rows}, {"clinicId", "c1"}});
+    EXPECT_EQ(stored["total"], 1);
+    EXPECT_EQ(stored["foods"][0]["group"], "carnes");
+    // A keystroke sends only the query.
+    EXPECT_EQ(session.call("foodSearch", {{"query", "frango"}})["ids"], Json::array({"a"}));
+    const Json archived = Json::array({{{"id", "z"}, {"name", "Frango, coxa"}, {"inactive", true}}});
+    EXPECT_EQ(session.call("storeFoodIndex", {{"foods", archived}, {"clinicId", "c1"}, {"append", true}})["total"], 2);
+    EXPECT_EQ(session.call("foodSearch", {{"query", "frango"}})["ids"], Json::array({"a"}));
+    EXPECT_EQ(api::call("foodSearch", {{"query", "frango"}})["ids"], Json::array());
+    session.call("clearFoodIndex", Json::object());
+    EXPECT_EQ(session.call("foodSearch", {{"query", "frango"}})["ids"], Json::array());
+}

@@ -26,6 +26,7 @@
 #include "http/router.hpp"
 #include "http/static_files.hpp"
 #include "log.hpp"
+#include "operator_commands.hpp"
 #include "settings.hpp"
 
 using namespace pradelo::server;
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     // Everything the server creates (database, journal, secrets, files) is this user's alone.
     ::umask(077);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto status = runOperatorCommand(arguments)) return *status;
     const auto parsed = parseSettings(arguments, [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         return value ? std::optional<std::string>(value) : std::nullopt;

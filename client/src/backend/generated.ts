@@ -958,11 +958,17 @@ export const registeredProcedures = [
   'am_food_editor',
   'app_hello',
   'create_clinic',
+  'food_ranking',
   'is_platform_admin',
   'my_features',
   'patient_last_activity',
   'platform_admin_status',
+  'product_queue_count',
   'report_client_error',
+  'review_base_food',
+  'review_food_corrections',
+  'save_food',
+  'save_food_nutrients',
 ] as const;
 
 export type RegisteredProcedureName = (typeof registeredProcedures)[number];

@@ -18,6 +18,9 @@ constexpr std::array patientServerColumns = {"next_return_on"sv, "tutor_photo"sv
 constexpr std::array submissionServerColumns = {
     "status"sv, "created_by"sv, "created_email"sv, "submitted_at"sv, "review_note"sv,
     "reviewed_by"sv, "reviewed_at"sv, "food_id"sv};
+// Whether a base food is still being reviewed, and the menu a clinic product came from, are
+// set by the procedures.
+constexpr std::array foodServerColumns = {"review_status"sv, "product_menu_id"sv};
 constexpr std::array correctionServerColumns = {"status"sv, "decided_by"sv, "decided_at"sv};
 constexpr std::array inviteServerColumns = {"accepted_at"sv, "accepted_by"sv};
 constexpr std::array inviterColumns = {"invited_by"sv};
@@ -51,10 +54,13 @@ constexpr std::array rules = {
     TableRule{.table = "food_corrections", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id",
               .serverColumns = correctionServerColumns, .callerColumns = proposerColumns},
     TableRule{.table = "food_editors", .kind = K::procedureOnly},
-    TableRule{.table = "food_nutrients", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id"},
+    // Values are replaced as a whole, checked against the catalog, by the save procedures.
+    TableRule{.table = "food_nutrients", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id",
+              .procedureWrites = true},
     TableRule{.table = "food_plan_menus", .kind = K::childRows, .parentTable = "food_plans", .parentColumn = "plan_id"},
     TableRule{.table = "food_plans", .kind = K::clinicRows},
-    TableRule{.table = "foods", .kind = K::clinicOrBaseRows},
+    TableRule{.table = "foods", .kind = K::clinicOrBaseRows, .serverColumns = foodServerColumns,
+              .pendingColumn = "review_status", .clinicFixed = true},
     TableRule{.table = "guidelines", .kind = K::signedInRead},
     TableRule{.table = "menu_items", .kind = K::childRows, .parentTable = "menus", .parentColumn = "menu_id"},
     TableRule{.table = "menus", .kind = K::clinicRows, .sharedColumn = "shared"},

@@ -51,6 +51,13 @@ struct TableRule {
     std::string_view callerNameColumn = {};
     // Readable by REST under the kind's rules, but every write goes through a procedure.
     bool procedureWrites = false;
+    // clinicOrBaseRows: a base row whose column reads 'pendente' is read by food editors only
+    // (registered by the editors, hidden from users until validated).
+    // On insert the server sets it to 'pendente' for a base row (never on update).
+    std::string_view pendingColumn = {};
+    // A row's clinic is fixed once written: a clinic row never becomes a base row nor moves to
+    // another clinic, and a base row never becomes a clinic's.
+    bool clinicFixed = false;
 };
 
 std::span<const TableRule> tableRules();

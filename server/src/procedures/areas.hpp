@@ -17,6 +17,8 @@ void addClinicProcedures(ProcedureRegistry& registry);
 void addAccountProcedures(ProcedureRegistry& registry);
 // patients.cpp: the patient list's last activity per patient.
 void addPatientProcedures(ProcedureRegistry& registry);
+// foods.cpp: saving foods with their values, the food editors' reviews, the ranking by nutrient.
+void addFoodProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 

@@ -68,7 +68,12 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
     if (!write) {
         if (rule.foodEditorsRead && rights.foodEditor) return constant(true);
         SqlText sql;
-        if (rule.kind == TableKind::clinicOrBaseRows) sql << qualified(alias, column) << " IS NULL OR ";
+        if (rule.kind == TableKind::clinicOrBaseRows) {
+            const bool pendingHidden = !rule.pendingColumn.empty() && table.hasColumn(rule.pendingColumn) && !rights.foodEditor;
+            sql << "(" << qualified(alias, column) << " IS NULL";
+            if (pendingHidden) sql << " AND " << qualified(alias, rule.pendingColumn) << " <> 'pendente'";
+            sql << ") OR ";
+        }
         if (!rule.sharedColumn.empty() && table.hasColumn(rule.sharedColumn)) {
             sql << qualified(alias, rule.sharedColumn) << " IS TRUE OR ";
         }

@@ -41,6 +41,8 @@ struct Rule {
     std::vector<std::string> callerColumns;
     std::string callerNameColumn;
     bool procedureWrites = false;
+    std::string pendingColumn;
+    bool clinicFixed = false;
 };
 
 struct Table {

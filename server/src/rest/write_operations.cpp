@@ -84,6 +84,23 @@ void addServerColumns(const WriteContext& context, bool insert, std::vector<Assi
     }
 }
 
+// A base row inserted into a table with a review column starts pending (a food the editors
+// register stays hidden from users until validated).
+void markPendingBaseRow(const Table& table, std::vector<Assignment>& assignments) {
+    const std::string& pending = table.rule.pendingColumn;
+    if (pending.empty() || !table.hasColumn(pending)) return;
+    const std::string clinic = table.clinicColumn();
+    const auto given = std::find_if(assignments.begin(), assignments.end(), [&](const Assignment& a) { return a.column == clinic; });
+    const bool base = given == assignments.end() || std::holds_alternative<std::nullptr_t>(given->value);
+    if (base) assignments.push_back({pending, std::string("pendente")});
+}
+
+// Columns an upsert leaves as they are on the existing row: the review outcome, and the clinic
+// of a row whose clinic is fixed.
+bool keptOnConflict(const Table& table, std::string_view column) {
+    return column == table.rule.pendingColumn || (table.rule.clinicFixed && column == table.clinicColumn());
+}
+
 std::vector<Assignment> rowAssignments(const WriteContext& context, const nlohmann::json& row, const InsertOptions& options) {
     if (!row.is_object()) {
         throw ApiError(http::Status::bad_request, "PGRST102", "Empty or invalid json", "Cada linha precisa ser um objeto JSON.");
@@ -159,7 +176,8 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
     const auto rows = body.is_array() ? body : nlohmann::json::array({body});
     std::vector<std::int64_t> rowids;
     for (const auto& row : rows) {
-        const auto assignments = rowAssignments(context, row, options);
+        auto assignments = rowAssignments(context, row, options);
+        markPendingBaseRow(table, assignments);
         SqlText sql;
         sql << "INSERT INTO " << quotedName(table.name) << " AS " << SelectBuilder::rootAlias;
         if (assignments.empty()) {
@@ -180,7 +198,7 @@ std::vector<std::int64_t> insertRows(const WriteContext& context, const nlohmann
             sql << ")";
             std::string replaced;
             for (const auto& assignment : assignments) {
-                if (insertOnly(table.rule, assignment.column)) continue;
+                if (insertOnly(table.rule, assignment.column) || keptOnConflict(table, assignment.column)) continue;
                 const std::string name = quotedName(assignment.column);
                 const std::string value = assignment.column == "updated_at"
                                               ? db::dialect::nextStamp(qualified(SelectBuilder::rootAlias, "updated_at"), "excluded." + name)
@@ -212,6 +230,11 @@ void updateRows(const WriteContext& context, const std::vector<std::int64_t>& ro
         const Column& column = bodyColumn(table, name);
         if (serverMaintained(table.rule, column.name)) continue;
         requireClientColumn(context, column, value, true);
+        if (table.rule.clinicFixed && column.name == table.clinicColumn()) {
+            throw ApiError(http::Status::forbidden, "42501",
+                           "permission denied for column " + column.name + " of relation " + table.name,
+                           "A clínica de um registro não muda depois de gravado.");
+        }
         assignments.push_back({column.name, bodyValue(column, value)});
     }
     if (assignments.empty() || rowids.empty()) return;
