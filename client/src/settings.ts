@@ -10,3 +10,5 @@ export const publicKey = env.VITE_PRADELO_PUBLIC_KEY ?? 'sb_publishable_pradelo_
 export const hostedBaseSetting = env.VITE_PRADELO_HOSTED_URL ?? 'https://app.pradelo.com.br';
 /** The video playlist of the help menu. */
 export const videoPlaylistUrl = env.VITE_PRADELO_VIDEOS_URL ?? 'https://www.youtube.com/@pradelo/playlists';
+/** Host of the WhatsApp click-to-chat links that open the clinic's messages to a tutor. */
+export const whatsAppHostSetting = env.VITE_PRADELO_WHATSAPP_HOST ?? 'wa.me';

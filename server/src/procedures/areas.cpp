@@ -6,6 +6,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addAccountProcedures(registry);
     addClinicProcedures(registry);
     addPatientProcedures(registry);
+    addFollowupProcedures(registry, settings);
     addAppProcedures(registry, settings);
 }
 
