@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import { markForTranslation as m } from '../i18n';
 import type { PageWeight, PagePatient } from './patientsData';
+import { VaccineCard } from '../followups/components/VaccineCard';
 
 export interface PatientCardProps {
   patient: PagePatient;
@@ -27,7 +28,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'neonato', title: m('Neonato'), column: 'left', shows: puppiesOnly },
   { key: 'pesos', title: m('Peso'), column: 'left' },
   { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly },
-  { key: 'vacinas', title: m('Vacinas'), column: 'left' },
+  { key: 'vacinas', title: m('Vacinas'), column: 'left', component: VaccineCard },
   { key: 'cardapios', title: m('Cardápios'), column: 'right' },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
   { key: 'planos', title: m('Planos alimentares'), column: 'right' },
