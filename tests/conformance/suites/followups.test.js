@@ -71,11 +71,13 @@ test('clinic_followups: members only, a bounded period, and a handled item left 
 test('next_return_on follows the appointments and the clinical activity', async () => {
   const patient = await inserted('patients', { clinic_id: clinicA, name: 'Mel', species: 'gato' });
   assert.equal(await nextReturn(patient.id), null);
-  const inTenDays = new Date(Date.now() + 10 * 24 * 3600 * 1000);
+  // 23:30 in São Paulo is already the next day in UTC: the return is the clinic's day.
+  const inTenDays = new Date(`${localDay(new Date(Date.now() + 10 * 24 * 3600 * 1000))}T23:30:00-03:00`);
   const inTwentyDays = new Date(Date.now() + 20 * 24 * 3600 * 1000);
   const near = await inserted('appointments', { clinic_id: clinicA, patient_id: patient.id, starts_at: inTenDays.toISOString() });
   await inserted('appointments', { clinic_id: clinicA, patient_id: patient.id, starts_at: inTwentyDays.toISOString() });
   assert.equal(await nextReturn(patient.id), localDay(inTenDays));
+  assert.notEqual(localDay(inTenDays), inTenDays.toISOString().slice(0, 10));
 
   // Activity recorded after the first appointment's day: the next one counts.
   const elevenDays = localDay(new Date(Date.now() + 11 * 24 * 3600 * 1000));
