@@ -96,6 +96,8 @@ bench: setup native wasm client
 	@node bench/server/auth_bench.mjs
 	@echo "== Foods ranking by nutrient"
 	@node bench/server/foods_bench.mjs
+	@echo "== Follow-up list of a 20,000-patient clinic"
+	@node bench/server/followups_bench.mjs
 	@echo "== Client in Chromium"
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"

@@ -12,3 +12,5 @@ export const hostedBaseSetting = env.VITE_PRADELO_HOSTED_URL ?? 'https://app.pra
 export const videoPlaylistUrl = env.VITE_PRADELO_VIDEOS_URL ?? 'https://www.youtube.com/@pradelo/playlists';
 /** The WSAVA nutrition toolkit page, where the official score and muscle charts are published. */
 export const wsavaGuidelinesUrl = env.VITE_PRADELO_WSAVA_URL ?? 'https://wsava.org/global-guidelines/global-nutrition-guidelines/';
+/** Host of the WhatsApp click-to-chat links that open the clinic's messages to a tutor. */
+export const whatsAppHostSetting = env.VITE_PRADELO_WHATSAPP_HOST ?? 'wa.me';

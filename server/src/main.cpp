@@ -15,6 +15,7 @@
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
 #include "records/patient_files.hpp"
+#include "records/followup_days.hpp"
 #include "procedures/areas.hpp"
 #include "rest/rest_handler.hpp"
 #include "rest/schema_registry.hpp"
@@ -105,10 +106,11 @@ int serve(Settings settings) {
         return rest::SchemaRegistry::load(*connection);
     }();
     procedures::ProcedureRegistry procedures;
-    procedures::addAllProcedures(procedures, {authConfig.rateWindow});
+    procedures::addAllProcedures(procedures, {authConfig.rateWindow, settings.timeZone});
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
+    records::addFollowupDayHooks(writeHooks, settings.timeZone);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {

@@ -1,5 +1,7 @@
 #include "settings.hpp"
 
+#include "db/time_zone.hpp"
+
 #include <charconv>
 
 namespace pradelo::server {
@@ -109,6 +111,13 @@ const Option options[] = {
      [](Settings& s, const std::string& v) {
          if (v != "full" && v != "normal") return std::string("--db-sync aceita full ou normal");
          s.durableCommits = v == "full";
+         return std::string();
+     }},
+    {"--time-zone", "PRADELO_TIME_ZONE",
+     "fuso horário (nome IANA) das clínicas que não escolheram o seu: o \"hoje\" dos retornos (padrão America/Sao_Paulo)",
+     [](Settings& s, const std::string& v) {
+         if (!db::TimeZone::find(v)) return "fuso horário desconhecido: " + v;
+         s.timeZone = v;
          return std::string();
      }},
     {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: núcleos + 2, no mínimo 4)", applyThreads},

@@ -22,6 +22,8 @@ TEST(Settings, DefaultsThenEnvironmentThenFlags) {
     EXPECT_EQ(defaults.settings->listenHost, "127.0.0.1");
     EXPECT_EQ(defaults.settings->listenPort, 8080);
     EXPECT_EQ(defaults.settings->dataDir, "./data");
+    EXPECT_EQ(defaults.settings->timeZone, "America/Sao_Paulo");
+    EXPECT_EQ(parse({"--time-zone=America/Manaus"}).settings->timeZone, "America/Manaus");
 
     const Environment environment = {{"PRADELO_LISTEN", "0.0.0.0:9000"}, {"PRADELO_DATA_DIR", "/srv/pradelo"}};
     const auto fromEnvironment = parse({}, environment);
@@ -46,6 +48,8 @@ TEST(Settings, RefusesBadValuesWithAMessage) {
         {{"--data-dir"}, {}, "falta o valor de --data-dir"},
         {{"--porta=1"}, {}, "opção desconhecida: --porta=1 (veja --help)"},
         {{}, {{"PRADELO_THREADS", "-1"}}, "PRADELO_THREADS: número de threads inválido: -1"},
+        {{"--time-zone=America/Atlantida"}, {}, "fuso horário desconhecido: America/Atlantida"},
+        {{"--time-zone=../../etc/passwd"}, {}, "fuso horário desconhecido: ../../etc/passwd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

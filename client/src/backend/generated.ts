@@ -27,6 +27,7 @@ export interface ClinicsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  time_zone: string | null;
 }
 
 export interface ProfilesRow {
@@ -957,6 +958,7 @@ export const registeredProcedures = [
   'accept_invites',
   'am_food_editor',
   'app_hello',
+  'clinic_followups',
   'create_clinic',
   'food_ranking',
   'is_platform_admin',

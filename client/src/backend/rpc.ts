@@ -10,8 +10,7 @@ import type { RegisteredProcedureName } from './generated';
  * server registers a name, procedures.test.ts fails until the name leaves this list.
  */
 export const pendingProcedures = [
-  // The agenda entry's follow-up count (shell/useFollowupCount.ts).
-  'clinic_followups',
+  // none at the moment
 ] as const;
 
 export type ProcedureName = RegisteredProcedureName | (typeof pendingProcedures)[number];

@@ -7,6 +7,7 @@ import type { PageWeight, PagePatient } from './patientsData';
 import { AssessmentsCard } from '../weights/components/AssessmentsCard';
 import { EnergyCard, NeonateCard } from '../weights/components/EnergyCards';
 import { WeightCard } from '../weights/components/WeightCard';
+import { VaccineCard } from '../followups/components/VaccineCard';
 
 export interface PatientCardProps {
   patient: PagePatient;
@@ -32,7 +33,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'neonato', title: m('Neonato e desmame'), column: 'left', shows: puppiesOnly, component: NeonateCard },
   { key: 'pesos', title: m('Peso'), column: 'left', component: WeightCard },
   { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly, component: GrowthCard },
-  { key: 'vacinas', title: m('Vacinas'), column: 'left' },
+  { key: 'vacinas', title: m('Vacinas'), column: 'left', component: VaccineCard },
   { key: 'cardapios', title: m('Cardápios'), column: 'right' },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
   { key: 'planos', title: m('Planos alimentares'), column: 'right' },

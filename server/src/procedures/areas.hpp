@@ -1,6 +1,7 @@
 #pragma once
 // The procedures, one file per area of the product, each adding its own to the registry.
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include "procedures/procedure_registry.hpp"
@@ -9,6 +10,7 @@ namespace pradelo::server::procedures {
 
 struct ProcedureSettings {
     std::chrono::seconds rateWindow{300};  // window of the per-address limits
+    std::string timeZone = "America/Sao_Paulo";  // of clinics without their own zone
 };
 
 // clinics.cpp: creating a clinic, accepting invites.
@@ -19,6 +21,8 @@ void addAccountProcedures(ProcedureRegistry& registry);
 void addPatientProcedures(ProcedureRegistry& registry);
 // foods.cpp: saving foods with their values, the food editors' reviews, the ranking by nutrient.
 void addFoodProcedures(ProcedureRegistry& registry);
+// followups.cpp: the clinic's follow-up list.
+void addFollowupProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
