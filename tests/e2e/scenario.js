@@ -12,9 +12,10 @@ import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } fro
 /**
  * Registers the file's `before`/`after` hooks and answers the scene; its `page`, `clinicId`,
  * `server`, `browser` and `rest` are set once the `before` hook has run, which then calls
- * `ready(scene)` (a second root `before` would not wait for this one).
+ * `ready(scene)` (a second root `before` would not wait for this one). `context` adds browser
+ * context options (a time zone, say).
  */
-export function clinicScenario({ email, clinicName, folder, viewport = { width: 1280, height: 820 }, ready = () => {} }) {
+export function clinicScenario({ email, clinicName, folder, viewport = { width: 1280, height: 820 }, context: contextOptions = {}, ready = () => {} }) {
   const shots = join(artifactsDir, folder);
   const scene = {
     shots,
@@ -48,7 +49,7 @@ export function clinicScenario({ email, clinicName, folder, viewport = { width: 
     scene.server = await startServer();
     scene.browser = await launchBrowser();
     // axe-core is injected as a script, which the page's own policy would refuse.
-    const context = await scene.browser.newContext({ locale: 'pt-BR', viewport, bypassCSP: true });
+    const context = await scene.browser.newContext({ locale: 'pt-BR', viewport, bypassCSP: true, ...contextOptions });
     scene.page = await context.newPage();
     scene.clinicId = await newVeterinarian(scene.page, scene.server, email, clinicName);
     scene.rest = await otherSession(scene.server, email);

@@ -2,19 +2,13 @@
 // soon, an appointment booked from the week grid that shows up as a follow-up, the follow-up
 // actions, the clinic's own message, and cancelling the appointment.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { seriousViolations } from '../a11y.js';
-import { newVeterinarian, otherSession } from '../flows.js';
-import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { test } from 'node:test';
+import { clinicScenario } from '../scenario.js';
 
 const email = 'retornos.e2e@clinica.com.br';
-const shots = join(artifactsDir, 'followups');
 const zone = 'America/Sao_Paulo';
 
 let server;
-let browser;
 let page;
 let clinicId;
 let rest;
@@ -25,49 +19,21 @@ const localDay = (offsetDays = 0) => dayFormat.format(new Date(Date.now() + offs
 const dayMonth = (iso) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}`;
 const brazilian = (iso) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
 
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  browser = await launchBrowser();
-  // axe-core is injected as a script, which the page's own policy would refuse.
-  const context = await browser.newContext({ locale: 'pt-BR', timezoneId: zone, viewport: { width: 1280, height: 820 }, bypassCSP: true });
-  page = await context.newPage();
-  clinicId = await newVeterinarian(page, server, email, 'Clínica Retornos');
-  rest = await otherSession(server, email);
-  const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98765-4321' });
-  rex = await insert('patients', { name: 'Rex', species: 'cao', tutor_id: tutor.id });
-  // Born three years ago today: a birthday on the list.
-  await insert('patients', { name: 'Bolota', species: 'gato', tutor_id: tutor.id, birth_date: `${Number(localDay().slice(0, 4)) - 3}${localDay().slice(4)}` });
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Retornos',
+  folder: 'followups',
+  context: { timezoneId: zone },
+  ready: async (ready) => {
+    ({ server, page, clinicId, rest } = ready);
+    const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98765-4321' });
+    rex = await insert('patients', { name: 'Rex', species: 'cao', tutor_id: tutor.id });
+    // Born three years ago today: a birthday on the list.
+    await insert('patients', { name: 'Bolota', species: 'gato', tutor_id: tutor.id, birth_date: `${Number(localDay().slice(0, 4)) - 3}${localDay().slice(4)}` });
+  },
 });
+const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const step = (name, body) => keepScreenshotOnFailure(page, name, body);
-const shot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
-
-async function insert(table, row) {
-  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
-  assert.equal(answer.status, 201, JSON.stringify(answer.data));
-  return answer.data[0];
-}
-
-async function noSeriousViolations() {
-  assert.deepEqual(await seriousViolations(page), []);
-}
-
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
 
 // Tomorrow is in the next week when today is a Sunday.
 async function showTomorrowsWeek() {
