@@ -138,6 +138,7 @@ export interface WebDeviceCodesRow {
   used_at: Timestamp | null;
   sent_at: Timestamp | null;
   created_at: Timestamp;
+  code_sealed: string | null;
 }
 
 export interface BreedsRow {
@@ -955,14 +956,21 @@ export interface TableRows {
 /** Every procedure the server registers. */
 export const registeredProcedures = [
   'accept_invites',
+  'accept_terms',
   'am_food_editor',
   'app_hello',
   'create_clinic',
+  'delete_my_account',
   'is_platform_admin',
   'my_features',
+  'my_web_2fa',
   'patient_last_activity',
   'platform_admin_status',
   'report_client_error',
+  'web_device_check',
+  'web_device_confirm_mfa',
+  'web_device_request_code',
+  'web_device_verify',
 ] as const;
 
 export type RegisteredProcedureName = (typeof registeredProcedures)[number];
