@@ -5,7 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { seriousViolations } from '../a11y.js';
-import { confirmedAccount, newVeterinarian, otherSession, password } from '../flows.js';
+import { acceptTerms, confirmedAccount, newVeterinarian, otherSession, password } from '../flows.js';
 import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
 
 const email = 'pacientes.e2e@clinica.com.br';
@@ -374,6 +374,7 @@ test('an assistant of the clinic sees the list without the delete "×"', async (
       await other.getByLabel('E-mail').fill(assistant);
       await other.getByLabel('Senha').fill(password);
       await other.locator('form').getByRole('button', { name: 'Entrar' }).click();
+      await acceptTerms(other);
       await other.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
       await other.locator('.pd-patient-row').first().waitFor();
       assert.ok((await other.locator('.pd-patient-row').count()) >= 3);
