@@ -31,7 +31,7 @@ function CodeForm({ button, onCode, onCancel }: { button: string; onCode: (code:
         <input value={code} onChange={(event) => setCode(codeInput(event.target.value))} inputMode="numeric" autoComplete="one-time-code" placeholder="000000" />
       </Field>
       {message ? <Alert tone="error">{message}</Alert> : null}
-      <p className="auth-links">
+      <p className="account-actions">
         <Button type="submit" variant="primary" busy={busy}>
           {t(button)}
         </Button>

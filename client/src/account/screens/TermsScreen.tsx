@@ -139,10 +139,10 @@ export function TermsScreen({ onAccepted }: { onAccepted: () => void }) {
         </label>
         <p className="auth-note">{t('Entrou como {email}. O aceite fica registrado com a data e o aparelho.', { email: session?.user.email ?? '' })}</p>
         {submit.errorAlert}
+        <Button type="submit" variant="primary" busy={submit.busy} disabled={!engine.ready}>
+          {t('Aceitar e continuar')}
+        </Button>
         <p className="auth-links">
-          <Button type="submit" variant="primary" busy={submit.busy} disabled={!engine.ready}>
-            {t('Aceitar e continuar')}
-          </Button>
           <button type="button" onClick={() => void signOut()}>
             {t('Sair')}
           </button>

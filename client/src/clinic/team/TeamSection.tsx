@@ -74,8 +74,8 @@ export function TeamSection({ clinicId, userId, isAdmin, members, onChanged }: P
                       </option>
                     ))}
                   </select>
-                  <Button variant="danger" aria-label={t('Tirar {name} da clínica', { name })} onClick={() => void remove(member, name)}>
-                    {t('Tirar da clínica')}
+                  <Button variant="danger" onClick={() => void remove(member, name)}>
+                    {t('Tirar {name} da clínica', { name })}
                   </Button>
                 </>
               ) : (
