@@ -8,7 +8,6 @@ import type { BreedsRow } from '../backend/generated';
 import type { LatestWeight, PatientEditRow } from './patientForm';
 import { activityMap, type ActivityMap, type PatientListRow } from './patientList';
 import type { PatientWrites } from './savePatient';
-import { specialtiesStoreFor } from '../account/useSpecialties';
 
 const listColumns = 'id, clinic_id, tutor_id, name, species, sex, birth_date, condition, active, life_stage, diseases, next_return_on';
 
@@ -59,13 +58,10 @@ export async function lastActivity(clinicId: string): Promise<BackendAnswer<Acti
   }
 }
 
-/** The signed-in user's specialty codes, from the list shared with the account page (none when it cannot be read). */
+/** The signed-in user's specialty codes (none when the profile cannot be read). */
 export async function ownSpecialtyCodes(userId: string): Promise<BackendAnswer<unknown>> {
-  try {
-    return { data: (await specialtiesStoreFor(userId)).codes(), error: null };
-  } catch {
-    return { data: [], error: null };
-  }
+  const { data } = await backend().from('profiles').select('specialties').eq('user_id', userId).maybeSingle<{ specialties: unknown }>();
+  return { data: data?.specialties ?? [], error: null };
 }
 
 interface PatientFiles {
