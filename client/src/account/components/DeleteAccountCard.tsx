@@ -21,8 +21,6 @@ export function DeleteAccountCard() {
       // Without storage the sign-in screen simply does not say the account was deleted.
     }
     await signOut();
-    // The sign-in screen reads the mark when the page loads.
-    window.location.reload();
   });
   const ready = confirmsDeletion(word);
   return (
