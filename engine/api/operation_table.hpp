@@ -19,5 +19,6 @@ void addPrescriptionsOperations(std::vector<Operation>& table);
 void addSafetyOperations(std::vector<Operation>& table);
 void addCompanionOperations(std::vector<Operation>& table);
 void addFollowupsOperations(std::vector<Operation>& table);
+void addDocumentsOperations(std::vector<Operation>& table);
 
 }  // namespace pradelo::engine::api

@@ -27,6 +27,7 @@ std::vector<Operation> buildTable() {
     addSafetyOperations(table);
     addCompanionOperations(table);
     addFollowupsOperations(table);
+    addDocumentsOperations(table);
     return table;
 }
 

@@ -14,6 +14,7 @@
 #include "http/cors.hpp"
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
+#include "records/clinic_team.hpp"
 #include "records/patient_files.hpp"
 #include "records/followup_days.hpp"
 #include "procedures/areas.hpp"
@@ -105,12 +106,15 @@ int serve(Settings settings) {
         auto connection = pool.lease();
         return rest::SchemaRegistry::load(*connection);
     }();
+    const procedures::WebDeviceSettings webDevices{settings.webDeviceConfirm, installSecret(settings.dataDir, "web_device_code_key", 32)};
+    if (!webDevices.confirm) logLine("confirmação de computador desligada (--web-device-confirm=off): use só em testes");
     procedures::ProcedureRegistry procedures;
-    procedures::addAllProcedures(procedures, {authConfig.rateWindow, settings.timeZone});
+    procedures::addAllProcedures(procedures, {authConfig.rateWindow, settings.timeZone, webDevices});
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
     records::addFollowupDayHooks(writeHooks, settings.timeZone);
+    records::addClinicTeamHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {
@@ -155,6 +159,8 @@ int serve(Settings settings) {
                                       }),
                                       origins));
     functions::FunctionRegistry serverFunctions;
+    const auth::Mailer deviceMailer({settings.smtpUrl, settings.smtpUser, settings.smtpPassword, settings.mailFrom, settings.dataDir / "outbox"});
+    serverFunctions.add("web-device-code", procedures::webDeviceCodeFunction(webDevices, deviceMailer));
     router.prefix("/functions/v1/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
                                                                       db::Database& database) {
                                                         return serverFunctions.handle(request, caller, database);

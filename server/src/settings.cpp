@@ -139,6 +139,13 @@ const Option options[] = {
     {"--smtp-user", "PRADELO_SMTP_USER", "usuário do SMTP", [](Settings& s, const std::string& v) { s.smtpUser = v; return std::string(); }},
     {"--smtp-password", "PRADELO_SMTP_PASSWORD", "senha do SMTP (prefira a variável de ambiente)",
      [](Settings& s, const std::string& v) { s.smtpPassword = v; return std::string(); }},
+    {"--web-device-confirm", "PRADELO_WEB_DEVICE_CONFIRM",
+     "on (padrão): no navegador, computador novo pede código do e-mail ou do app autenticador; off: só para instalações de teste",
+     [](Settings& s, const std::string& v) {
+         if (v != "on" && v != "off") return std::string("--web-device-confirm aceita on ou off");
+         s.webDeviceConfirm = v == "on";
+         return std::string();
+     }},
     {"--mail-from", "PRADELO_MAIL_FROM", "remetente dos e-mails", [](Settings& s, const std::string& v) { s.mailFrom = v; return std::string(); }},
 };
 

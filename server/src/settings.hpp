@@ -34,6 +34,10 @@ struct Settings {
     std::string smtpPassword;
     std::string mailFrom = "Pradelo <nao-responda@pradelo.local>";
 
+    // Browser sign-ins from a new computer need a code (e-mail or authenticator); off only for
+    // test installs, where every computer counts as confirmed.
+    bool webDeviceConfirm = true;
+
     // The origin (scheme://host[:port]) of publicUrl, or of the listen address.
     std::string publicOrigin() const;
 };

@@ -17,8 +17,28 @@ export async function newVeterinarian(page, server, email, clinicName) {
   await page.getByLabel('Seu nome').fill('Paula Reis');
   await page.getByLabel('Nome da clínica ou consultório').fill(clinicName);
   await page.getByRole('button', { name: 'Começar' }).click();
+  await acceptTerms(page);
   await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   return page.evaluate(() => localStorage.getItem('pradelo-clinica'));
+}
+
+/** The terms screen of a first entry into a clinic, filled with valid data and accepted. */
+export async function acceptTerms(page, { document = '529.982.247-25' } = {}) {
+  await page.getByRole('heading', { name: 'Contrato de uso do Pradelo' }).waitFor();
+  await fillTerms(page, { document });
+  await page.getByRole('button', { name: 'Aceitar e continuar' }).click();
+  await page.getByRole('heading', { name: 'Contrato de uso do Pradelo' }).waitFor({ state: 'detached' });
+}
+
+export async function fillTerms(page, { document }) {
+  await page.getByLabel('Nome completo ou razão social').fill('Paula Reis');
+  await page.getByLabel('CPF ou CNPJ').fill(document);
+  await page.getByLabel('Telefone / WhatsApp').fill('(11) 98888-7777');
+  await page.getByLabel('CEP').fill('01310-100');
+  await page.getByLabel('Endereço (rua, número e complemento)').fill('Av. Paulista, 1000');
+  await page.getByLabel('Cidade').fill('São Paulo');
+  await page.getByLabel('Estado (UF)').selectOption('SP');
+  await page.getByLabel('Li e aceito o contrato de uso do Pradelo', { exact: false }).check();
 }
 
 /** A second, independent session of the same person (another computer). */

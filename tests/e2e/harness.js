@@ -8,7 +8,15 @@ import { chromium } from 'playwright-core';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const artifactsDir = join(root, 'tests/e2e/artifacts');
 
-export { startServer } from '../support/server.js';
+import { startServer as startRealServer } from '../support/server.js';
+
+/**
+ * The real server for one scenario file. Computer confirmation is off (every browser counts as
+ * confirmed) unless the scenario is about it: `startServer({ confirmComputers: true })`.
+ */
+export function startServer({ confirmComputers = false, env = {}, ...options } = {}) {
+  return startRealServer({ ...options, env: { PRADELO_WEB_DEVICE_CONFIRM: confirmComputers ? 'on' : 'off', ...env } });
+}
 
 export function launchBrowser() {
   return chromium.launch({

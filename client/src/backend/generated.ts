@@ -139,6 +139,7 @@ export interface WebDeviceCodesRow {
   used_at: Timestamp | null;
   sent_at: Timestamp | null;
   created_at: Timestamp;
+  code_sealed: string | null;
 }
 
 export interface BreedsRow {
@@ -956,13 +957,16 @@ export interface TableRows {
 /** Every procedure the server registers. */
 export const registeredProcedures = [
   'accept_invites',
+  'accept_terms',
   'am_food_editor',
   'app_hello',
   'clinic_followups',
   'create_clinic',
+  'delete_my_account',
   'food_ranking',
   'is_platform_admin',
   'my_features',
+  'my_web_2fa',
   'patient_last_activity',
   'platform_admin_status',
   'product_queue_count',
@@ -971,6 +975,10 @@ export const registeredProcedures = [
   'review_food_corrections',
   'save_food',
   'save_food_nutrients',
+  'web_device_check',
+  'web_device_confirm_mfa',
+  'web_device_request_code',
+  'web_device_verify',
 ] as const;
 
 export type RegisteredProcedureName = (typeof registeredProcedures)[number];

@@ -12,6 +12,12 @@ import { LeaveDialogHost } from '../ui/leaveGuard';
 import { Button } from '../ui/Button';
 import { OperatorFactorScreen } from './OperatorFactorScreen';
 import { useRoute } from '../routing/router';
+import { DeviceConfirmScreen } from '../account/screens/DeviceConfirmScreen';
+import { TermsScreen } from '../account/screens/TermsScreen';
+import { useDeviceGate, type DeviceGate } from '../account/useDeviceGate';
+import { useTermsGate, type TermsGate } from '../account/useTermsGate';
+import { isAppShell } from '../platform/setting';
+import { chooseGate, confirmsDevice } from './gateOrder';
 
 // The clinic area loads after sign-in, so the sign-in screen comes up fast.
 const ShellLayout = lazy(() => import('./ShellLayout'));
@@ -41,20 +47,41 @@ function Shell({ operatorsOnly }: { operatorsOnly?: boolean }) {
   );
 }
 
-/** First match wins, in this order. */
-function chooseScreen(session: SessionState, route: string): ReactNode {
-  if (session.recovering && session.session) return <NewPasswordScreen />;
-  if (session.loadError && session.session) return <LoadFailure message={session.loadError} />;
-  if (session.loading) return <StartScreen />;
-  if (!session.session) return <SignInScreen />;
-  if (session.operatorNeedsFactor) return <OperatorFactorScreen />;
-  if (!session.clinic && session.platformAdmin && route.startsWith('/painel')) return <Shell operatorsOnly />;
-  if (session.clinic) return <Shell />;
-  return <ClinicCreationScreen />;
+/** First match wins, in the order of chooseGate. */
+function chooseScreen(session: SessionState, route: string, device: DeviceGate, terms: TermsGate): ReactNode {
+  const screen = chooseGate({
+    recovering: session.recovering,
+    loadError: session.loadError !== null,
+    loading: session.loading,
+    signedIn: session.session !== null,
+    operatorNeedsFactor: session.operatorNeedsFactor,
+    platformAdmin: session.platformAdmin,
+    appShell: isAppShell(),
+    device: device.state,
+    clinicSelected: session.clinic !== null,
+    route,
+    terms: terms.state,
+  });
+  switch (screen) {
+    case 'new-password': return <NewPasswordScreen />;
+    case 'load-failure': return <LoadFailure message={session.loadError ?? ''} />;
+    case 'start': return <StartScreen />;
+    case 'sign-in': return <SignInScreen />;
+    case 'operator-factor': return <OperatorFactorScreen />;
+    case 'device-confirmation': return <DeviceConfirmScreen onConfirmed={device.confirmed} />;
+    case 'operators-shell': return <Shell operatorsOnly />;
+    case 'terms': return <TermsScreen onAccepted={terms.accepted} />;
+    case 'shell': return <Shell />;
+    case 'clinic-creation': return <ClinicCreationScreen />;
+  }
 }
 
 function Gate() {
-  const screen = chooseScreen(useSession(), useRoute());
+  const session = useSession();
+  const userId = session.loading ? null : (session.session?.user.id ?? null);
+  const device = useDeviceGate(userId && confirmsDevice({ appShell: isAppShell(), platformAdmin: session.platformAdmin }) ? userId : null);
+  const terms = useTermsGate(userId && session.clinic && !session.platformAdmin ? userId : null);
+  const screen = chooseScreen(session, useRoute(), device, terms);
   // The clinic area shows the update banner in its own main area.
   if (isValidElement(screen) && screen.type === Shell) return screen;
   return (

@@ -24,6 +24,9 @@ constexpr std::array foodServerColumns = {"review_status"sv, "product_menu_id"sv
 constexpr std::array correctionServerColumns = {"status"sv, "decided_by"sv, "decided_at"sv};
 constexpr std::array inviteServerColumns = {"accepted_at"sv, "accepted_by"sv};
 constexpr std::array inviterColumns = {"invited_by"sv};
+// Who belongs to which clinic is set by procedures (create_clinic, accept_invites); admins
+// change a member's role or remove the member, never the pair itself.
+constexpr std::array memberServerColumns = {"clinic_id"sv, "user_id"sv};
 constexpr std::array proposerColumns = {"proposed_by"sv};
 constexpr std::array authorColumns = {"author_id"sv};
 
@@ -40,8 +43,9 @@ constexpr std::array rules = {
     TableRule{.table = "clinic_food_labels", .kind = K::clinicRows},
     TableRule{.table = "clinic_invites", .kind = K::clinicAdminRows, .serverColumns = inviteServerColumns,
               .callerColumns = inviterColumns},
-    // Joining a clinic takes an invite for one's own confirmed address: only procedures write members.
-    TableRule{.table = "clinic_members", .kind = K::clinicAdminRows, .procedureWrites = true},
+    // Joining a clinic takes an invite for one's own confirmed address, so a membership is only
+    // ever added by a procedure; admins update roles and remove members (records/clinic_team).
+    TableRule{.table = "clinic_members", .kind = K::clinicAdminRows, .serverColumns = memberServerColumns},
     TableRule{.table = "clinic_note_templates", .kind = K::clinicRows},
     TableRule{.table = "clinics", .kind = K::clinicAdminRows},
     TableRule{.table = "content_reviewers", .kind = K::procedureOnly},

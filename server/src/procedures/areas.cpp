@@ -9,6 +9,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addFoodProcedures(registry);
     addFollowupProcedures(registry, settings);
     addAppProcedures(registry, settings);
+    addWebDeviceProcedures(registry, settings.webDevices);
 }
 
 }  // namespace pradelo::server::procedures

@@ -5,17 +5,20 @@
 #include <string_view>
 
 #include "procedures/procedure_registry.hpp"
+#include "procedures/web_devices.hpp"
 
 namespace pradelo::server::procedures {
 
 struct ProcedureSettings {
     std::chrono::seconds rateWindow{300};  // window of the per-address limits
     std::string timeZone = "America/Sao_Paulo";  // of clinics without their own zone
+    WebDeviceSettings webDevices;
 };
 
 // clinics.cpp: creating a clinic, accepting invites.
 void addClinicProcedures(ProcedureRegistry& registry);
-// account.cpp: what the signed-in person is (operator, food editor, features on for them).
+// account.cpp: what the signed-in person is (operator, food editor, features on for them),
+// accepting the terms of use, deleting one's own account.
 void addAccountProcedures(ProcedureRegistry& registry);
 // patients.cpp: the patient list's last activity per patient.
 void addPatientProcedures(ProcedureRegistry& registry);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { seriousViolations } from '../a11y.js';
-import { confirmedAccount, password } from '../flows.js';
+import { acceptTerms, confirmedAccount, password } from '../flows.js';
 import { keepScreenshotOnFailure } from '../harness.js';
 import { clinicScenario } from '../scenario.js';
 
@@ -336,6 +336,7 @@ test('an assistant of the clinic sees the list without the delete "×"', async (
       await other.getByLabel('E-mail').fill(assistant);
       await other.getByLabel('Senha').fill(password);
       await other.locator('form').getByRole('button', { name: 'Entrar' }).click();
+      await acceptTerms(other);
       await other.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
       await other.locator('.pd-patient-row').first().waitFor();
       assert.ok((await other.locator('.pd-patient-row').count()) >= 3);

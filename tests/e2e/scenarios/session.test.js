@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { mailLink } from '../../support/mail.js';
+import { acceptTerms } from '../flows.js';
 import { keepScreenshotOnFailure, launchBrowser, screenshotOnFailure, startServer } from '../harness.js';
 
 const password = 'Lua1999cao';
@@ -81,6 +82,7 @@ test('sign-up, confirmation from the outbox, clinic creation, and the shell in P
     await page.getByLabel('Seu nome').fill('Maria da Silva');
     await page.getByLabel('Nome da clínica ou consultório').fill('Zeta Clínica Veterinária');
     await page.getByRole('button', { name: 'Começar' }).click();
+    await acceptTerms(page);
 
     await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
     assert.match(page.url(), /#\/pacientes$/);
@@ -139,6 +141,7 @@ test('a colleague invited as auxiliar sees the read-only notice', async () => {
     await signUp(auxPage, auxEmail, password);
     await auxPage.getByText('Conta criada.', { exact: false }).waitFor();
     await auxPage.goto(mailLink(server, auxEmail, 'signup').link);
+    await acceptTerms(auxPage);
     await auxPage.getByText('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.').waitFor();
     await auxPage.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   } catch (error) {
