@@ -34,14 +34,7 @@ export function clinicScenario({ email, clinicName, folder, viewport = { width: 
       return answer.data[0];
     },
     /** Runs `body` with the interface in Spanish, and switches back to Portuguese after it. */
-    inSpanish: async (body) => {
-      await chooseLanguage(scene.page, 'es');
-      try {
-        await body();
-      } finally {
-        await chooseLanguage(scene.page, 'pt');
-      }
-    },
+    inSpanish: (body) => inSpanishOn(scene.page, body),
   };
 
   before(async () => {
@@ -62,6 +55,16 @@ export function clinicScenario({ email, clinicName, folder, viewport = { width: 
   });
 
   return scene;
+}
+
+/** Runs `body` with the page's interface in Spanish, and switches back to Portuguese after it. */
+export async function inSpanishOn(page, body) {
+  await chooseLanguage(page, 'es');
+  try {
+    await body();
+  } finally {
+    await chooseLanguage(page, 'pt');
+  }
 }
 
 async function chooseLanguage(page, language) {

@@ -11,6 +11,7 @@ import { deviceCode } from '../../support/device_codes.js';
 import { seriousViolations } from '../a11y.js';
 import { fillTerms, password } from '../flows.js';
 import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { inSpanishOn } from '../scenario.js';
 
 const email = 'conta.e2e@clinica.com.br';
 const colleagueEmail = 'colega.e2e@clinica.com.br';
@@ -46,16 +47,7 @@ async function noSeriousViolations(on = page) {
   assert.deepEqual(await seriousViolations(on), []);
 }
 
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
+const inSpanish = (body) => inSpanishOn(page, body);
 
 function base32Decode(text) {
   const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
