@@ -15,6 +15,7 @@
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
 #include "records/patient_files.hpp"
+#include "records/tutor_links.hpp"
 #include "procedures/areas.hpp"
 #include "rest/rest_handler.hpp"
 #include "rest/schema_registry.hpp"
@@ -108,6 +109,7 @@ int serve(Settings settings) {
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
+    records::addTutorLinkHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {

@@ -963,6 +963,7 @@ export const registeredProcedures = [
   'patient_last_activity',
   'platform_admin_status',
   'report_client_error',
+  'tutor_link_view',
 ] as const;
 
 export type RegisteredProcedureName = (typeof registeredProcedures)[number];
