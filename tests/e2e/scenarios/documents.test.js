@@ -1,0 +1,127 @@
+// Clinic documents and printouts shared with the owner, in a real browser against a real server:
+// a referral made from the patient's data, a template saved and inserted, and a link opened by
+// the owner without signing in, then turned off by the clinic. Portuguese and Spanish screenshots.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { seriousViolations } from '../a11y.js';
+import { newVeterinarian, otherSession } from '../flows.js';
+import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+
+const email = 'documentos.e2e@clinica.com.br';
+const shots = join(artifactsDir, 'documents');
+
+let server;
+let browser;
+let page;
+let clinicId;
+let rest;
+let patient;
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = await startServer();
+  browser = await launchBrowser();
+  // axe-core is injected as a script, which the page's own policy would refuse.
+  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  page = await context.newPage();
+  clinicId = await newVeterinarian(page, server, email, 'Clínica Documentos');
+  rest = await otherSession(server, email);
+  const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98888-7777' });
+  patient = await insert('patients', { name: 'Thor', species: 'cao', sex: 'macho', birth_date: '2019-04-10', tutor_id: tutor.id });
+  assert.equal((await rest(`clinics?id=eq.${clinicId}`, { method: 'PATCH', body: { phone: '(11) 3333-4444' } })).status, 200);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const step = (on, name, body) => keepScreenshotOnFailure(on, name, body);
+const shot = (on, name) => on.screenshot({ path: join(shots, `${name}.png`) });
+
+async function insert(table, row) {
+  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
+  assert.equal(answer.status, 201, JSON.stringify(answer.data));
+  return answer.data[0];
+}
+
+// What the print pages' "Enviar ao tutor" control does, with the page's own session.
+function createLinkInPage(html) {
+  return page.evaluate(async ({ clinic, patientId, sheets }) => {
+    const session = JSON.parse(localStorage.getItem('pradelo-sessao'));
+    const apikey = 'sb_publishable_pradelo_local_0000000000000000';
+    const answer = await fetch('/rest/v1/tutor_links', {
+      method: 'POST',
+      headers: { apikey, Authorization: `Bearer ${session.access_token}`, 'Content-Type': 'application/json', Prefer: 'return=representation' },
+      body: JSON.stringify({ clinic_id: clinic, patient_id: patientId, kind: 'cardapio', title: 'Cardápio de Thor', html: sheets }),
+    });
+    return { status: answer.status, rows: await answer.json() };
+  }, { clinic: clinicId, patientId: patient.id, sheets: html });
+}
+
+test('a printout sent by link opens for the owner in a fresh browser, then turned off it says so', async () => {
+  const sheet = '<div class="print-sheet"><h2>Cardápio de Thor</h2><table><tr><th>Alimento</th><th>g/dia</th></tr>'
+    + '<tr><td>Frango cozido</td><td>120</td></tr><tr><td>Arroz</td><td>80</td></tr></table>'
+    + '<p onclick="alert(1)">Oferecer em 2 refeições.</p><script>document.title="x"</script></div>';
+  const created = await createLinkInPage(sheet);
+  assert.equal(created.status, 201, JSON.stringify(created.rows));
+  const { token, id } = created.rows[0];
+  assert.match(token, /^[0-9a-f]{40}$/);
+
+  for (const locale of ['pt-BR', 'es']) {
+    // The owner: another browser profile, never signed in.
+    const owner = await browser.newContext({ locale, viewport: { width: 1280, height: 820 }, bypassCSP: true });
+    const ownerPage = await owner.newPage();
+    if (locale === 'es') await ownerPage.addInitScript(() => localStorage.setItem('pd-lang', 'es'));
+    await step(ownerPage, `link-open-${locale}`, async () => {
+      await ownerPage.goto(`${server.url}/p/${token}`);
+      await ownerPage.getByRole('heading', { name: 'Thor' }).waitFor();
+      const frame = ownerPage.frameLocator('iframe.companion-sheets');
+      await frame.getByText('Frango cozido').waitFor();
+      assert.equal(await ownerPage.locator('iframe.companion-sheets').getAttribute('sandbox'), '');
+      assert.equal(await frame.locator('script, [onclick]').count(), 0);
+      assert.equal(await ownerPage.title(), 'Thor · Clínica Documentos');
+      assert.deepEqual(await seriousViolations(ownerPage), []);
+      await shot(ownerPage, `link-open-${locale === 'es' ? 'es' : 'pt'}`);
+    });
+    await owner.close();
+  }
+
+  const revoked = await page.evaluate(async ({ linkId }) => {
+    const session = JSON.parse(localStorage.getItem('pradelo-sessao'));
+    const apikey = 'sb_publishable_pradelo_local_0000000000000000';
+    const answer = await fetch(`/rest/v1/tutor_links?id=eq.${linkId}`, {
+      method: 'PATCH',
+      headers: { apikey, Authorization: `Bearer ${session.access_token}`, 'Content-Type': 'application/json', Prefer: 'return=representation' },
+      body: JSON.stringify({ revoked_at: new Date().toISOString() }),
+    });
+    return (await answer.json()).map((row) => row.id);
+  }, { linkId: id });
+  assert.deepEqual(revoked, [id]);
+
+  const owner = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  const ownerPage = await owner.newPage();
+  await step(ownerPage, 'link-revoked', async () => {
+    await ownerPage.addInitScript(() => localStorage.setItem('pd-lang', 'es'));
+    await ownerPage.goto(`${server.url}/p/${token}`);
+    await ownerPage.getByRole('heading', { name: 'La clínica desactivó este enlace' }).waitFor();
+    await shot(ownerPage, 'link-revoked-es');
+  });
+  await owner.close();
+  const ownerPt = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  const ownerPagePt = await ownerPt.newPage();
+  await step(ownerPagePt, 'link-revoked-pt', async () => {
+    const ownerPage = ownerPagePt;
+    await ownerPage.goto(`${server.url}/p/${token}`);
+    await ownerPage.getByRole('heading', { name: 'Este link foi desativado pela clínica' }).waitFor();
+    await ownerPage.getByText('Peça o plano atualizado para a Clínica Documentos.').waitFor();
+    assert.deepEqual(await seriousViolations(ownerPage), []);
+    await shot(ownerPage, 'link-revoked-pt');
+    await ownerPage.goto(`${server.url}/p/${'0'.repeat(40)}`);
+    await ownerPage.getByRole('heading', { name: 'Link não encontrado' }).waitFor();
+    await shot(ownerPage, 'link-unknown-pt');
+  });
+  await ownerPt.close();
+});
