@@ -1,6 +1,7 @@
 // The cards of the patient page, by column and in page order. Cards of other areas register here
 // with their component when they land; until then the page shows their title and a short note.
 import type { ComponentType } from 'react';
+import { DocumentsCard } from '../documents/DocumentsCard';
 import { markForTranslation as m } from '../i18n';
 import type { PageWeight, PagePatient } from './patientsData';
 
@@ -36,7 +37,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'exames', title: m('Exames'), column: 'right' },
   { key: 'resultados', title: m('Resultados de exames'), column: 'right' },
   { key: 'pedidos', title: m('Pedidos de exames'), column: 'right' },
-  { key: 'documentos', title: m('Documentos'), column: 'right' },
+  { key: 'documentos', title: m('Documentos'), column: 'right', component: DocumentsCard },
 ];
 
 /** Lets another area put its card in place of the placeholder. */

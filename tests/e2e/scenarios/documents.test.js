@@ -61,6 +61,78 @@ function createLinkInPage(html) {
   }, { clinic: clinicId, patientId: patient.id, sheets: html });
 }
 
+async function inSpanish(body) {
+  await page.locator('.account-button').click();
+  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
+  try {
+    await body();
+  } finally {
+    await page.locator('.account-button').click();
+    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
+  }
+}
+
+const bodyText = () => page.getByLabel('Texto do documento');
+
+async function newDocument(kind) {
+  await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+  await page.getByRole('heading', { name: 'Documentos' }).waitFor();
+  const chooser = page.getByLabel('Novo documento');
+  await page.waitForFunction(() => !document.querySelector('select[aria-label="Novo documento"]')?.disabled);
+  await chooser.selectOption(kind);
+  await page.waitForURL(/#\/pacientes\/[^/]+\/documentos\/[^/]+$/);
+  await bodyText().waitFor();
+}
+
+test('a referral starts from the patient\'s data; the specialty fills its markers and what is left to complete shows', () =>
+  step(page, 'documents-referral', async () => {
+    await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+    await page.getByText('Encaminhamento para outra especialidade, atestado e declaração, já com os dados do paciente.').waitFor();
+    await newDocument('encaminhamento');
+    await page.getByRole('heading', { name: 'Encaminhamento', exact: true }).waitFor();
+    const first = (await bodyText().inputValue()).split('\n')[0];
+    assert.match(first, /^Encaminho o paciente Thor, Cão, Macho, 7 anos e \d+ meses, de propriedade de Ana Souza, para avaliação em \[especialidade\]\.$/);
+    await page.getByText('Falta completar: [especialidade], [descreva o motivo]').waitFor();
+    await page.getByLabel('Especialidade').fill('Cardiologia');
+    await page.getByLabel('Para (colega ou serviço)').fill('Dra. Marina Costa');
+    assert.match(await bodyText().inputValue(), /para avaliação em Cardiologia\./);
+    await page.getByText('Falta completar: [descreva o motivo]').waitFor();
+    await page.getByText('Alterações não salvas').waitFor();
+    await page.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await page.getByText(/^Salvo às /).waitFor();
+    const stored = await rest(`patient_documents?patient_id=eq.${patient.id}&select=specialty,recipient,body`);
+    assert.deepEqual(stored.data.map((row) => [row.specialty, row.recipient]), [['Cardiologia', 'Dra. Marina Costa']]);
+    assert.deepEqual(await seriousViolations(page), []);
+    await shot(page, 'referral-pt');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Derivación', exact: true }).waitFor();
+      await page.getByText('Falta completar: [descreva o motivo]').waitFor();
+      await shot(page, 'referral-es');
+    });
+    await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+    await page.getByRole('link', { name: 'Encaminhamento' }).waitFor();
+    await page.locator('.pd-documents-card').scrollIntoViewIfNeeded();
+    await shot(page, 'card-pt');
+  }));
+
+test('a text saved as template is inserted into another document with the patient\'s data, in one pass', () =>
+  step(page, 'documents-template', async () => {
+    await newDocument('livre');
+    await bodyText().fill('Paciente {paciente}, tutor {tutor}, peso {peso}, {outro}.');
+    await page.getByRole('button', { name: 'Salvar como modelo' }).click();
+    await page.getByRole('textbox', { name: 'Nome do modelo de documento' }).fill('Modelo simples');
+    await page.getByRole('button', { name: 'Salvar modelo' }).click();
+    await page.getByText('Modelo "Modelo simples" salvo. Para editar ou excluir: Clínica → "Modelos de documentos".').waitFor();
+
+    await newDocument('atestado');
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.getByLabel('Inserir modelo').selectOption({ label: 'Modelo simples' });
+    await page.waitForFunction(() => document.querySelector('textarea')?.value.startsWith('Paciente Thor'));
+    assert.equal(await bodyText().inputValue(), 'Paciente Thor, tutor Ana Souza, peso , {outro}.');
+    assert.deepEqual(await seriousViolations(page), []);
+    await shot(page, 'template-inserted-pt');
+  }));
+
 test('a printout sent by link opens for the owner in a fresh browser, then turned off it says so', async () => {
   const sheet = '<div class="print-sheet"><h2>Cardápio de Thor</h2><table><tr><th>Alimento</th><th>g/dia</th></tr>'
     + '<tr><td>Frango cozido</td><td>120</td></tr><tr><td>Arroz</td><td>80</td></tr></table>'
