@@ -52,9 +52,12 @@ void completeNewLinks(rest::HookContext& context) {
                            "A impressão enviada ao tutor pode ter até 10 MB.");
         }
         // The schema's default token comes from the database's own generator; this one is the
-        // operating system's, through libsodium.
-        setByRowKey(context, "token = ?, html = ?", {auth::hexEncode(auth::randomBytes(20)), sanitizeSheetHtml(html)},
-                    row.integer("row_key").value_or(0));
+        // operating system's, through libsodium. The stamps are the server's: a link sent
+        // revoked is revoked now, and no link is dated back to look older than its successors.
+        const std::string now = db::nowText();
+        setByRowKey(context,
+                    "token = ?, html = ?, created_at = ?, revoked_at = CASE WHEN revoked_at IS NULL THEN NULL ELSE ? END",
+                    {auth::hexEncode(auth::randomBytes(20)), sanitizeSheetHtml(html), now, now}, row.integer("row_key").value_or(0));
     }
 }
 

@@ -62,6 +62,9 @@ test('hostile sheet markup is stored clean, and the token is the server\'s', asy
 
   const chosen = await vet.from('tutor_links').insert({ clinic_id: clinic, patient_id: patient.id, kind: 'receita', html: '<p>x</p>', token: 'a'.repeat(40) });
   assert.equal(chosen.error?.code, '42501');
+  const backdated = await newLink({ created_at: '2000-01-01T00:00:00.000Z', revoked_at: '1999-01-01T00:00:00.000Z' });
+  assert.ok(Date.parse(backdated.created_at) > Date.parse('2026-01-01'));
+  assert.ok(Date.parse(backdated.revoked_at) >= Date.parse(backdated.created_at));
   const unknownKind = await vet.from('tutor_links').insert({ clinic_id: clinic, patient_id: patient.id, kind: 'outro', html: '<p>x</p>' });
   assert.equal(unknownKind.error?.code, '23514');
   const byHelper = await helper.from('tutor_links').insert({ clinic_id: clinic, patient_id: patient.id, kind: 'receita', html: '<p>x</p>' });
