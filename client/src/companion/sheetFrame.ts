@@ -17,8 +17,22 @@ const frameStyle = `
 
 const allowedUri = /^(?:https?:|mailto:|tel:|data:image\/(?:png|jpeg|webp);base64,)/i;
 
+const inlineImage = /^data:image\/(?:png|jpeg|webp);base64,/i;
+
+// Links may lead out (http, mail, phone); images only come inline, so opening the sheets tells
+// no one else that they were opened.
+let imageRuleAdded = false;
+function addImageRule() {
+  if (imageRuleAdded) return;
+  imageRuleAdded = true;
+  DOMPurify.addHook('afterSanitizeAttributes', (node) => {
+    if (node.nodeName === 'IMG' && !inlineImage.test(node.getAttribute('src') ?? '')) node.removeAttribute('src');
+  });
+}
+
 /** The sheets' markup, cleaned for a frame without scripts. Needs a DOM (the page's window). */
 export function cleanSheets(html: string): string {
+  addImageRule();
   return DOMPurify.sanitize(html, {
     ALLOWED_URI_REGEXP: allowedUri,
     FORBID_TAGS: ['style', 'form', 'input', 'button', 'select', 'textarea', 'iframe', 'frame', 'object', 'embed', 'foreignObject', 'use', 'image', 'link', 'meta', 'base'],

@@ -197,3 +197,25 @@ test('a printout sent by link opens for the owner in a fresh browser, then turne
   });
   await ownerPt.close();
 });
+
+test('the owner page cleans the sheets again, whatever the server answers', async () => {
+  const owner = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 } });
+  const ownerPage = await owner.newPage();
+  const hostile = '<p>Frango cozido</p><img src="x" onerror="parent.document.title=\'x\'"><script>parent.document.title="x"</script>'
+    + '<a href="javascript:parent.document.title=\'x\'">ver</a><img src="https://tracker.example/p.png"><form action="https://x.example"><input name="a"></form>'
+    + '<svg><foreignObject><iframe src="https://x.example"></iframe></foreignObject></svg>';
+  // An answer no honest server gives: the page must not trust the server's cleaning alone.
+  await ownerPage.route('**/rest/v1/rpc/tutor_link_view', (route) => route.fulfill({
+    status: 200,
+    contentType: 'application/json',
+    body: JSON.stringify({ status: 'ok', kind: 'cardapio', title: 'Cardápio', html: hostile, pet_name: 'Thor', species: 'cao', clinic_name: 'Clínica Documentos', preview: false }),
+  }));
+  await step(ownerPage, 'link-hostile', async () => {
+    await ownerPage.goto(`${server.url}/p/${'ab'.repeat(20)}`);
+    const frame = ownerPage.frameLocator('iframe.companion-sheets');
+    await frame.getByText('Frango cozido').waitFor();
+    assert.equal(await frame.locator('script, form, input, iframe, foreignObject, [onerror], a[href^="javascript"], img[src^="http"]').count(), 0);
+    assert.equal(await ownerPage.title(), 'Thor · Clínica Documentos');
+  });
+  await owner.close();
+});
