@@ -95,6 +95,25 @@ export async function insertTemplate(clinicId: string, kind: TemplateKind, name:
   );
 }
 
+export async function updateTemplate(clinicId: string, id: string, name: string, body: string): Promise<void> {
+  requireRows(
+    await backend()
+      .from('clinic_note_templates')
+      .update({ name: name.slice(0, 80), body: body.slice(0, 8000) })
+      .eq('id', id)
+      .eq('clinic_id', clinicId)
+      .select('id'),
+    'Não foi possível salvar: você não tem permissão.',
+  );
+}
+
+export async function deleteTemplate(clinicId: string, id: string): Promise<void> {
+  requireRows(
+    await backend().from('clinic_note_templates').delete().eq('id', id).eq('clinic_id', clinicId).select('id'),
+    'Não foi possível excluir: você não tem permissão ou o item já tinha sido excluído.',
+  );
+}
+
 /** The latest non-template menu and the latest prescription (its items in position order). */
 export async function latestRecords(clinicId: string, patientId: string): Promise<BackendAnswer<LatestRecords>> {
   const [menu, prescription] = await Promise.all([

@@ -65,7 +65,7 @@ export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/nutraceuticos/:id/editar', screen: m('Editar nutracêutico') },
   { pattern: '/medicamentos', screen: m('Medicamentos') },
   { pattern: '/diretrizes', screen: m('Diretrizes por patologia') },
-  { pattern: '/clinica', screen: m('Clínica e equipe') },
+  { pattern: '/clinica', screen: m('Clínica e equipe'), load: () => import('../clinic/screens/ClinicScreen') },
   { pattern: '/conta', screen: m('Minha conta') },
   { pattern: '/aprovar', screen: m('Para aprovar') },
   { pattern: '/app-tutor', screen: m('App do tutor') },

@@ -131,6 +131,26 @@ test('a text saved as template is inserted into another document with the patien
     assert.equal(await bodyText().inputValue(), 'Paciente Thor, tutor Ana Souza, peso , {outro}.');
     assert.deepEqual(await seriousViolations(page), []);
     await shot(page, 'template-inserted-pt');
+
+    // The clinic page lists it; editing renames it, "×" deletes it.
+    await page.goto(`${server.url}/#/clinica`);
+    const section = page.locator('section', { has: page.getByRole('heading', { name: 'Modelos de documentos' }) });
+    await section.getByRole('button', { name: /^Modelo simples/ }).click();
+    await section.getByLabel('Nome do modelo').fill('Modelo renomeado');
+    await section.getByRole('button', { name: 'Salvar modelo' }).click();
+    await section.getByText('Modelo renomeado').waitFor();
+    await page.getByText('Nenhuma orientação salva ainda.').waitFor();
+    assert.deepEqual(await seriousViolations(page), []);
+    await section.scrollIntoViewIfNeeded();
+    await shot(page, 'clinic-templates-pt');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Plantillas de documentos' }).waitFor();
+      await page.locator('section', { has: page.getByRole('heading', { name: 'Plantillas de documentos' }) }).scrollIntoViewIfNeeded();
+      await shot(page, 'clinic-templates-es');
+    });
+    page.once('dialog', (dialog) => dialog.accept());
+    await section.getByRole('button', { name: 'Excluir Modelo renomeado' }).click();
+    await section.getByText('Nenhum modelo de documento ainda.').waitFor();
   }));
 
 test('a printout sent by link opens for the owner in a fresh browser, then turned off it says so', async () => {
