@@ -132,8 +132,19 @@ test('a text saved as template is inserted into another document with the patien
     assert.deepEqual(await seriousViolations(page), []);
     await shot(page, 'template-inserted-pt');
 
-    // The clinic page lists it; editing renames it, "×" deletes it.
+    // The clinic page: the admin saves the clinic's data; the template list renames and deletes.
     await page.goto(`${server.url}/#/clinica`);
+    const data = page.locator('section', { has: page.getByRole('heading', { name: 'Dados', exact: true }) });
+    await data.getByLabel('Nome').fill('');
+    await data.getByRole('button', { name: 'Salvar' }).click();
+    await data.getByText('Informe o nome da clínica.').waitFor();
+    await data.getByLabel('Nome').fill('  Clínica Documentos ');
+    await data.getByLabel('E-mail').fill('contato@clinica.com.br');
+    await data.getByRole('button', { name: 'Salvar' }).click();
+    await data.getByText('Dados da clínica salvos.').waitFor();
+    const stored = await rest(`clinics?id=eq.${clinicId}&select=name,document,phone,email`);
+    assert.deepEqual(stored.data, [{ name: 'Clínica Documentos', document: null, phone: '(11) 3333-4444', email: 'contato@clinica.com.br' }]);
+    await shot(page, 'clinic-data-pt');
     const section = page.locator('section', { has: page.getByRole('heading', { name: 'Modelos de documentos' }) });
     await section.getByRole('button', { name: /^Modelo simples/ }).click();
     await section.getByLabel('Nome do modelo').fill('Modelo renomeado');

@@ -1,6 +1,7 @@
 // The clinic page: the clinic's data and printouts, the people, and the clinic's texts, in the
 // page's order. Sections of parts not in this version show their title and a short note.
 import { markForTranslation as m, translate as t } from '../../i18n';
+import { ClinicDataSection } from '../components/ClinicDataSection';
 import { TemplateSection } from '../../documents/components/TemplateSection';
 import { useSession } from '../../session/SessionProvider';
 import { Card } from '../../ui/Card';
@@ -15,7 +16,7 @@ function LaterSection({ title }: { title: string }) {
   );
 }
 
-const before = [m('Dados'), m('Logo nas impressões'), m('Seus dados'), m('Assinatura nas impressões'), m('Equipe'), m('Modelos de cardápio')];
+const before = [m('Logo nas impressões'), m('Seus dados'), m('Assinatura nas impressões'), m('Equipe'), m('Modelos de cardápio')];
 
 export default function ClinicScreen() {
   const { clinic } = useSession();
@@ -23,6 +24,7 @@ export default function ClinicScreen() {
   return (
     <div className="pd-clinic-page">
       <PageHeader title="Clínica e equipe" />
+      <ClinicDataSection clinicId={clinic.clinicId} />
       {before.map((title) => <LaterSection key={title} title={title} />)}
       <TemplateSection clinicId={clinic.clinicId} kind="orientacao" />
       <TemplateSection clinicId={clinic.clinicId} kind="anamnese" />
