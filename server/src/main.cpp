@@ -17,6 +17,7 @@
 #include "records/clinic_team.hpp"
 #include "records/patient_files.hpp"
 #include "records/followup_days.hpp"
+#include "records/tutor_links.hpp"
 #include "procedures/areas.hpp"
 #include "rest/rest_handler.hpp"
 #include "rest/schema_registry.hpp"
@@ -115,6 +116,7 @@ int serve(Settings settings) {
     records::addPatientFileHooks(writeHooks, files.objectFiles());
     records::addFollowupDayHooks(writeHooks, settings.timeZone);
     records::addClinicTeamHooks(writeHooks);
+    records::addTutorLinkHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {

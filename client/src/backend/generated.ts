@@ -975,6 +975,7 @@ export const registeredProcedures = [
   'review_food_corrections',
   'save_food',
   'save_food_nutrients',
+  'tutor_link_view',
   'web_device_check',
   'web_device_confirm_mfa',
   'web_device_request_code',

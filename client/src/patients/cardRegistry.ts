@@ -2,6 +2,7 @@
 // with their component when they land; until then the page shows their title and a short note.
 import type { ComponentType } from 'react';
 import { GrowthCard } from '../growth/GrowthCard';
+import { DocumentsCard } from '../documents/DocumentsCard';
 import { markForTranslation as m } from '../i18n';
 import type { PageWeight, PagePatient } from './patientsData';
 import { AssessmentsCard } from '../weights/components/AssessmentsCard';
@@ -42,7 +43,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'exames', title: m('Exames'), column: 'right' },
   { key: 'resultados', title: m('Resultados de exames'), column: 'right' },
   { key: 'pedidos', title: m('Pedidos de exames'), column: 'right' },
-  { key: 'documentos', title: m('Documentos'), column: 'right' },
+  { key: 'documentos', title: m('Documentos'), column: 'right', component: DocumentsCard },
 ];
 
 /** Lets another area put its card in place of the placeholder. */

@@ -10,10 +10,5 @@ export function VerificationPage({ code }: { code: string }) {
   );
 }
 
-export function CompanionPage(_props: { token: string }) {
-  return (
-    <main className="public-page">
-      <Placeholder screen="Página do tutor" />
-    </main>
-  );
-}
+// The owner's page of a shared printout lives with the rest of the owner's side.
+export { CompanionPage } from '../companion/CompanionPage';

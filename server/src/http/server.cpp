@@ -59,8 +59,10 @@ long long millisecondsSince(Clock::time_point start) {
 
 // Only the method, the path without query string, the status and the time: header
 // values, bodies and query strings may hold tokens and never reach the log.
-// Owner-link tokens name the folders of the owners' bucket: the log shows "…" instead.
+// Owner-link tokens name the folders of the owners' bucket and the owner's page /p/<token>:
+// the log shows "…" instead.
 std::string pathForLog(std::string_view path) {
+    if (path.starts_with("/p/")) return "/p/…";
     const auto bucket = path.find("/tutor/");
     if (!path.starts_with("/storage/v1/") || bucket == std::string_view::npos) return std::string(path);
     const auto tokenStart = bucket + std::string_view("/tutor/").size();

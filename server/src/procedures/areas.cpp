@@ -10,6 +10,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addFollowupProcedures(registry, settings);
     addAppProcedures(registry, settings);
     addWebDeviceProcedures(registry, settings.webDevices);
+    addLinkProcedures(registry, settings);
 }
 
 }  // namespace pradelo::server::procedures

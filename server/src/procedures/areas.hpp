@@ -28,6 +28,8 @@ void addFoodProcedures(ProcedureRegistry& registry);
 void addFollowupProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
+// links.cpp: the owner's view of a printout shared by link (without signing in).
+void addLinkProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 

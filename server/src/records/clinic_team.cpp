@@ -60,8 +60,9 @@ void addClinicTeamHooks(rest::WriteHooks& hooks) {
                                          requireAdminLeft(context, false);
                                          refuseOwnRoleChange(context);
                                      },
+                                 .beforeUpdate = {},
                                  .beforeDelete = [](rest::HookContext& context) { requireAdminLeft(context, true); }});
-    hooks.add("clinic_invites", {.afterWrite = refuseOwnAddress, .beforeDelete = {}});
+    hooks.add("clinic_invites", {.afterWrite = refuseOwnAddress, .beforeUpdate = {}, .beforeDelete = {}});
 }
 
 }  // namespace pradelo::server::records

@@ -137,10 +137,11 @@ void refreshNextReturn(db::Database& database, const std::string& clinicId, cons
 }
 
 void addFollowupDayHooks(rest::WriteHooks& hooks, std::string defaultZone) {
-    hooks.add("clinics", {.afterWrite = requireKnownZones, .beforeDelete = {}});
+    hooks.add("clinics", {.afterWrite = requireKnownZones, .beforeUpdate = {}, .beforeDelete = {}});
     const auto zoneName = std::make_shared<const std::string>(std::move(defaultZone));
     const auto watch = [&hooks, zoneName](const char* table) {
         hooks.add(table, {.afterWrite = [zoneName](rest::HookContext& context) { refreshAll(context, *zoneName, {}); },
+                          .beforeUpdate = {},
                           .beforeDelete = [zoneName](rest::HookContext& context) {
                               refreshAll(context, *zoneName, {context.table, &context.rowKeys});
                           }});

@@ -76,9 +76,9 @@ void removePatientFiles(rest::HookContext& context, const storage::ObjectFiles& 
 
 void addPatientFileHooks(rest::WriteHooks& hooks, const storage::ObjectFiles& files) {
     for (const auto& rule : folderRules) {
-        hooks.add(rule.table, {.afterWrite = [&rule](rest::HookContext& context) { requireOwnFolder(context, rule); }, .beforeDelete = {}});
+        hooks.add(rule.table, {.afterWrite = [&rule](rest::HookContext& context) { requireOwnFolder(context, rule); }, .beforeUpdate = {}, .beforeDelete = {}});
     }
-    hooks.add("patients", {.afterWrite = {}, .beforeDelete = [&files](rest::HookContext& context) { removePatientFiles(context, files); }});
+    hooks.add("patients", {.afterWrite = {}, .beforeUpdate = {}, .beforeDelete = [&files](rest::HookContext& context) { removePatientFiles(context, files); }});
 }
 
 }  // namespace pradelo::server::records

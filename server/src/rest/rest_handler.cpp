@@ -223,7 +223,8 @@ private:
         options.resolution = preferences_.resolution;
         options.missingIsDefault = preferences_.missingIsDefault;
         const auto rowids = insertRows(context, body, options);
-        runHooks(rowids, &WriteHooks::afterWrite);
+        const bool upsert = preferences_.resolution != Resolution::none;
+        runHooks(rowids, &WriteHooks::afterWrite, upsert ? WriteKind::upsert : WriteKind::insert, &body);
         return written(transaction, rowids, {}, http::Status::created);
     }
 
@@ -233,8 +234,10 @@ private:
         db::Transaction transaction(database_);
         const WriteContext context{database_, registry_, *table_, query_, rights_};
         const auto rowids = matchingRowids();
+        nlohmann::json carried = nlohmann::json::object();
+        runHooks(rowids, &WriteHooks::beforeUpdate, WriteKind::update, &body, &carried);
         updateRows(context, rowids, body);
-        runHooks(rowids, &WriteHooks::afterWrite);
+        runHooks(rowids, &WriteHooks::afterWrite, WriteKind::update, &body, &carried);
         return written(transaction, rowids, {}, http::Status::ok);
     }
 
@@ -245,14 +248,15 @@ private:
         const auto rowids = matchingRowids();
         // The answer shows the rows as they were before they went away.
         const Answer before = wantsRows() ? representation(rowids) : Answer{"[]", static_cast<std::int64_t>(rowids.size())};
-        runHooks(rowids, &WriteHooks::beforeDelete);
+        runHooks(rowids, &WriteHooks::beforeDelete, WriteKind::remove);
         deleteRows(context, rowids);
         return written(transaction, rowids, before, http::Status::ok);
     }
 
-    void runHooks(const std::vector<std::int64_t>& rowKeys, void (WriteHooks::*stage)(HookContext&) const) {
+    void runHooks(const std::vector<std::int64_t>& rowKeys, void (WriteHooks::*stage)(HookContext&) const, WriteKind kind,
+                  const nlohmann::json* body = nullptr, nlohmann::json* carried = nullptr) {
         if (!options_.hooks) return;
-        HookContext context{database_, rights_.caller, table_->name, rowKeys, afterCommit_};
+        HookContext context{database_, rights_.caller, table_->name, rowKeys, afterCommit_, kind, body, carried};
         (options_.hooks->*stage)(context);
     }
 

@@ -12,6 +12,14 @@ void WriteHooks::afterWrite(HookContext& context) const {
     }
 }
 
+void WriteHooks::beforeUpdate(HookContext& context) const {
+    if (context.rowKeys.empty()) return;
+    const auto [first, last] = hooks_.equal_range(context.table);
+    for (auto hook = first; hook != last; ++hook) {
+        if (hook->second.beforeUpdate) hook->second.beforeUpdate(context);
+    }
+}
+
 void WriteHooks::beforeDelete(HookContext& context) const {
     if (context.rowKeys.empty()) return;
     const auto [first, last] = hooks_.equal_range(context.table);

@@ -8,10 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "auth/caller.hpp"
 #include "db/database.hpp"
 
 namespace pradelo::server::rest {
+
+enum class WriteKind {
+    insert,
+    upsert,  // an insert that may replace or keep existing rows (on_conflict)
+    update,
+    remove,
+};
 
 struct HookContext {
     db::Database& database;
@@ -21,12 +30,19 @@ struct HookContext {
     const std::vector<std::int64_t>& rowKeys;
     // Run after the commit, in order; never run when the write is rolled back.
     std::vector<std::function<void()>>& afterCommit;
+    WriteKind kind = WriteKind::insert;
+    // The request's rows (insert) or changes (update); null for deletes.
+    const nlohmann::json* body = nullptr;
+    // What a hook noted before an update for its afterWrite of the same write (old values).
+    nlohmann::json* carried = nullptr;
 };
 
 struct TableHooks {
     // After rows were inserted or updated, before the commit: throw http::ApiError to refuse the
     // whole write, or write derived data.
     std::function<void(HookContext&)> afterWrite;
+    // Before rows are updated, while their old values can still be read.
+    std::function<void(HookContext&)> beforeUpdate;
     // Before rows are deleted, while they can still be read.
     std::function<void(HookContext&)> beforeDelete;
 };
@@ -36,6 +52,7 @@ public:
     // Several hooks may watch one table; they run in the order added.
     void add(std::string table, TableHooks hooks);
     void afterWrite(HookContext& context) const;
+    void beforeUpdate(HookContext& context) const;
     void beforeDelete(HookContext& context) const;
 
 private:

@@ -17,6 +17,7 @@ constexpr std::uint64_t mebibyte = 1024 * 1024;
 constexpr std::array photoTypes = {"image/jpeg"sv, "image/png"sv, "image/webp"sv, "image/heic"sv, "image/heif"sv};
 constexpr std::array documentTypes = {"image/jpeg"sv, "image/png"sv,  "image/webp"sv,
                                       "image/heic"sv, "image/heif"sv, "application/pdf"sv};
+constexpr std::array logoTypes = {"image/jpeg"sv, "image/png"sv, "image/webp"sv};
 constexpr std::array jpegTypes = {"image/jpeg"sv};
 constexpr std::array updateTypes = {"application/json"sv, "application/octet-stream"sv};
 
@@ -48,6 +49,11 @@ std::string baseContentType(std::string_view contentType) {
 bool acceptsContentType(const BucketRule& bucket, std::string_view contentType) {
     const auto base = baseContentType(contentType);
     return std::find(bucket.contentTypes.begin(), bucket.contentTypes.end(), base) != bucket.contentTypes.end();
+}
+
+bool acceptsLogoType(std::string_view contentType) {
+    const auto base = baseContentType(contentType);
+    return std::find(logoTypes.begin(), logoTypes.end(), base) != logoTypes.end();
 }
 
 }  // namespace pradelo::server::storage

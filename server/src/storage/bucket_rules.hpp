@@ -29,5 +29,8 @@ const BucketRule* findBucket(std::string_view name);
 std::string baseContentType(std::string_view contentType);
 
 bool acceptsContentType(const BucketRule& bucket, std::string_view contentType);
+// The clinic logo (fotos, <clinic>/logo/…) heads every printout, which browsers draw only as
+// PNG, JPEG or WEBP: the other photo types of its bucket are refused there.
+bool acceptsLogoType(std::string_view contentType);
 
 }  // namespace pradelo::server::storage

@@ -142,7 +142,8 @@ http::Response upload(const ObjectFiles& files, Call& call, const ObjectPath& pa
         contentType = file->contentType;
     }
     if (content.size() > bucket.maxBytes) return tooLarge();
-    if (!acceptsContentType(bucket, contentType)) {
+    const bool logo = bucket.name == "fotos" && path.segments.size() > 2 && path.segments[1] == "logo";
+    if (!acceptsContentType(bucket, contentType) || (logo && !acceptsLogoType(contentType))) {
         return storageError(request, Status::unsupported_media_type, "invalid_mime_type",
                             "Tipo de arquivo não aceito neste bucket: " + baseContentType(contentType) + ".");
     }

@@ -59,7 +59,7 @@ test('a screen path reloaded in the browser still gets the client', () =>
 test('a route of the owner page opens without the clinic area', () =>
   withWatchedPage('owner-page', async (page) => {
     await page.goto(`${server.url}/#/p/${'0a'.repeat(20)}`);
-    await page.getByRole('heading', { name: 'Página do tutor' }).waitFor();
+    await page.getByRole('heading', { name: 'Link não encontrado' }).waitFor();
     assert.equal(await page.getByRole('heading', { name: 'Entrar' }).count(), 0);
   }));
 
@@ -78,7 +78,7 @@ test('the sign-in page loads with nothing refused by its policy', () =>
 test('the owner page shows a sheet in a sandboxed frame, from srcdoc and from blob:', () =>
   withWatchedPage('policy-owner-sheet', async (page) => {
     await page.goto(`${server.url}/p/${'ab12'.repeat(10)}`);
-    await page.getByRole('heading', { name: 'Página do tutor' }).waitFor();
+    await page.getByRole('heading', { name: 'Link não encontrado' }).waitFor();
     await page.evaluate((html) => {
       const fromSrcdoc = document.createElement('iframe');
       fromSrcdoc.name = 'srcdoc';

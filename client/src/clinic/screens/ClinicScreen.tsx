@@ -1,16 +1,29 @@
-// "Clínica": the clinic's sections; the team parts are their own components so other sections
-// (the clinic's data and documents) sit beside them.
-import { translate as t } from '../../i18n';
+// The clinic page: the clinic's data and printouts, the people, and the clinic's texts, in the
+// page's order. Each part is its own component; sections not in this version show their title
+// and a short note.
+import { markForTranslation as m, translate as t } from '../../i18n';
 import type { ScreenProps } from '../../routing/routes';
 import { useClinic, useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
+import { Card } from '../../ui/Card';
 import { PageHeader } from '../../ui/PageHeader';
 import { useRows } from '../../ui/hooks/useRows';
+import { TemplateSection } from '../../documents/components/TemplateSection';
+import { ClinicDataSection } from '../components/ClinicDataSection';
 import { InviteSection } from '../team/InviteSection';
 import { MyDataSection } from '../team/MyDataSection';
 import { TeamSection } from '../team/TeamSection';
 import { teamData } from '../team/teamData';
 import '../../account/screens/account.css';
+import '../../documents/documents.css';
+
+function LaterSection({ title }: { title: string }) {
+  return (
+    <Card title={title} className="pd-card-later">
+      <p className="pd-muted">{t('Esta tela ainda não está disponível nesta versão do Pradelo.')}</p>
+    </Card>
+  );
+}
 
 export default function ClinicScreen(_props: ScreenProps) {
   const clinic = useClinic();
@@ -19,14 +32,21 @@ export default function ClinicScreen(_props: ScreenProps) {
   const isAdmin = clinic.role === 'admin';
   const members = useRows(() => teamData.members(clinic.clinicId), [clinic.clinicId]);
   return (
-    <div className="account-page">
+    <div className="account-page pd-clinic-page">
       <PageHeader
         title="Clínica"
         subtitle={isAdmin ? t('Você é administrador desta clínica.') : t('Só administradores alteram estes dados.')}
       />
+      <ClinicDataSection clinicId={clinic.clinicId} />
+      <LaterSection title={m('Logo nas impressões')} />
       <MyDataSection userId={userId} onSaved={() => void reload()} />
+      <LaterSection title={m('Assinatura nas impressões')} />
       {members.error ? <Alert tone="error">{members.error}</Alert> : null}
       <TeamSection clinicId={clinic.clinicId} userId={userId} isAdmin={isAdmin} members={members.data ?? []} onChanged={members.reload} />
+      <LaterSection title={m('Modelos de cardápio')} />
+      <TemplateSection clinicId={clinic.clinicId} kind="orientacao" />
+      <TemplateSection clinicId={clinic.clinicId} kind="anamnese" />
+      <TemplateSection clinicId={clinic.clinicId} kind="documento" />
       {isAdmin ? <InviteSection clinicId={clinic.clinicId} ownEmail={session?.user.email ?? ''} teamSize={(members.data ?? []).length} /> : null}
     </div>
   );

@@ -1,0 +1,80 @@
+// The owner's page of a shared printout, opened by /p/<token> without signing in.
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { language, translate as t } from '../i18n';
+import { documentLanguageTag } from '../i18n/language';
+import { linkState, openLink, type LinkView } from './companionData';
+import { sheetDocument } from './sheetFrame';
+import './companion.css';
+
+type Opening = { kind: 'waiting' } | { kind: 'failed' } | { kind: 'open'; view: LinkView };
+
+// Search engines must not keep an owner's link, whatever the server's headers say.
+function useNoIndex() {
+  useEffect(() => {
+    const meta = document.createElement('meta');
+    meta.name = 'robots';
+    meta.content = 'noindex, nofollow';
+    document.head.appendChild(meta);
+    return () => meta.remove();
+  }, []);
+}
+
+function Notice({ title, text, children }: { title: string; text: string; children?: ReactNode }) {
+  return (
+    <main className="companion-page companion-notice">
+      <h1>{title}</h1>
+      <p>{text}</p>
+      {children}
+    </main>
+  );
+}
+
+function Sheets({ view }: { view: LinkView }) {
+  const source = useMemo(() => sheetDocument(view.html ?? '', documentLanguageTag(language())), [view.html]);
+  return (
+    <main className="companion-page companion-open">
+      <header className="companion-head">
+        <p className="companion-clinic">{view.clinic_name}</p>
+        <h1>{view.pet_name}</h1>
+        {view.title ? <p className="companion-title">{view.title}</p> : null}
+      </header>
+      {/* No allow-scripts and no allow-same-origin: the sheets can neither run nor reach this page. */}
+      <iframe className="companion-sheets" sandbox="" srcDoc={source} title={view.title || t('Impressão da clínica')} />
+    </main>
+  );
+}
+
+export function CompanionPage({ token }: { token: string }) {
+  const [opening, setOpening] = useState<Opening>({ kind: 'waiting' });
+  useNoIndex();
+  useEffect(() => {
+    let current = true;
+    openLink(token).then(
+      (view) => { if (current) setOpening({ kind: 'open', view }); },
+      () => { if (current) setOpening({ kind: 'failed' }); },
+    );
+    return () => { current = false; };
+  }, [token]);
+  const view = opening.kind === 'open' ? opening.view : null;
+  useEffect(() => {
+    if (view && linkState(view) === 'ok' && view.pet_name) document.title = `${view.pet_name} · ${view.clinic_name ?? ''}`;
+  }, [view]);
+
+  if (opening.kind === 'waiting') {
+    return <main className="companion-page companion-notice" aria-busy="true"><p role="status">{t('Abrindo…')}</p></main>;
+  }
+  if (opening.kind === 'failed' || !view) {
+    return <Notice title={t('Não foi possível abrir agora')} text={t('Confira a internet e tente de novo em instantes.')} />;
+  }
+  const state = linkState(view);
+  if (state === 'ok') return <Sheets view={view} />;
+  if (state === 'nao_encontrado') {
+    return <Notice title={t('Link não encontrado')} text={t('Confira se o link foi copiado inteiro ou peça um novo para a clínica.')} />;
+  }
+  return (
+    <Notice
+      title={state === 'expirado' ? t('Este link expirou') : t('Este link foi desativado pela clínica')}
+      text={t('Peça o plano atualizado para a {clinic}.', { clinic: view.clinic_name ?? '' })}
+    />
+  );
+}

@@ -1,0 +1,252 @@
+// Clinic documents and printouts shared with the owner, in a real browser against a real server:
+// a referral made from the patient's data, a template saved and inserted, and a link opened by
+// the owner without signing in, then turned off by the clinic. Portuguese and Spanish screenshots.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { seriousViolations } from '../a11y.js';
+import { newVeterinarian, otherSession } from '../flows.js';
+import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+
+const email = 'documentos.e2e@clinica.com.br';
+const shots = join(artifactsDir, 'documents');
+
+let server;
+let browser;
+let page;
+let clinicId;
+let rest;
+let patient;
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = await startServer();
+  browser = await launchBrowser();
+  // axe-core is injected as a script, which the page's own policy would refuse.
+  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  page = await context.newPage();
+  clinicId = await newVeterinarian(page, server, email, 'Clínica Documentos');
+  rest = await otherSession(server, email);
+  const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98888-7777' });
+  patient = await insert('patients', { name: 'Thor', species: 'cao', sex: 'macho', birth_date: '2019-04-10', tutor_id: tutor.id });
+  assert.equal((await rest(`clinics?id=eq.${clinicId}`, { method: 'PATCH', body: { phone: '(11) 3333-4444' } })).status, 200);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const step = (on, name, body) => keepScreenshotOnFailure(on, name, body);
+const shot = (on, name) => on.screenshot({ path: join(shots, `${name}.png`) });
+
+async function insert(table, row) {
+  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
+  assert.equal(answer.status, 201, JSON.stringify(answer.data));
+  return answer.data[0];
+}
+
+// What the print pages' "Enviar ao tutor" control does, with the page's own session.
+function createLinkInPage(html) {
+  return page.evaluate(async ({ clinic, patientId, sheets }) => {
+    const session = JSON.parse(localStorage.getItem('pradelo-sessao'));
+    const apikey = 'sb_publishable_pradelo_local_0000000000000000';
+    const answer = await fetch('/rest/v1/tutor_links', {
+      method: 'POST',
+      headers: { apikey, Authorization: `Bearer ${session.access_token}`, 'Content-Type': 'application/json', Prefer: 'return=representation' },
+      body: JSON.stringify({ clinic_id: clinic, patient_id: patientId, kind: 'cardapio', title: 'Cardápio de Thor', html: sheets }),
+    });
+    return { status: answer.status, rows: await answer.json() };
+  }, { clinic: clinicId, patientId: patient.id, sheets: html });
+}
+
+async function inSpanish(body) {
+  await page.locator('.account-button').click();
+  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
+  try {
+    await body();
+  } finally {
+    await page.locator('.account-button').click();
+    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
+  }
+}
+
+const bodyText = () => page.getByLabel('Texto do documento');
+
+async function newDocument(kind) {
+  await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+  await page.getByRole('heading', { name: 'Documentos' }).waitFor();
+  const chooser = page.getByLabel('Novo documento');
+  await page.waitForFunction(() => !document.querySelector('select[aria-label="Novo documento"]')?.disabled);
+  await chooser.selectOption(kind);
+  await page.waitForURL(/#\/pacientes\/[^/]+\/documentos\/[^/]+$/);
+  await bodyText().waitFor();
+}
+
+test('a referral starts from the patient\'s data; the specialty fills its markers and what is left to complete shows', () =>
+  step(page, 'documents-referral', async () => {
+    await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+    await page.getByText('Encaminhamento para outra especialidade, atestado e declaração, já com os dados do paciente.').waitFor();
+    await newDocument('encaminhamento');
+    await page.getByRole('heading', { name: 'Encaminhamento', exact: true }).waitFor();
+    const first = (await bodyText().inputValue()).split('\n')[0];
+    assert.match(first, /^Encaminho o paciente Thor, Cão, Macho, 7 anos e \d+ meses, de propriedade de Ana Souza, para avaliação em \[especialidade\]\.$/);
+    await page.getByText('Falta completar: [especialidade], [descreva o motivo]').waitFor();
+    await page.getByLabel('Especialidade').fill('Cardiologia');
+    await page.getByLabel('Para (colega ou serviço)').fill('Dra. Marina Costa');
+    assert.match(await bodyText().inputValue(), /para avaliação em Cardiologia\./);
+    await page.getByText('Falta completar: [descreva o motivo]').waitFor();
+    await page.getByText('Alterações não salvas').waitFor();
+    await page.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await page.getByText(/^Salvo às /).waitFor();
+    const stored = await rest(`patient_documents?patient_id=eq.${patient.id}&select=specialty,recipient,body`);
+    assert.deepEqual(stored.data.map((row) => [row.specialty, row.recipient]), [['Cardiologia', 'Dra. Marina Costa']]);
+    assert.deepEqual(await seriousViolations(page), []);
+    await shot(page, 'referral-pt');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Derivación', exact: true }).waitFor();
+      await page.getByText('Falta completar: [descreva o motivo]').waitFor();
+      await shot(page, 'referral-es');
+    });
+    await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+    await page.getByRole('link', { name: 'Encaminhamento' }).waitFor();
+    await page.locator('.pd-documents-card').scrollIntoViewIfNeeded();
+    await shot(page, 'card-pt');
+  }));
+
+test('a text saved as template is inserted into another document with the patient\'s data, in one pass', () =>
+  step(page, 'documents-template', async () => {
+    await newDocument('livre');
+    await bodyText().fill('Paciente {paciente}, tutor {tutor}, peso {peso}, {outro}.');
+    await page.getByRole('button', { name: 'Salvar como modelo' }).click();
+    await page.getByRole('textbox', { name: 'Nome do modelo de documento' }).fill('Modelo simples');
+    await page.getByRole('button', { name: 'Salvar modelo' }).click();
+    await page.getByText('Modelo "Modelo simples" salvo. Para editar ou excluir: Clínica → "Modelos de documentos".').waitFor();
+
+    await newDocument('atestado');
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.getByLabel('Inserir modelo').selectOption({ label: 'Modelo simples' });
+    await page.waitForFunction(() => document.querySelector('textarea')?.value.startsWith('Paciente Thor'));
+    assert.equal(await bodyText().inputValue(), 'Paciente Thor, tutor Ana Souza, peso , {outro}.');
+    assert.deepEqual(await seriousViolations(page), []);
+    await shot(page, 'template-inserted-pt');
+
+    // The clinic page: the admin saves the clinic's data; the template list renames and deletes.
+    await page.goto(`${server.url}/#/clinica`);
+    const data = page.locator('section', { has: page.getByRole('heading', { name: 'Dados', exact: true }) });
+    await data.getByLabel('Nome').fill('');
+    await data.getByRole('button', { name: 'Salvar' }).click();
+    await data.getByText('Informe o nome da clínica.').waitFor();
+    await data.getByLabel('Nome').fill('  Clínica Documentos ');
+    await data.getByLabel('E-mail').fill('contato@clinica.com.br');
+    await data.getByRole('button', { name: 'Salvar' }).click();
+    await data.getByText('Dados da clínica salvos.').waitFor();
+    const stored = await rest(`clinics?id=eq.${clinicId}&select=name,document,phone,email`);
+    assert.deepEqual(stored.data, [{ name: 'Clínica Documentos', document: null, phone: '(11) 3333-4444', email: 'contato@clinica.com.br' }]);
+    await shot(page, 'clinic-data-pt');
+    const section = page.locator('section', { has: page.getByRole('heading', { name: 'Modelos de documentos' }) });
+    await section.getByRole('button', { name: /^Modelo simples/ }).click();
+    await section.getByLabel('Nome do modelo').fill('Modelo renomeado');
+    await section.getByRole('button', { name: 'Salvar modelo' }).click();
+    await section.getByText('Modelo renomeado').waitFor();
+    await page.getByText('Nenhuma orientação salva ainda.').waitFor();
+    assert.deepEqual(await seriousViolations(page), []);
+    await section.scrollIntoViewIfNeeded();
+    await shot(page, 'clinic-templates-pt');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Plantillas de documentos' }).waitFor();
+      await page.locator('section', { has: page.getByRole('heading', { name: 'Plantillas de documentos' }) }).scrollIntoViewIfNeeded();
+      await shot(page, 'clinic-templates-es');
+    });
+    page.once('dialog', (dialog) => dialog.accept());
+    await section.getByRole('button', { name: 'Excluir Modelo renomeado' }).click();
+    await section.getByText('Nenhum modelo de documento ainda.').waitFor();
+  }));
+
+test('a printout sent by link opens for the owner in a fresh browser, then turned off it says so', async () => {
+  const sheet = '<div class="print-sheet"><h2>Cardápio de Thor</h2><table><tr><th>Alimento</th><th>g/dia</th></tr>'
+    + '<tr><td>Frango cozido</td><td>120</td></tr><tr><td>Arroz</td><td>80</td></tr></table>'
+    + '<p onclick="alert(1)">Oferecer em 2 refeições.</p><script>document.title="x"</script></div>';
+  const created = await createLinkInPage(sheet);
+  assert.equal(created.status, 201, JSON.stringify(created.rows));
+  const { token, id } = created.rows[0];
+  assert.match(token, /^[0-9a-f]{40}$/);
+
+  for (const locale of ['pt-BR', 'es']) {
+    // The owner: another browser profile, never signed in.
+    const owner = await browser.newContext({ locale, viewport: { width: 1280, height: 820 }, bypassCSP: true });
+    const ownerPage = await owner.newPage();
+    if (locale === 'es') await ownerPage.addInitScript(() => localStorage.setItem('pd-lang', 'es'));
+    await step(ownerPage, `link-open-${locale}`, async () => {
+      await ownerPage.goto(`${server.url}/p/${token}`);
+      await ownerPage.getByRole('heading', { name: 'Thor' }).waitFor();
+      const frame = ownerPage.frameLocator('iframe.companion-sheets');
+      await frame.getByText('Frango cozido').waitFor();
+      assert.equal(await ownerPage.locator('iframe.companion-sheets').getAttribute('sandbox'), '');
+      assert.equal(await frame.locator('script, [onclick]').count(), 0);
+      assert.equal(await ownerPage.title(), 'Thor · Clínica Documentos');
+      assert.deepEqual(await seriousViolations(ownerPage), []);
+      await shot(ownerPage, `link-open-${locale === 'es' ? 'es' : 'pt'}`);
+    });
+    await owner.close();
+  }
+
+  const revoked = await page.evaluate(async ({ linkId }) => {
+    const session = JSON.parse(localStorage.getItem('pradelo-sessao'));
+    const apikey = 'sb_publishable_pradelo_local_0000000000000000';
+    const answer = await fetch(`/rest/v1/tutor_links?id=eq.${linkId}`, {
+      method: 'PATCH',
+      headers: { apikey, Authorization: `Bearer ${session.access_token}`, 'Content-Type': 'application/json', Prefer: 'return=representation' },
+      body: JSON.stringify({ revoked_at: new Date().toISOString() }),
+    });
+    return (await answer.json()).map((row) => row.id);
+  }, { linkId: id });
+  assert.deepEqual(revoked, [id]);
+
+  const owner = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  const ownerPage = await owner.newPage();
+  await step(ownerPage, 'link-revoked', async () => {
+    await ownerPage.addInitScript(() => localStorage.setItem('pd-lang', 'es'));
+    await ownerPage.goto(`${server.url}/p/${token}`);
+    await ownerPage.getByRole('heading', { name: 'La clínica desactivó este enlace' }).waitFor();
+    await shot(ownerPage, 'link-revoked-es');
+  });
+  await owner.close();
+  const ownerPt = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
+  const ownerPagePt = await ownerPt.newPage();
+  await step(ownerPagePt, 'link-revoked-pt', async () => {
+    const ownerPage = ownerPagePt;
+    await ownerPage.goto(`${server.url}/p/${token}`);
+    await ownerPage.getByRole('heading', { name: 'Este link foi desativado pela clínica' }).waitFor();
+    await ownerPage.getByText('Peça o plano atualizado para a Clínica Documentos.').waitFor();
+    assert.deepEqual(await seriousViolations(ownerPage), []);
+    await shot(ownerPage, 'link-revoked-pt');
+    await ownerPage.goto(`${server.url}/p/${'0'.repeat(40)}`);
+    await ownerPage.getByRole('heading', { name: 'Link não encontrado' }).waitFor();
+    await shot(ownerPage, 'link-unknown-pt');
+  });
+  await ownerPt.close();
+});
+
+test('the owner page cleans the sheets again, whatever the server answers', async () => {
+  const owner = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 } });
+  const ownerPage = await owner.newPage();
+  const hostile = '<p>Frango cozido</p><img src="x" onerror="parent.document.title=\'x\'"><script>parent.document.title="x"</script>'
+    + '<a href="javascript:parent.document.title=\'x\'">ver</a><img src="https://tracker.example/p.png"><form action="https://x.example"><input name="a"></form>'
+    + '<svg><foreignObject><iframe src="https://x.example"></iframe></foreignObject></svg>';
+  // An answer no honest server gives: the page must not trust the server's cleaning alone.
+  await ownerPage.route('**/rest/v1/rpc/tutor_link_view', (route) => route.fulfill({
+    status: 200,
+    contentType: 'application/json',
+    body: JSON.stringify({ status: 'ok', kind: 'cardapio', title: 'Cardápio', html: hostile, pet_name: 'Thor', species: 'cao', clinic_name: 'Clínica Documentos', preview: false }),
+  }));
+  await step(ownerPage, 'link-hostile', async () => {
+    await ownerPage.goto(`${server.url}/p/${'ab'.repeat(20)}`);
+    const frame = ownerPage.frameLocator('iframe.companion-sheets');
+    await frame.getByText('Frango cozido').waitFor();
+    assert.equal(await frame.locator('script, form, input, iframe, foreignObject, [onerror], a[href^="javascript"], img[src^="http"]').count(), 0);
+    assert.equal(await ownerPage.title(), 'Thor · Clínica Documentos');
+  });
+  await owner.close();
+});
