@@ -18,5 +18,6 @@ void addVaccinesOperations(std::vector<Operation>& table);
 void addPrescriptionsOperations(std::vector<Operation>& table);
 void addSafetyOperations(std::vector<Operation>& table);
 void addCompanionOperations(std::vector<Operation>& table);
+void addNutraceuticalsOperations(std::vector<Operation>& table);
 
 }  // namespace pradelo::engine::api

@@ -26,6 +26,7 @@ std::vector<Operation> buildTable() {
     addPrescriptionsOperations(table);
     addSafetyOperations(table);
     addCompanionOperations(table);
+    addNutraceuticalsOperations(table);
     return table;
 }
 

@@ -15,3 +15,4 @@ export * from './vaccines';
 export * from './prescriptions';
 export * from './safety';
 export * from './companion';
+export * from './nutraceuticals';
