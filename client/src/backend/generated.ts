@@ -225,6 +225,7 @@ export interface NutraceuticalsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  source: string | null;
 }
 
 export interface PathologyNutraceuticalsRow {
@@ -236,6 +237,7 @@ export interface PathologyNutraceuticalsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  source: string | null;
 }
 
 export interface NutraConditionsRow {
@@ -955,14 +957,18 @@ export interface TableRows {
 /** Every procedure the server registers. */
 export const registeredProcedures = [
   'accept_invites',
+  'am_content_reviewer',
   'am_food_editor',
   'app_hello',
   'create_clinic',
   'is_platform_admin',
   'my_features',
+  'nutra_usage',
   'patient_last_activity',
   'platform_admin_status',
+  'replace_nutra_links',
   'report_client_error',
+  'set_nutra_principal',
 ] as const;
 
 export type RegisteredProcedureName = (typeof registeredProcedures)[number];

@@ -7,6 +7,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addClinicProcedures(registry);
     addPatientProcedures(registry);
     addAppProcedures(registry, settings);
+    addCatalogProcedures(registry);
 }
 
 }  // namespace pradelo::server::procedures

@@ -20,6 +20,9 @@ void addPatientProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
+// catalog.cpp: the nutraceutical catalog's principal marks, usage counts and pathology links.
+void addCatalogProcedures(ProcedureRegistry& registry);
+
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 // Numeric comparison of dotted versions: "0.1.100" is newer than "0.1.95". Missing parts

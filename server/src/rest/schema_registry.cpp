@@ -98,7 +98,10 @@ SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& ru
                               {rule->serverColumns.begin(), rule->serverColumns.end()},
                               {rule->callerColumns.begin(), rule->callerColumns.end()},
                               std::string(rule->callerNameColumn),
-                              rule->procedureWrites};
+                              rule->procedureWrites,
+                              std::string(rule->otherParentTable),
+                              std::string(rule->otherParentColumn),
+                              rule->baseWritesFoodEditorsOnly};
         }
         registry.tables_.emplace(name, std::move(table));
     }

@@ -41,6 +41,9 @@ struct Rule {
     std::vector<std::string> callerColumns;
     std::string callerNameColumn;
     bool procedureWrites = false;
+    std::string otherParentTable;
+    std::string otherParentColumn;
+    bool baseWritesFoodEditorsOnly = false;
 };
 
 struct Table {
