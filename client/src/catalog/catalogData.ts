@@ -14,7 +14,7 @@ export async function loadCatalog(clinicId: string, { includeArchived = false } 
   const { rows, error } = await readAllPages<CatalogRow>((from, to) => {
     let query = backend()
       .from('nutraceuticals')
-      .select(spanishColumns(catalogColumns, 'name_es', 'notes_es'))
+      .select(spanishColumns(catalogColumns, 'name', 'notes'))
       .or(`clinic_id.is.null,clinic_id.eq.${clinicId}`);
     if (!includeArchived) query = query.eq('active', true);
     return query.order('name').order('id').range(from, to).returns<CatalogRow[]>();
@@ -26,7 +26,7 @@ export async function loadCatalog(clinicId: string, { includeArchived = false } 
 export async function loadPathologies(clinicId: string, { includeArchived = false } = {}): Promise<BackendAnswer<PathologyRow[]>> {
   let query = backend()
     .from('pathologies')
-    .select(spanishColumns('id, name, species, clinic_id, active, protein_pct_min, fat_pct_min, carb_pct_min', 'name_es'))
+    .select(spanishColumns('id, name, species, clinic_id, active, protein_pct_min, fat_pct_min, carb_pct_min', 'name'))
     .or(`clinic_id.is.null,clinic_id.eq.${clinicId}`);
   if (!includeArchived) query = query.eq('active', true);
   const { data, error } = await query.order('name').limit(5000).returns<PathologyRow[]>();
