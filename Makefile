@@ -59,16 +59,18 @@ test-asan: asan
 test-seed: wasm
 	@echo "== Reference data"
 	@node server/seed/tools/reference.mjs --check >/dev/null
+	@node server/seed/tools/catalog_convert.mjs --check
 	@node engine/data/tools/growth_curves.mjs --check
 	@mkdir -p build
 	@if node --test server/seed/tools/foods_convert.test.mjs server/seed/tools/reference.test.mjs \
-	  engine/data/tools/growth_curves.test.mjs > build/seed-tests.log 2>&1; then grep -E '^# (tests|pass|fail) ' build/seed-tests.log; \
+	  server/seed/tools/catalog_convert.test.mjs engine/data/tools/growth_curves.test.mjs > build/seed-tests.log 2>&1; then grep -E '^# (tests|pass|fail) ' build/seed-tests.log; \
 	  else cat build/seed-tests.log; exit 1; fi
 
 # Rebuilds the seed files and the growth table from their sources (see server/seed/README.md).
 seed-data: wasm
 	@node server/seed/tools/foods_convert.mjs
 	@node server/seed/tools/reference.mjs
+	@node server/seed/tools/catalog_convert.mjs
 	@node engine/data/tools/growth_curves.mjs
 
 # The official client library against a real server.

@@ -20,5 +20,6 @@ void addSafetyOperations(std::vector<Operation>& table);
 void addCompanionOperations(std::vector<Operation>& table);
 void addFollowupsOperations(std::vector<Operation>& table);
 void addDocumentsOperations(std::vector<Operation>& table);
+void addNutraceuticalsOperations(std::vector<Operation>& table);
 
 }  // namespace pradelo::engine::api

@@ -28,6 +28,7 @@ std::vector<Operation> buildTable() {
     addCompanionOperations(table);
     addFollowupsOperations(table);
     addDocumentsOperations(table);
+    addNutraceuticalsOperations(table);
     return table;
 }
 

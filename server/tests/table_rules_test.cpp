@@ -64,6 +64,12 @@ TEST(TableRules, EveryRuleNamesWhatTheSchemaHas) {
             EXPECT_TRUE(has(rule.table, rule.parentColumn));
             EXPECT_TRUE(has(rule.parentTable, "id"));
         }
+        if (rule.kind == TableKind::linkRows) {
+            EXPECT_TRUE(has(rule.table, rule.parentColumn));
+            EXPECT_TRUE(has(rule.parentTable, "clinic_id"));
+            EXPECT_TRUE(has(rule.table, rule.otherParentColumn));
+            EXPECT_TRUE(has(rule.otherParentTable, "clinic_id"));
+        }
         if (isClinicKind(rule.kind) && rule.table != "clinics") {
             ASSERT_TRUE(has(rule.table, "clinic_id"));
             // A base row has no clinic; every other clinic table must name one.

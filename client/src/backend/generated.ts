@@ -227,6 +227,7 @@ export interface NutraceuticalsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  source: string | null;
 }
 
 export interface PathologyNutraceuticalsRow {
@@ -238,6 +239,7 @@ export interface PathologyNutraceuticalsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  source: string | null;
 }
 
 export interface NutraConditionsRow {
@@ -958,6 +960,7 @@ export interface TableRows {
 export const registeredProcedures = [
   'accept_invites',
   'accept_terms',
+  'am_content_reviewer',
   'am_food_editor',
   'app_hello',
   'clinic_followups',
@@ -967,14 +970,17 @@ export const registeredProcedures = [
   'is_platform_admin',
   'my_features',
   'my_web_2fa',
+  'nutra_usage',
   'patient_last_activity',
   'platform_admin_status',
   'product_queue_count',
+  'replace_nutra_links',
   'report_client_error',
   'review_base_food',
   'review_food_corrections',
   'save_food',
   'save_food_nutrients',
+  'set_nutra_principal',
   'tutor_link_view',
   'web_device_check',
   'web_device_confirm_mfa',

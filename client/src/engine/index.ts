@@ -16,3 +16,4 @@ export * from './prescriptions';
 export * from './safety';
 export * from './companion';
 export * from './documents';
+export * from './nutraceuticals';

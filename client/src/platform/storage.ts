@@ -20,3 +20,23 @@ export function writeLocal(key: string, value: string | null): void {
     // A preference that cannot be kept is simply not kept.
   }
 }
+
+/** The same for the browser's per-window storage (a choice kept for this window only). */
+export function readSession(key: string): string | null {
+  try {
+    return globalThis.sessionStorage?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function writeSession(key: string, value: string | null): void {
+  try {
+    const storage = globalThis.sessionStorage;
+    if (!storage) return;
+    if (value === null) storage.removeItem(key);
+    else storage.setItem(key, value);
+  } catch {
+    // Not kept: the window starts from the default next time.
+  }
+}

@@ -29,6 +29,7 @@ constexpr std::array inviterColumns = {"invited_by"sv};
 constexpr std::array memberServerColumns = {"clinic_id"sv, "user_id"sv};
 constexpr std::array proposerColumns = {"proposed_by"sv};
 constexpr std::array authorColumns = {"author_id"sv};
+constexpr std::array nutraLinkServerColumns = {"featured"sv};
 
 // Sorted by table name: findTableRule searches it by halves.
 constexpr std::array rules = {
@@ -72,10 +73,12 @@ constexpr std::array rules = {
     TableRule{.table = "nutra_caps", .kind = K::signedInRead},
     TableRule{.table = "nutra_conditions", .kind = K::signedInRead},
     TableRule{.table = "nutra_drugs", .kind = K::signedInRead},
-    TableRule{.table = "nutraceuticals", .kind = K::clinicOrBaseRows},
-    TableRule{.table = "pathologies", .kind = K::clinicOrBaseRows},
-    TableRule{.table = "pathology_nutraceuticals", .kind = K::childRows, .parentTable = "pathologies",
-              .parentColumn = "pathology_id"},
+    TableRule{.table = "nutraceuticals", .kind = K::clinicOrBaseRows, .baseWritesFoodEditorsOnly = true},
+    TableRule{.table = "pathologies", .kind = K::clinicOrBaseRows, .baseWritesFoodEditorsOnly = true},
+    // The principal mark goes through set_nutra_principal, which checks the pathology's manager.
+    TableRule{.table = "pathology_nutraceuticals", .kind = K::linkRows, .parentTable = "pathologies",
+              .parentColumn = "pathology_id", .otherParentTable = "nutraceuticals",
+              .otherParentColumn = "nutraceutical_id", .serverColumns = nutraLinkServerColumns},
     TableRule{.table = "patient_documents", .kind = K::clinicRows},
     TableRule{.table = "patient_followups", .kind = K::clinicRows},
     TableRule{.table = "patient_vaccines", .kind = K::clinicRows},

@@ -19,6 +19,10 @@ enum class TableKind {
     ownRows,
     // Access follows the parent row: `parentTable`'s row whose `id` is in `parentColumn`.
     childRows,
+    // A link between two rows: read when both ends are readable; written when the caller may
+    // also write the first end (`parentTable`, base rows counting for food editors and content
+    // reviewers) or a clinic the caller writes for owns the second end (`otherParentTable`).
+    linkRows,
     // Reference tables (breeds, requirement profiles, …): signed-in users read; platform
     // operators write.
     signedInRead,
@@ -34,6 +38,10 @@ struct TableRule {
     std::string_view ownerColumn = {};   // ownRows
     std::string_view parentTable = {};   // childRows
     std::string_view parentColumn = {};  // childRows
+    std::string_view otherParentTable = {};   // linkRows
+    std::string_view otherParentColumn = {};  // linkRows
+    // clinicOrBaseRows: base rows are written by food editors only (not content reviewers).
+    bool baseWritesFoodEditorsOnly = false;
     // ownRows: users who share a clinic with the owner also read the row (the team list shows
     // each member's name and registration).
     bool clinicMatesRead = false;

@@ -11,6 +11,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addAppProcedures(registry, settings);
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);
+    addCatalogProcedures(registry);
 }
 
 }  // namespace pradelo::server::procedures

@@ -31,6 +31,9 @@ void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
 // links.cpp: the owner's view of a printout shared by link (without signing in).
 void addLinkProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
+// catalog.cpp: the nutraceutical catalog's principal marks, usage counts and pathology links.
+void addCatalogProcedures(ProcedureRegistry& registry);
+
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 // Numeric comparison of dotted versions: "0.1.100" is newer than "0.1.95". Missing parts

@@ -133,6 +133,11 @@ bool Arguments::flag(const char* name) const {
     return value->get<bool>();
 }
 
+std::optional<bool> Arguments::optionalFlag(const char* name) const {
+    if (!find(name)) return std::nullopt;
+    return flag(name);
+}
+
 const nlohmann::json& Arguments::object(const char* name) const {
     const auto* value = find(name);
     if (!value) throw missing(name);

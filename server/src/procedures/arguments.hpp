@@ -29,6 +29,8 @@ public:
     std::optional<std::int64_t> optionalInteger(const char* name, std::int64_t minimum, std::int64_t maximum) const;
     // true/false; absent or null reads as false.
     bool flag(const char* name) const;
+    // true, false, or nothing when absent or null (a three-state mark).
+    std::optional<bool> optionalFlag(const char* name) const;
     const nlohmann::json& object(const char* name) const;
     const nlohmann::json& list(const char* name, std::size_t maxItems) const;
 

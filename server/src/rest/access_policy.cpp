@@ -28,6 +28,48 @@ bool hasRows(db::Database& database, const SchemaRegistry& registry, const char*
 }
 
 SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const std::string& alias, Operation operation,
+                    const CallerRights& rights, int depth);
+
+SqlText parentExists(const Table& parent, const std::string& parentAlias,
+                     const std::string& alias, std::string_view column, const SqlText& condition) {
+    SqlText sql;
+    sql << "EXISTS (SELECT 1 FROM " << quotedName(parent.name) << " AS " << parentAlias << " WHERE "
+        << qualified(parentAlias, "id") << " = " << qualified(alias, column) << " AND (" << condition << "))";
+    return sql;
+}
+
+// Both ends readable; for a write also the first end managed (its clinic's writer, or for a base
+// row a food editor or content reviewer) or the second end owned by a clinic the caller writes for.
+// A clinic's link to a base row is thus seen only where its own row is seen.
+SqlText linkCondition(const SchemaRegistry& registry, const Table& table, const std::string& alias, Operation operation,
+                      const CallerRights& rights, int depth) {
+    const Rule& rule = table.rule;
+    const auto* first = registry.anyTable(rule.parentTable);
+    const auto* second = registry.anyTable(rule.otherParentTable);
+    if (!first || !second || depth >= maxParentDepth || !table.hasColumn(rule.parentColumn) ||
+        !table.hasColumn(rule.otherParentColumn) || !rights.caller.signedIn())
+        return constant(false);
+    const std::string firstAlias = alias + "p", secondAlias = alias + "q";
+    SqlText sql;
+    sql << parentExists(*first, firstAlias, alias, rule.parentColumn,
+                        conditionAt(registry, *first, firstAlias, Operation::read, rights, depth + 1))
+        << " AND "
+        << parentExists(*second, secondAlias, alias, rule.otherParentColumn,
+                        conditionAt(registry, *second, secondAlias, Operation::read, rights, depth + 1));
+    if (operation != Operation::write) return sql;
+    const std::string firstClinic = first->clinicColumn(), secondClinic = second->clinicColumn();
+    if (firstClinic.empty() || secondClinic.empty()) return constant(false);
+    SqlText managed;
+    if (rights.foodEditor || rights.contentReviewer) managed << qualified(firstAlias + "w", firstClinic) << " IS NULL OR ";
+    managed << inList(firstAlias + "w", firstClinic, rights.writerClinics);
+    const SqlText owned = inList(secondAlias + "w", secondClinic, rights.writerClinics);
+    sql << " AND ("
+        << parentExists(*first, firstAlias + "w", alias, rule.parentColumn, managed) << " OR "
+        << parentExists(*second, secondAlias + "w", alias, rule.otherParentColumn, owned) << ")";
+    return sql;
+}
+
+SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const std::string& alias, Operation operation,
                     const CallerRights& rights, int depth) {
     const bool signedIn = rights.caller.signedIn();
     const bool write = operation == Operation::write;
@@ -59,6 +101,7 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
                 << conditionAt(registry, *parent, parentAlias, operation, rights, depth + 1) << "))";
             return sql;
         }
+        case TableKind::linkRows: return linkCondition(registry, table, alias, operation, rights, depth);
         case TableKind::clinicRows:
         case TableKind::clinicAdminRows:
         case TableKind::clinicOrBaseRows: break;
@@ -83,7 +126,8 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
     if (!rule.sharedColumn.empty() && rights.platformOperator) return constant(true);
     const bool adminOnly = rule.kind == TableKind::clinicAdminRows;
     const SqlText members = inList(alias, column, adminOnly ? rights.adminClinics : rights.writerClinics);
-    if (rule.kind != TableKind::clinicOrBaseRows || !(rights.foodEditor || rights.contentReviewer)) return members;
+    const bool baseWriter = rule.baseWritesFoodEditorsOnly ? rights.foodEditor : rights.foodEditor || rights.contentReviewer;
+    if (rule.kind != TableKind::clinicOrBaseRows || !baseWriter) return members;
     SqlText sql;
     sql << qualified(alias, column) << " IS NULL OR " << members;
     return sql;

@@ -100,7 +100,10 @@ SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& ru
                               std::string(rule->callerNameColumn),
                               rule->procedureWrites,
                               std::string(rule->pendingColumn),
-                              rule->clinicFixed};
+                              rule->clinicFixed,
+                              std::string(rule->otherParentTable),
+                              std::string(rule->otherParentColumn),
+                              rule->baseWritesFoodEditorsOnly};
         }
         registry.tables_.emplace(name, std::move(table));
     }

@@ -43,6 +43,9 @@ struct Rule {
     bool procedureWrites = false;
     std::string pendingColumn;
     bool clinicFixed = false;
+    std::string otherParentTable;
+    std::string otherParentColumn;
+    bool baseWritesFoodEditorsOnly = false;
 };
 
 struct Table {

@@ -60,6 +60,10 @@ describe('reference data on first start', () => {
     assert.equal(await count('requirement_profiles'), 17);
     assert.ok((await count('breeds', (query) => query.eq('species', 'cao'))) >= 150);
     assert.ok((await count('breeds', (query) => query.eq('species', 'gato'))) >= 40);
+    const { data: vitaminD } = await supabase.from('nutraceuticals').select('unit, source, is_medicine')
+      .is('clinic_id', null).eq('name', 'VITAMINA D3').single();
+    assert.equal(vitaminD.unit, 'UI');
+    assert.match(vitaminD.source, /FEDIAF/);
 
     const { data: profile } = await supabase
       .from('requirement_profiles')
