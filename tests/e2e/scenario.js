@@ -13,9 +13,9 @@ import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } fro
  * Registers the file's `before`/`after` hooks and answers the scene; its `page`, `clinicId`,
  * `server`, `browser` and `rest` are set once the `before` hook has run, which then calls
  * `ready(scene)` (a second root `before` would not wait for this one). `context` adds browser
- * context options (a time zone, say).
+ * context options (a time zone, say), `server` the server's start options.
  */
-export function clinicScenario({ email, clinicName, folder, viewport = { width: 1280, height: 820 }, context: contextOptions = {}, ready = () => {} }) {
+export function clinicScenario({ email, clinicName, folder, viewport = { width: 1280, height: 820 }, context: contextOptions = {}, server: serverOptions, ready = () => {} }) {
   const shots = join(artifactsDir, folder);
   const scene = {
     shots,
@@ -39,7 +39,7 @@ export function clinicScenario({ email, clinicName, folder, viewport = { width: 
 
   before(async () => {
     mkdirSync(shots, { recursive: true });
-    scene.server = await startServer();
+    scene.server = await startServer(serverOptions);
     scene.browser = await launchBrowser();
     // axe-core is injected as a script, which the page's own policy would refuse.
     const context = await scene.browser.newContext({ locale: 'pt-BR', viewport, bypassCSP: true, ...contextOptions });

@@ -2,56 +2,27 @@
 // search, a new row with a bad dose range fixed, a copy of a base row edited, a pathology with
 // marked and starred nutraceuticals, and the medications filtered by type and class.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { root } from '../../support/server.js';
-import { seriousViolations } from '../a11y.js';
-import { newVeterinarian, otherSession } from '../flows.js';
-import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { clinicScenario } from '../scenario.js';
 
 const email = 'catalogo.e2e@clinica.com.br';
-const shots = join(artifactsDir, 'catalog');
-
 let server;
-let browser;
 let page;
 let clinicId;
 let rest;
 
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer({ env: { PRADELO_SEED_DIR: join(root, 'server/seed') } });
-  browser = await launchBrowser();
-  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
-  page = await context.newPage();
-  clinicId = await newVeterinarian(page, server, email, 'Clínica Catálogo');
-  rest = await otherSession(server, email);
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Catálogo',
+  folder: 'catalog',
+  server: { env: { PRADELO_SEED_DIR: join(root, 'server/seed') } },
+  ready: (ready) => ({ server, page, clinicId, rest } = ready),
 });
+const { step, shot, noSeriousViolations, inSpanish } = scene;
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const step = (name, body) => keepScreenshotOnFailure(page, name, body);
-const shot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
 const go = (path) => page.evaluate((hash) => { window.location.hash = hash; }, path);
-
-async function noSeriousViolations() {
-  assert.deepEqual(await seriousViolations(page), []);
-}
-
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
 
 test('the catalog lists the shipped rows and ranks a search by name', () =>
   step('catalog-search', async () => {

@@ -2,16 +2,13 @@
 // a referral made from the patient's data, a template saved and inserted, and a link opened by
 // the owner without signing in, then turned off by the clinic. Portuguese and Spanish screenshots.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { seriousViolations } from '../a11y.js';
-import { newVeterinarian, otherSession } from '../flows.js';
-import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { keepScreenshotOnFailure } from '../harness.js';
+import { clinicScenario } from '../scenario.js';
 
 const email = 'documentos.e2e@clinica.com.br';
-const shots = join(artifactsDir, 'documents');
-
 let server;
 let browser;
 let page;
@@ -19,33 +16,21 @@ let clinicId;
 let rest;
 let patient;
 
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  browser = await launchBrowser();
-  // axe-core is injected as a script, which the page's own policy would refuse.
-  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
-  page = await context.newPage();
-  clinicId = await newVeterinarian(page, server, email, 'Clínica Documentos');
-  rest = await otherSession(server, email);
-  const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98888-7777' });
-  patient = await insert('patients', { name: 'Thor', species: 'cao', sex: 'macho', birth_date: '2019-04-10', tutor_id: tutor.id });
-  assert.equal((await rest(`clinics?id=eq.${clinicId}`, { method: 'PATCH', body: { phone: '(11) 3333-4444' } })).status, 200);
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Documentos',
+  folder: 'documents',
+  ready: async (ready) => {
+    ({ server, browser, page, clinicId, rest } = ready);
+    const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98888-7777' });
+    patient = await insert('patients', { name: 'Thor', species: 'cao', sex: 'macho', birth_date: '2019-04-10', tutor_id: tutor.id });
+    assert.equal((await rest(`clinics?id=eq.${clinicId}`, { method: 'PATCH', body: { phone: '(11) 3333-4444' } })).status, 200);
+  },
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const { shots, insert, inSpanish } = scene;
 
 const step = (on, name, body) => keepScreenshotOnFailure(on, name, body);
 const shot = (on, name) => on.screenshot({ path: join(shots, `${name}.png`) });
-
-async function insert(table, row) {
-  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
-  assert.equal(answer.status, 201, JSON.stringify(answer.data));
-  return answer.data[0];
-}
 
 // What the print pages' "Enviar ao tutor" control does, with the page's own session.
 function createLinkInPage(html) {
@@ -59,17 +44,6 @@ function createLinkInPage(html) {
     });
     return { status: answer.status, rows: await answer.json() };
   }, { clinic: clinicId, patientId: patient.id, sheets: html });
-}
-
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
 }
 
 const bodyText = () => page.getByLabel('Texto do documento');
