@@ -92,6 +92,10 @@ bench: setup native wasm client
 	@node engine/bench/wasm_bench.mjs $(ENGINE_WASM)
 	@echo "== Server under load (wrk on loopback)"
 	@node bench/server/auth_bench.mjs
+	@echo "== Data service under load (wrk on loopback)"
+	@node bench/server/rest_bench.mjs
+	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
+	@taskset -c 0,1 node bench/server/rest_bench.mjs
 	@echo "== Client in Chromium"
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"

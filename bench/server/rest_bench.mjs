@@ -47,12 +47,15 @@ wrk.body = '{"clinic_id":"${clinicId}","patient_id":"${patientId}","measured_on"
 `);
   await run('1,000-row page', '/rest/v1/patients?select=*&order=name', 'wrk.headers["Range"] = "0-999"\n', 4);
 
-  const sockets = await Promise.all(Array.from({ length: 1000 }, () => new Promise((resolve, reject) => {
-    const socket = net.connect(new URL(server.url).port, '127.0.0.1', () => {
+  // The server takes at most 128 connections from one address: they come from ten loopback
+  // addresses, as a clinic's computers would.
+  const sockets = await Promise.all(Array.from({ length: 1000 }, (_, i) => new Promise((resolve, reject) => {
+    const socket = net.connect({ port: new URL(server.url).port, host: '127.0.0.1', localAddress: `127.0.0.${2 + (i % 10)}` }, () => {
       socket.write('GET /health HTTP/1.1\r\nHost: bench\r\nConnection: keep-alive\r\n\r\n');
     });
     socket.once('data', () => resolve(socket));
     socket.on('error', reject);
+    socket.setTimeout(10_000, () => reject(new Error('a keep-alive connection got no answer')));
   })));
   const rss = readFileSync(`/proc/${server.pid}/status`, 'utf8').match(/VmRSS:\s+(\d+) kB/)[1];
   console.log(`resident memory with ${sockets.length} open keep-alive connections: ${(Number(rss) / 1024).toFixed(0)} MB (goal ≤ 200 MB)`);

@@ -110,6 +110,8 @@ int serve(Settings settings) {
     records::addPatientFileHooks(writeHooks, files.objectFiles());
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
+    rest::RightsCache rightsCache;
+    restOptions.rightsCache = &rightsCache;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {
         auto connection = pool.lease();
         return !connection->query("SELECT 1 FROM auth_factors WHERE user_id = ? AND status = 'verified'", {caller.userId}).empty();
