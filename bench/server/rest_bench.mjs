@@ -35,12 +35,16 @@ try {
   };
 
   const byId = `/rest/v1/patients?select=*&id=eq.${patientId}`;
-  const single = await run('single-row read by id (goal ≥ 5000/s)', byId);
-  const connections = 8;
-  const delay = Math.max(0, (connections / (single * 0.7)) * 1000 - 0.3);
-  await run(`same read paced at 70 % (~${(single * 0.7).toFixed(0)}/s; goal p99 ≤ 5 ms)`, byId, `function delay() return ${delay.toFixed(2)} end\n`, connections);
-  await run('embedded read (tutor and weights)', `/rest/v1/patients?select=id,name,tutors(full_name),patient_weights(weight_kg,measured_on)&id=eq.${patientId}`);
-  await run('single insert, return=representation (goal ≥ 2000/s)', '/rest/v1/patient_weights', `wrk.method = "POST"
+  const single = await run('single-row read by id (goal ≥ 10000/s)', byId);
+  // wrk waits whole milliseconds between a connection's requests: 2 ms each, and as many
+  // connections as that takes to reach 70 % of the rate just measured (the rate reached is shown).
+  const target = single * 0.7;
+  const pause = 2;
+  const connections = Math.max(1, Math.round((target * (pause + 0.5)) / 1000));
+  await run(`same read paced at 70 % (~${target.toFixed(0)}/s asked, ${connections} connections; goal p99 ≤ 5 ms)`, byId,
+    `function delay() return ${pause} end\n`, connections);
+  await run('embedded read (tutor and weights; goal ≥ 3000/s)', `/rest/v1/patients?select=id,name,tutors(full_name),patient_weights(weight_kg,measured_on)&id=eq.${patientId}`);
+  await run('single insert, return=representation (goal ≥ 3000/s)', '/rest/v1/patient_weights', `wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
 wrk.headers["Prefer"] = "return=representation"
 wrk.body = '{"clinic_id":"${clinicId}","patient_id":"${patientId}","measured_on":"2026-02-01","weight_kg":10.5,"body_score":5}'

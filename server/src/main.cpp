@@ -7,6 +7,9 @@
 #include <iostream>
 #include <thread>
 
+#include <sched.h>
+#include <signal.h>
+
 #include "auth/auth_service.hpp"
 #include "data_dir.hpp"
 #include "db/pool.hpp"
@@ -53,13 +56,27 @@ http::Handler retryWhenBusy(http::Handler handler) {
 
 // A thread per core plus a few: password hashing (at most one at a time, two waiting) can
 // hold three threads and the others still answer; more threads only add switching.
+// The cores this process may run on (taskset, a container's CPU set), not all the machine has:
+// threads past them only trade places on the same cores.
 int defaultThreads() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                          : static_cast<int>(std::thread::hardware_concurrency());
     return std::max(4, cores + 2);
 }
 
+void onHangUp(int) { reopenLogFile(); }
+
 int serve(Settings settings) {
     prepareDataDir(settings.dataDir);
+    if (!settings.logFile.empty()) logToFile(settings.logFile);
+    // SIGHUP (log rotation) reopens the log file; it never ends the server.
+    struct sigaction hangUp {};
+    hangUp.sa_handler = onHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
     const std::string databasePath = (settings.dataDir / "pradelo.db").string();
     const auto durability = settings.durableCommits ? db::Durability::full : db::Durability::normal;
     {
@@ -167,9 +184,10 @@ int serve(Settings settings) {
         return admission;
     });
 
-    logLine("Pradelo em " + listenOrigin + "/");
+    announce("Pradelo em " + listenOrigin + "/");
     server.run(settings.threads > 0 ? settings.threads : defaultThreads());
     logLine("servidor parado");
+    flushLog();
     return 0;
 }
 

@@ -111,6 +111,12 @@ const Option options[] = {
          s.durableCommits = v == "full";
          return std::string();
      }},
+    {"--log-file", "PRADELO_LOG_FILE", "arquivo de registro (acrescentado; reaberto ao receber SIGHUP, para rodízio); padrão: a saída padrão",
+     [](Settings& s, const std::string& v) {
+         if (v.empty()) return std::string("o arquivo de registro não pode ser vazio");
+         s.logFile = v;
+         return std::string();
+     }},
     {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: núcleos + 2, no mínimo 4)", applyThreads},
     {"--public-key", "PRADELO_PUBLIC_KEY", "chave pública do cliente (cabeçalho apikey)", applyPublicKey},
     {"--public-url", "PRADELO_PUBLIC_URL", "endereço pelo qual os navegadores chegam a este servidor (links dos e-mails)", applyPublicUrl},

@@ -16,6 +16,7 @@ struct Settings {
     std::filesystem::path seedDir = "server/seed";  // reference data loaded on start
     int threads = 0;  // 0: enough for blocking work beside the cores
     bool durableCommits = true;  // false: commits are not flushed to disk one by one
+    std::filesystem::path logFile;  // empty: the log goes to standard output
 
     // Accounts and tokens.
     std::string publicKey = "sb_publishable_pradelo_local_0000000000000000";  // the client's build setting
