@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include "auth/auth_service.hpp"
+#include "backup.hpp"
 #include "data_dir.hpp"
 #include "db/pool.hpp"
 #include "functions/function_registry.hpp"
@@ -196,6 +197,9 @@ int serve(Settings settings) {
 int main(int argc, char** argv) {
     // Everything the server creates (database, journal, secrets, files) is this user's alone.
     ::umask(077);
+    if (argc >= 2 && (std::string(argv[1]) == "backup" || std::string(argv[1]) == "restore")) {
+        return runBackupCommand(argv[1], argc, argv);
+    }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = parseSettings(arguments, [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
