@@ -37,12 +37,17 @@ try {
   const byId = `/rest/v1/patients?select=*&id=eq.${patientId}`;
   const single = await run('single-row read by id (goal ≥ 10000/s)', byId);
   // wrk waits whole milliseconds between a connection's requests: 2 ms each, and as many
-  // connections as that takes to reach 70 % of the rate just measured (the rate reached is shown).
+  // connections as reach 70 % of the rate just measured, found by a short first try (the rate
+  // reached is shown).
   const target = single * 0.7;
   const pause = 2;
-  const connections = Math.max(1, Math.round((target * (pause + 0.5)) / 1000));
-  await run(`same read paced at 70 % (~${target.toFixed(0)}/s asked, ${connections} connections; goal p99 ≤ 5 ms)`, byId,
-    `function delay() return ${pause} end\n`, connections);
+  const paced = `function delay() return ${pause} end\n`;
+  writeFileSync(script, headerLines + paced);
+  let connections = Math.max(1, Math.round((target * (pause + 0.5)) / 1000));
+  const trial = await wrk(['-t1', `-c${connections}`, '-d3s', '-s', script, `${server.url}${byId}`]);
+  const reached = Number(figure(trial, /Requests\/sec:\s+([\d.]+)/));
+  if (reached > 0) connections = Math.max(1, Math.round((connections * target) / reached));
+  await run(`same read paced at 70 % (~${target.toFixed(0)}/s asked, ${connections} connections; goal p99 ≤ 5 ms)`, byId, paced, connections);
   await run('embedded read (tutor and weights; goal ≥ 3000/s)', `/rest/v1/patients?select=id,name,tutors(full_name),patient_weights(weight_kg,measured_on)&id=eq.${patientId}`);
   await run('single insert, return=representation (goal ≥ 3000/s)', '/rest/v1/patient_weights', `wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
