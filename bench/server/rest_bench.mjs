@@ -36,12 +36,12 @@ try {
 
   const byId = `/rest/v1/patients?select=*&id=eq.${patientId}`;
   const single = await run('single-row read by id (goal ≥ 10000/s)', byId);
-  // wrk waits whole milliseconds between a connection's requests: 2 ms each, and as many
-  // connections as reach 70 % of the rate just measured, found by a short first try (the rate
-  // reached is shown).
+  // wrk waits whole milliseconds between a connection's requests: 0 to 4 ms at random (2 on
+  // average, so the connections do not fall into step), and as many connections as reach 70 %
+  // of the rate just measured, found by a short first try (the rate reached is shown).
   const target = single * 0.7;
   const pause = 2;
-  const paced = `function delay() return ${pause} end\n`;
+  const paced = `function delay() return math.random(0, ${2 * pause}) end\n`;
   writeFileSync(script, headerLines + paced);
   let connections = Math.max(1, Math.round((target * (pause + 0.5)) / 1000));
   const trial = await wrk(['-t1', `-c${connections}`, '-d3s', '-s', script, `${server.url}${byId}`]);

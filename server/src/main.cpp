@@ -3,11 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
-#include <sched.h>
 #include <signal.h>
 
 #include "auth/auth_service.hpp"
@@ -57,15 +57,11 @@ http::Handler retryWhenBusy(http::Handler handler) {
 
 // A thread per core plus a few: password hashing (at most one at a time, two waiting) can
 // hold three threads and the others still answer; more threads only add switching.
-// The cores this process may run on (taskset, a container's CPU set), not all the machine has:
-// threads past them only trade places on the same cores.
-int defaultThreads() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                          : static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(4, cores + 2);
-}
+// Request threads also wait on the disk (a commit's flush), so a 2-core machine wants more than
+// two: there 4 threads answered 2,900 inserts/s and 8 answered 4,400, reads unchanged. More than
+// eight only add hand-offs between idle threads in the one I/O context: on a 15-core machine 17
+// threads answered 5,000 reads/s where 8 answered 19,000.
+constexpr int defaultThreads = 8;
 
 void onHangUp(int) { reopenLogFile(); }
 
@@ -186,7 +182,7 @@ int serve(Settings settings) {
     });
 
     announce("Pradelo em " + listenOrigin + "/");
-    server.run(settings.threads > 0 ? settings.threads : defaultThreads());
+    server.run(settings.threads > 0 ? settings.threads : defaultThreads);
     logLine("servidor parado");
     flushLog();
     return 0;

@@ -117,7 +117,7 @@ const Option options[] = {
          s.logFile = v;
          return std::string();
      }},
-    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: núcleos + 2, no mínimo 4)", applyThreads},
+    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão 8)", applyThreads},
     {"--public-key", "PRADELO_PUBLIC_KEY", "chave pública do cliente (cabeçalho apikey)", applyPublicKey},
     {"--public-url", "PRADELO_PUBLIC_URL", "endereço pelo qual os navegadores chegam a este servidor (links dos e-mails)", applyPublicUrl},
     {"--jwt-secret", "PRADELO_JWT_SECRET", "segredo HS256 dos tokens de acesso (padrão: gerado na pasta de dados)", applyJwtSecret},
