@@ -152,7 +152,9 @@ std::string Settings::publicOrigin() const {
 }
 
 std::string settingsHelp() {
-    std::string text = "uso: pradelo-server [opções]\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";
+    std::string text = "uso: pradelo-server [opções]\n"
+                       "     pradelo-server backup --data-dir PASTA --to ARQUIVO      (cópia de segurança, com o servidor rodando)\n"
+                       "     pradelo-server restore --from ARQUIVO --data-dir PASTA   (numa pasta nova ou vazia)\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";
     for (const auto& option : options) {
         text += "  " + std::string(option.flag) + "=VALOR  (" + option.variable + ")\n      " + option.help + "\n";
     }
