@@ -96,6 +96,8 @@ bench: setup native wasm client
 	@node bench/server/rest_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
 	@taskset -c 0,1 node bench/server/rest_bench.mjs
+	@echo "== Soak: mixed load against one server (PRADELO_SOAK_MINUTES, 10 by default)"
+	@node bench/server/soak_bench.mjs
 	@echo "== Client in Chromium"
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"
