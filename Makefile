@@ -100,6 +100,12 @@ bench: setup native wasm client
 	@node bench/server/foods_bench.mjs
 	@echo "== Follow-up list of a 20,000-patient clinic"
 	@node bench/server/followups_bench.mjs
+	@echo "== Data service under load (wrk on loopback)"
+	@node bench/server/rest_bench.mjs
+	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
+	@taskset -c 0,1 node bench/server/rest_bench.mjs
+	@echo "== Soak: mixed load against one server (PRADELO_SOAK_MINUTES, 10 by default)"
+	@node bench/server/soak_bench.mjs
 	@echo "== Client in Chromium"
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"
@@ -108,16 +114,25 @@ bench: setup native wasm client
 	@$(BIN)/pradelo_host_bench --benchmark_filter=answerMainBundle
 	@xvfb-run -a -s "-screen 0 1600x1000x24" $(BIN)/pradelo_host_paint_bench
 
-# libFuzzer on the REST query grammar for a bounded time; new inputs go to build/fuzz/corpus,
-# a crash leaves build/fuzz/crash-* (add it to the malformed list of rest_query_parser_test.cpp).
+# libFuzzer for a bounded time each: the REST query grammar (new inputs in build/fuzz/corpus, a
+# crash leaves build/fuzz/crash-*: add it to the malformed list of rest_query_parser_test.cpp),
+# then JSON bodies, access tokens, object paths, multipart uploads and request heads (a crash
+# leaves build/fuzz/inputs-crash-*: add it to the test of that reader).
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	@mkdir -p $(FUZZ)/corpus
 	@clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Iserver/src \
-	  server/fuzz/query_fuzz.cpp server/src/rest/query_parser.cpp server/src/http/message.cpp -o $(FUZZ)/query_fuzz
+	  server/fuzz/query_fuzz.cpp server/src/rest/query_parser.cpp server/src/http/message.cpp server/src/http/api_error.cpp -o $(FUZZ)/query_fuzz
 	@$(FUZZ)/query_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -timeout=5 -print_final_stats=1 \
 	  -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus server/fuzz/corpus 2>&1 | tail -n 6
+	@mkdir -p $(FUZZ)/inputs_corpus
+	@clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Iserver/src -I. \
+	  server/fuzz/inputs_fuzz.cpp server/src/auth/jwt.cpp server/src/auth/crypto.cpp common/json_text.cpp \
+	  server/src/storage/object_path.cpp server/src/storage/multipart_body.cpp server/src/http/message.cpp \
+	  -lsodium -lcrypto -o $(FUZZ)/inputs_fuzz
+	@$(FUZZ)/inputs_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ)/inputs- $(FUZZ)/inputs_corpus server/fuzz/inputs_corpus 2>&1 | tail -n 6
 
 clean:
 	rm -rf build client/dist tests/e2e/artifacts tests/conformance/artifacts

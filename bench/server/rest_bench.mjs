@@ -35,24 +35,36 @@ try {
   };
 
   const byId = `/rest/v1/patients?select=*&id=eq.${patientId}`;
-  const single = await run('single-row read by id (goal ≥ 5000/s)', byId);
-  const connections = 8;
-  const delay = Math.max(0, (connections / (single * 0.7)) * 1000 - 0.3);
-  await run(`same read paced at 70 % (~${(single * 0.7).toFixed(0)}/s; goal p99 ≤ 5 ms)`, byId, `function delay() return ${delay.toFixed(2)} end\n`, connections);
-  await run('embedded read (tutor and weights)', `/rest/v1/patients?select=id,name,tutors(full_name),patient_weights(weight_kg,measured_on)&id=eq.${patientId}`);
-  await run('single insert, return=representation (goal ≥ 2000/s)', '/rest/v1/patient_weights', `wrk.method = "POST"
+  const single = await run('single-row read by id (goal ≥ 10000/s)', byId);
+  // wrk waits whole milliseconds between a connection's requests: 0 to 4 ms at random (2 on
+  // average, so the connections do not fall into step), and as many connections as reach 70 %
+  // of the rate just measured, found by a short first try (the rate reached is shown).
+  const target = single * 0.7;
+  const pause = 2;
+  const paced = `function delay() return math.random(0, ${2 * pause}) end\n`;
+  writeFileSync(script, headerLines + paced);
+  let connections = Math.max(1, Math.round((target * (pause + 0.5)) / 1000));
+  const trial = await wrk(['-t1', `-c${connections}`, '-d3s', '-s', script, `${server.url}${byId}`]);
+  const reached = Number(figure(trial, /Requests\/sec:\s+([\d.]+)/));
+  if (reached > 0) connections = Math.max(1, Math.round((connections * target) / reached));
+  await run(`same read paced at 70 % (~${target.toFixed(0)}/s asked, ${connections} connections; goal p99 ≤ 5 ms)`, byId, paced, connections);
+  await run('embedded read (tutor and weights; goal ≥ 3000/s)', `/rest/v1/patients?select=id,name,tutors(full_name),patient_weights(weight_kg,measured_on)&id=eq.${patientId}`);
+  await run('single insert, return=representation (goal ≥ 3000/s)', '/rest/v1/patient_weights', `wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
 wrk.headers["Prefer"] = "return=representation"
 wrk.body = '{"clinic_id":"${clinicId}","patient_id":"${patientId}","measured_on":"2026-02-01","weight_kg":10.5,"body_score":5}'
 `);
   await run('1,000-row page', '/rest/v1/patients?select=*&order=name', 'wrk.headers["Range"] = "0-999"\n', 4);
 
-  const sockets = await Promise.all(Array.from({ length: 1000 }, () => new Promise((resolve, reject) => {
-    const socket = net.connect(new URL(server.url).port, '127.0.0.1', () => {
+  // The server takes at most 128 connections from one address: they come from ten loopback
+  // addresses, as a clinic's computers would.
+  const sockets = await Promise.all(Array.from({ length: 1000 }, (_, i) => new Promise((resolve, reject) => {
+    const socket = net.connect({ port: new URL(server.url).port, host: '127.0.0.1', localAddress: `127.0.0.${2 + (i % 10)}` }, () => {
       socket.write('GET /health HTTP/1.1\r\nHost: bench\r\nConnection: keep-alive\r\n\r\n');
     });
     socket.once('data', () => resolve(socket));
     socket.on('error', reject);
+    socket.setTimeout(10_000, () => reject(new Error('a keep-alive connection got no answer')));
   })));
   const rss = readFileSync(`/proc/${server.pid}/status`, 'utf8').match(/VmRSS:\s+(\d+) kB/)[1];
   console.log(`resident memory with ${sockets.length} open keep-alive connections: ${(Number(rss) / 1024).toFixed(0)} MB (goal ≤ 200 MB)`);

@@ -15,7 +15,7 @@ template <typename Parse>
 void tryParse(Parse parse) {
     try {
         parse();
-    } catch (const RestError&) {
+    } catch (const ApiError&) {
         // refusing is the expected answer to most inputs
     }
 }

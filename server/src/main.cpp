@@ -3,11 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
+#include <signal.h>
+
 #include "auth/auth_service.hpp"
+#include "backup.hpp"
 #include "data_dir.hpp"
 #include "db/pool.hpp"
 #include "functions/function_registry.hpp"
@@ -57,13 +61,23 @@ http::Handler retryWhenBusy(http::Handler handler) {
 
 // A thread per core plus a few: password hashing (at most one at a time, two waiting) can
 // hold three threads and the others still answer; more threads only add switching.
-int defaultThreads() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(4, cores + 2);
-}
+// Request threads also wait on the disk (a commit's flush), so a 2-core machine wants more than
+// two: there 4 threads answered 2,900 inserts/s and 8 answered 4,400, reads unchanged. More than
+// eight only add hand-offs between idle threads in the one I/O context: on a 15-core machine 17
+// threads answered 5,000 reads/s where 8 answered 19,000.
+constexpr int defaultThreads = 8;
+
+void onHangUp(int) { reopenLogFile(); }
 
 int serve(Settings settings) {
     prepareDataDir(settings.dataDir);
+    if (!settings.logFile.empty()) logToFile(settings.logFile);
+    // SIGHUP (log rotation) reopens the log file; it never ends the server.
+    struct sigaction hangUp {};
+    hangUp.sa_handler = onHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
     const std::string databasePath = (settings.dataDir / "pradelo.db").string();
     const auto durability = settings.durableCommits ? db::Durability::full : db::Durability::normal;
     {
@@ -119,6 +133,8 @@ int serve(Settings settings) {
     records::addTutorLinkHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
+    rest::RightsCache rightsCache;
+    restOptions.rightsCache = &rightsCache;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {
         auto connection = pool.lease();
         return !connection->query("SELECT 1 FROM auth_factors WHERE user_id = ? AND status = 'verified'", {caller.userId}).empty();
@@ -176,9 +192,10 @@ int serve(Settings settings) {
         return admission;
     });
 
-    logLine("Pradelo em " + listenOrigin + "/");
-    server.run(settings.threads > 0 ? settings.threads : defaultThreads());
+    announce("Pradelo em " + listenOrigin + "/");
+    server.run(settings.threads > 0 ? settings.threads : defaultThreads);
     logLine("servidor parado");
+    flushLog();
     return 0;
 }
 
@@ -187,6 +204,9 @@ int serve(Settings settings) {
 int main(int argc, char** argv) {
     // Everything the server creates (database, journal, secrets, files) is this user's alone.
     ::umask(077);
+    if (argc >= 2 && (std::string(argv[1]) == "backup" || std::string(argv[1]) == "restore")) {
+        return runBackupCommand(argv[1], argc, argv);
+    }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = runOperatorCommand(arguments)) return *status;
     const auto parsed = parseSettings(arguments, [](const std::string& name) -> std::optional<std::string> {

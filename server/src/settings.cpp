@@ -120,7 +120,13 @@ const Option options[] = {
          s.timeZone = v;
          return std::string();
      }},
-    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão: núcleos + 2, no mínimo 4)", applyThreads},
+    {"--log-file", "PRADELO_LOG_FILE", "arquivo de registro (acrescentado; reaberto ao receber SIGHUP, para rodízio); padrão: a saída padrão",
+     [](Settings& s, const std::string& v) {
+         if (v.empty()) return std::string("o arquivo de registro não pode ser vazio");
+         s.logFile = v;
+         return std::string();
+     }},
+    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão 8)", applyThreads},
     {"--public-key", "PRADELO_PUBLIC_KEY", "chave pública do cliente (cabeçalho apikey)", applyPublicKey},
     {"--public-url", "PRADELO_PUBLIC_URL", "endereço pelo qual os navegadores chegam a este servidor (links dos e-mails)", applyPublicUrl},
     {"--jwt-secret", "PRADELO_JWT_SECRET", "segredo HS256 dos tokens de acesso (padrão: gerado na pasta de dados)", applyJwtSecret},
@@ -162,7 +168,9 @@ std::string Settings::publicOrigin() const {
 }
 
 std::string settingsHelp() {
-    std::string text = "uso: pradelo-server [opções]\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";
+    std::string text = "uso: pradelo-server [opções]\n"
+                       "     pradelo-server backup --data-dir PASTA --to ARQUIVO      (cópia de segurança, com o servidor rodando)\n"
+                       "     pradelo-server restore --from ARQUIVO --data-dir PASTA   (numa pasta nova ou vazia)\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";
     for (const auto& option : options) {
         text += "  " + std::string(option.flag) + "=VALOR  (" + option.variable + ")\n      " + option.help + "\n";
     }

@@ -14,9 +14,10 @@ struct Settings {
     std::filesystem::path dataDir = "./data";
     std::filesystem::path clientDir = "client/dist";
     std::filesystem::path seedDir = "server/seed";  // reference data loaded on start
-    int threads = 0;  // 0: enough for blocking work beside the cores
+    int threads = 0;  // 0: the default (8), enough for requests waiting on the disk
     bool durableCommits = true;  // false: commits are not flushed to disk one by one
     std::string timeZone = "America/Sao_Paulo";  // of clinics without their own zone
+    std::filesystem::path logFile;  // empty: the log goes to standard output
 
     // Accounts and tokens.
     std::string publicKey = "sb_publishable_pradelo_local_0000000000000000";  // the client's build setting

@@ -120,6 +120,7 @@ RestReply RestFixture::call(const std::string& who, const std::string& method, c
     request.prepare_payload();
     rest::RestOptions options;
     options.hasSecondFactor = [](const auth::Caller& caller) { return caller.userId == "operator2fa"; };
+    options.rightsCache = &rights_;
     const auto response = rest::handleRest(request, callerNamed(who), *database_, registry_, options);
     RestReply reply;
     reply.status = static_cast<int>(response.result_int());

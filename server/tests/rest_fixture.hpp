@@ -11,6 +11,7 @@
 
 #include "auth/caller.hpp"
 #include "db/database.hpp"
+#include "rest/access_policy.hpp"
 #include "rest/schema_registry.hpp"
 #include "test_support.hpp"
 
@@ -35,6 +36,7 @@ public:
                    const std::string& body = {}, const std::vector<std::pair<std::string, std::string>>& headers = {});
 
     db::Database& database() { return *database_; }
+    std::string databasePath() const { return (dir_.path() / "rest.db").string(); }
     // The first column of the first row of `sql`, as text ("" for NULL).
     std::string scalar(const std::string& sql);
 
@@ -42,6 +44,8 @@ private:
     TemporaryDir dir_;
     std::unique_ptr<db::Database> database_;
     rest::SchemaRegistry registry_;
+    // Calls share one cache, as a server's requests do.
+    rest::RightsCache rights_;
 };
 
 }  // namespace pradelo::server::testing

@@ -77,7 +77,8 @@ std::string rawExchange(unsigned short port, const std::string& bytes) {
     return answer;
 }
 
-ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& clientDir) {
+ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& clientDir,
+                             const std::vector<std::string>& extraArguments) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -86,10 +87,13 @@ ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const std::fi
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        const std::string data = "--data-dir=" + dataDir.string();
-        const std::string client = "--client-dir=" + clientDir.string();
-        execl(PRADELO_SERVER_BINARY, PRADELO_SERVER_BINARY, "--listen=127.0.0.1:0", data.c_str(), client.c_str(),
-              static_cast<char*>(nullptr));
+        std::vector<std::string> arguments = {PRADELO_SERVER_BINARY, "--listen=127.0.0.1:0", "--data-dir=" + dataDir.string(),
+                                              "--client-dir=" + clientDir.string()};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(PRADELO_SERVER_BINARY, argv.data());
         _exit(127);
     }
     close(pipeFds[1]);

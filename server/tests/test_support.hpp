@@ -37,9 +37,11 @@ std::string rawExchange(unsigned short port, const std::string& bytes);
 // pradelo-server started on a free port; stopped with SIGTERM when the object goes away.
 class ServerProcess {
 public:
-    ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& clientDir);
+    ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& clientDir,
+                  const std::vector<std::string>& extraArguments = {});
     ~ServerProcess();
     unsigned short port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // Sends SIGTERM and returns the exit status.
     int stop();
     // Everything the process wrote so far.

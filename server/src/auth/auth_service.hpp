@@ -16,6 +16,7 @@
 #include "auth/mailer.hpp"
 #include "auth/password_hash.hpp"
 #include "auth/rate_limiter.hpp"
+#include "db/identity_cache.hpp"
 #include "db/pool.hpp"
 #include "http/message.hpp"
 
@@ -83,6 +84,9 @@ private:
     // The bearer token's live session, or http::ApiError in the accounts service's terms.
     Authenticated authenticate(const http::Request& request);
     std::optional<Session> liveSession(db::Database& database, const std::string& sessionId);
+    // The same, kept between requests until an identity table changes (a connection is
+    // leased only when it must be read).
+    std::optional<Session> cachedSession(const std::string& sessionId);
 
     Session createSession(db::Database& database, const std::string& userId, const std::string& method);
     nlohmann::json issueTokens(db::Database& database, const Session& session, const std::string& refreshToken);
@@ -101,6 +105,7 @@ private:
 
     AuthConfig config_;
     db::Pool& pool_;
+    db::IdentityCache<Session> sessions_;
     Mailer mailer_;
     HashGate hashGate_{1, 2};
     RateLimiter signInPerAddress_;

@@ -15,6 +15,13 @@ std::optional<AuthService::Session> AuthService::liveSession(db::Database& datab
     return Session{textOf(rows[0][0]), textOf(rows[0][1]), textOf(rows[0][2]), amr.is_array() ? amr : Json::array()};
 }
 
+std::optional<AuthService::Session> AuthService::cachedSession(const std::string& sessionId) {
+    return sessions_.find(sessionId, [&]() -> std::optional<Session> {
+        auto database = pool_.lease();
+        return liveSession(*database, sessionId);
+    });
+}
+
 AuthService::Session AuthService::createSession(db::Database& database, const std::string& userId, const std::string& method) {
     Session session{randomUuid(), userId, "aal1", Json::array({{{"method", method}, {"timestamp", unixNow()}}})};
     database.execute("INSERT INTO auth_sessions (id, user_id, aal, amr) VALUES (?, ?, ?, ?)",
@@ -116,8 +123,7 @@ AuthService::Authenticated AuthService::authenticate(const http::Request& reques
         !verified.claims.value("session_id", Json()).is_string()) {
         throw http::ApiError(http::Status::forbidden, "bad_jwt", "invalid JWT: unable to parse or verify signature");
     }
-    auto database = pool_.lease();
-    auto session = liveSession(*database, verified.claims["session_id"].get<std::string>());
+    auto session = cachedSession(verified.claims["session_id"].get<std::string>());
     if (!session || session->userId != verified.claims["sub"].get<std::string>()) {
         throw http::ApiError(http::Status::forbidden, "session_not_found", "Session from session_id claim in JWT does not exist");
     }
@@ -138,8 +144,7 @@ CallerResult AuthService::resolveCaller(const http::Request& request) {
         !verified.claims.value("sub", Json()).is_string() || !verified.claims.value("session_id", Json()).is_string()) {
         return refuse("PGRST301", "invalid JWT");
     }
-    auto database = pool_.lease();
-    const auto session = liveSession(*database, verified.claims["session_id"].get<std::string>());
+    const auto session = cachedSession(verified.claims["session_id"].get<std::string>());
     if (!session || session->userId != verified.claims["sub"].get<std::string>()) {
         return refuse("PGRST301", "invalid JWT: the session has ended");
     }

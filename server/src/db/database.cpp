@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include "db/change_watch.hpp"
 #include "db/group_flush.hpp"
 #include "db/sql_functions.hpp"
 
@@ -156,10 +157,10 @@ Database::Database(const std::string& path, Durability durability) {
         // NORMAL: SQLite itself flushes the log only at checkpoints. With full durability each
         // commit is flushed before it is acknowledged, through the file's shared flush.
         execute("PRAGMA synchronous=NORMAL");
-        if (durability == Durability::full) {
-            flush_ = GroupFlush::forDatabase(path);
-            sqlite3_wal_hook(connection_, afterCommit, this);
-        }
+        if (durability == Durability::full) flush_ = GroupFlush::forDatabase(path);
+        sqlite3_wal_hook(connection_, afterCommit, this);
+        sqlite3_update_hook(connection_, afterRowChange, this);
+        sqlite3_rollback_hook(connection_, afterRollback, this);
         execute("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(connection_);
@@ -224,10 +225,21 @@ std::vector<Record> Database::records(std::string_view sql, const std::vector<Va
 // also takes over the automatic checkpoint, done here as SQLite would (at 1000 pages).
 int Database::afterCommit(void* database, sqlite3* connection, const char* name, int pages) {
     auto* self = static_cast<Database*>(database);
-    self->unflushedTicket_ = self->flush_->ticket();
+    if (self->identityTouched_) {
+        self->identityTouched_ = false;
+        identityChanged();
+    }
+    if (self->flush_) self->unflushedTicket_ = self->flush_->ticket();
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(connection, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
+
+void Database::afterRowChange(void* database, int, const char*, const char* table, sqlite3_int64) {
+    auto* self = static_cast<Database*>(database);
+    if (!self->identityTouched_ && isIdentityTable(table)) self->identityTouched_ = true;
+}
+
+void Database::afterRollback(void* database) { static_cast<Database*>(database)->identityTouched_ = false; }
 
 void Database::awaitFlush() {
     if (unflushedTicket_ == 0) return;

@@ -107,6 +107,11 @@ private:
     std::uint64_t unflushedTicket_ = 0;
     bool holdFlush_ = false;
     static int afterCommit(void* database, sqlite3* connection, const char* name, int pages);
+    // A row of an identity table changed in the open transaction: the commit moves
+    // identityGeneration() (see change_watch.hpp).
+    bool identityTouched_ = false;
+    static void afterRowChange(void* database, int operation, const char* schema, const char* table, long long rowid);
+    static void afterRollback(void* database);
     void awaitFlush();
 };
 

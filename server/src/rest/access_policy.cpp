@@ -135,11 +135,9 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
 
 }  // namespace
 
-CallerRights CallerRights::load(db::Database& database, const SchemaRegistry& registry, const auth::Caller& caller,
-                                const SecondFactorCheck& hasSecondFactor) {
-    CallerRights rights;
-    rights.caller = caller;
-    if (!caller.signedIn()) return rights;
+static RightsFacts readRightsFacts(db::Database& database, const SchemaRegistry& registry, const auth::Caller& caller,
+                            const SecondFactorCheck& hasSecondFactor) {
+    RightsFacts facts;
     if (registry.anyTable("clinic_members")) {
         nlohmann::json members = nlohmann::json::array();
         nlohmann::json writers = nlohmann::json::array();
@@ -152,14 +150,30 @@ CallerRights CallerRights::load(db::Database& database, const SchemaRegistry& re
             if (*role == "admin" || *role == "veterinario") writers.push_back(*clinic);
             if (*role == "admin") admins.push_back(*clinic);
         }
-        rights.memberClinics = members.dump();
-        rights.writerClinics = writers.dump();
-        rights.adminClinics = admins.dump();
+        facts.memberClinics = members.dump();
+        facts.writerClinics = writers.dump();
+        facts.adminClinics = admins.dump();
     }
-    rights.foodEditor = hasRows(database, registry, "food_editors", caller.userId);
-    rights.contentReviewer = hasRows(database, registry, "content_reviewers", caller.userId);
-    const bool secondFactorMet = !hasSecondFactor || !hasSecondFactor(caller) || caller.secondFactor();
-    rights.platformOperator = secondFactorMet && hasRows(database, registry, "platform_admins", caller.userId);
+    facts.foodEditor = hasRows(database, registry, "food_editors", caller.userId);
+    facts.contentReviewer = hasRows(database, registry, "content_reviewers", caller.userId);
+    facts.platformAdmin = hasRows(database, registry, "platform_admins", caller.userId);
+    facts.secondFactorEnrolled = facts.platformAdmin && hasSecondFactor && hasSecondFactor(caller);
+    return facts;
+}
+
+CallerRights CallerRights::load(db::Database& database, const SchemaRegistry& registry, const auth::Caller& caller,
+                                const SecondFactorCheck& hasSecondFactor, RightsCache* cache) {
+    CallerRights rights;
+    rights.caller = caller;
+    if (!caller.signedIn()) return rights;
+    const auto read = [&] { return std::optional(readRightsFacts(database, registry, caller, hasSecondFactor)); };
+    const RightsFacts facts = cache ? *cache->find(caller.userId, read) : *read();
+    rights.memberClinics = facts.memberClinics;
+    rights.writerClinics = facts.writerClinics;
+    rights.adminClinics = facts.adminClinics;
+    rights.foodEditor = facts.foodEditor;
+    rights.contentReviewer = facts.contentReviewer;
+    rights.platformOperator = facts.platformAdmin && (!facts.secondFactorEnrolled || caller.secondFactor());
     return rights;
 }
 

@@ -181,7 +181,7 @@ public:
         const auto accept = http::headerValue(request, "Accept");
         singular_ = accept.find("application/vnd.pgrst.object+json") != std::string::npos;
         stripNulls_ = accept.find("nulls=stripped") != std::string::npos;
-        rights_ = CallerRights::load(database, registry, caller, options.hasSecondFactor);
+        rights_ = CallerRights::load(database, registry, caller, options.hasSecondFactor, options.rightsCache);
     }
 
     http::Response answer() {

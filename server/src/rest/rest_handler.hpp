@@ -15,6 +15,8 @@ struct RestOptions {
     SecondFactorCheck hasSecondFactor;
     // Per-table checks and derived data around writes; none when null.
     const WriteHooks* hooks = nullptr;
+    // Keeps each caller's rights between requests; read afresh every time when null.
+    RightsCache* rightsCache = nullptr;
 };
 
 // Answers one request whose target starts with /rest/v1/<table> (procedures excluded). The

@@ -167,6 +167,40 @@ describe('sessions', () => {
   });
 });
 
+describe('an ended session', () => {
+  // Each way a session ends, after its token was already used (and its identity kept by the
+  // server between requests): the data services refuse the token on the very next request.
+  const endings = [
+    ['local sign-out', async ({ device }) => { await device.auth.signOut({ scope: 'local' }); }],
+    ['global sign-out from another device', async ({ other }) => { await other.auth.signOut({ scope: 'global' }); }],
+    ['password changed on another device', async ({ other }) => {
+      assert.equal((await other.auth.updateUser({ password: 'Troca2026Senha' })).error, null);
+    }],
+    ['refresh token replayed after the grace period', async ({ session }) => {
+      assert.equal((await client(server).auth.refreshSession({ refresh_token: session.refresh_token })).error, null);
+      await sleep(2200);
+      await client(server).auth.refreshSession({ refresh_token: session.refresh_token });
+    }],
+  ];
+  for (const [name, end] of endings) {
+    test(name, async () => {
+      const email = `fim-${name.replace(/\W+/g, '-')}@clinica.test`;
+      await confirmedUser(server, email, strong);
+      const device = client(server);
+      const other = client(server);
+      for (const c of [device, other]) assert.equal((await c.auth.signInWithPassword({ email, password: strong })).error, null);
+      const { session } = (await device.auth.getSession()).data;
+      const read = () => fetch(`${server.url}/rest/v1/clinics?select=id`, {
+        headers: { apikey: publicKey, authorization: `Bearer ${session.access_token}` },
+      });
+      assert.equal((await read()).status, 200);
+      assert.equal((await read()).status, 200);
+      await end({ device, other, session });
+      assert.equal((await read()).status, 401);
+    });
+  }
+});
+
 describe('second factor', () => {
   test('enrol, challenge, verify to aal2, a code used once, remove', async () => {
     const email = 'gabi@clinica.test';
