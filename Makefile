@@ -46,12 +46,14 @@ test: build test-native test-asan test-seed test-conformance test-client test-e2
 
 test-native: native
 	@echo "== C++ unit tests"
-	@ctest --test-dir $(NATIVE) --output-on-failure -j2 | tail -n 3
+	@if ctest --test-dir $(NATIVE) --output-on-failure -j2 > build/ctest-native.log 2>&1; then tail -n 3 build/ctest-native.log; \
+	  else cat build/ctest-native.log; exit 1; fi
 
 test-asan: asan
 	@echo "== C++ unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN) --output-on-failure -j2 | tail -n 3
+	  ctest --test-dir $(ASAN) --output-on-failure -j2 > build/ctest-asan.log 2>&1 && tail -n 3 build/ctest-asan.log \
+	  || { cat build/ctest-asan.log; exit 1; }
 
 # The shipped reference data: converters rebuild the committed files byte for byte.
 test-seed: wasm

@@ -10,3 +10,5 @@ export const publicKey = env.VITE_PRADELO_PUBLIC_KEY ?? 'sb_publishable_pradelo_
 export const hostedBaseSetting = env.VITE_PRADELO_HOSTED_URL ?? 'https://app.pradelo.com.br';
 /** The video playlist of the help menu. */
 export const videoPlaylistUrl = env.VITE_PRADELO_VIDEOS_URL ?? 'https://www.youtube.com/@pradelo/playlists';
+/** The WSAVA nutrition toolkit page, where the official score and muscle charts are published. */
+export const wsavaGuidelinesUrl = env.VITE_PRADELO_WSAVA_URL ?? 'https://wsava.org/global-guidelines/global-nutrition-guidelines/';

@@ -4,7 +4,7 @@ import { createPipelineFetch, type FetchFunction } from '../backend/pipeline';
 import { offlineState } from './offlineState';
 import { createOfflineStep } from './offlineStep';
 import { entriesOf } from './queueStore';
-import { clientOn, fakeServer, serverAddress, startClean, tokenFor, userId, type FakeServer } from './testServer';
+import { cachedReadOf, clientOn, fakeServer, serverAddress, startClean, tokenFor, userId, type FakeServer } from './testServer';
 
 const clinic = 'c0000000-0000-4000-8000-000000000001';
 const uuidV4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -17,14 +17,12 @@ beforeEach(async () => {
   server.rows('patients').push({ id: 'p-antigo', clinic_id: clinic, name: 'Bolt', created_at: '2026-11-01T00:00:00Z' });
 });
 
-/** Waits for the answers being stored in the background. */
-const settled = () => new Promise((resolve) => setTimeout(resolve, 20));
 
 describe('reads and writes offline through the backend library', () => {
   it('shows a patient created offline in its own read and in the cached list', async () => {
     const db = clientOn(server);
     await db.from('patients').select('*').eq('clinic_id', clinic).order('name');
-    await settled();
+    await cachedReadOf('patients');
     server.setReachable(false);
 
     const created = await db.from('patients').insert({ clinic_id: clinic, name: 'Amora' }).select().single();
@@ -66,7 +64,7 @@ describe('reads and writes offline through the backend library', () => {
   it('answers 406 PGRST116 for a single row that is not there, and merges an offline update', async () => {
     const db = clientOn(server);
     await db.from('patients').select('*').eq('id', 'p-antigo').single();
-    await settled();
+    await cachedReadOf('patients');
     server.setReachable(false);
     const created = await db.from('patients').insert({ clinic_id: clinic, name: 'Amora' }).select('id').single();
     const none = await db.from('patients').select('*').eq('id', created.data?.id).eq('name', 'Outro').single();
@@ -121,7 +119,7 @@ describe('synthetic answers of queued writes', () => {
     const fetch = send(server);
     const init = { headers: headers({ Accept: 'application/json' }) };
     await fetch(`${serverAddress}/rest/v1/patients?select=*`, init);
-    await settled();
+    await cachedReadOf('patients');
     server.setReachable(false);
     const answer = await fetch(`${serverAddress}/rest/v1/patients?select=*`, init);
     expect(answer.headers.get('x-pd-offline')).toMatch(/^\d{4}-\d\d-\d\dT/);

@@ -7,6 +7,7 @@ import { offlineState, updateOfflineState } from './offlineState';
 import { queueableWrite, withRowIds, type WriteKind } from './queueableWrites';
 import { addEntry, countOf, entriesOf, type QueueEntry } from './queueStore';
 import { overlayRows } from './readOverlay';
+import { changedSince } from './menuConflict';
 import { cacheKey, requestKey } from './requestKey';
 import { isAbort, requestParts, type RequestParts } from './requestParts';
 import { filtersOfPath, parseJson, rowsOf } from './rowFilters';
@@ -111,11 +112,14 @@ async function enqueue(kind: WriteKind, table: string, parts: RequestParts, body
 /** The menu's `updated_at` in the newest cached answer that holds it. */
 async function cachedMenuUpdatedAt(user: string, menuId: string | undefined): Promise<string | null> {
   if (menuId === undefined) return null;
+  // The latest version the user has seen, whatever order the background cache writes landed in.
+  let latest: string | null = null;
   for (const entry of await answersOfTable(user, 'menus')) {
     const row = rowsOf(parseJson(entry.body)).find((candidate) => String(candidate.id) === menuId);
-    if (typeof row?.updated_at === 'string') return row.updated_at;
+    if (typeof row?.updated_at !== 'string') continue;
+    if (latest === null || changedSince(row.updated_at, latest)) latest = row.updated_at;
   }
-  return null;
+  return latest;
 }
 
 async function offlineRead(parts: RequestParts, user: string, key: string | null): Promise<Response | null> {

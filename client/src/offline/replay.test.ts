@@ -1,13 +1,14 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { offlineState } from './offlineState';
+import { readAnswer } from './cacheStore';
 import { entriesOf } from './queueStore';
+import { cacheKey } from './requestKey';
 import { replayQueue, type ReplayContext } from './replay';
-import { clientOn, fakeServer, serverAddress, startClean, tokenFor, userId, type FakeServer } from './testServer';
+import { cachedReadOf, clientOn, fakeServer, serverAddress, startClean, tokenFor, userId, type FakeServer } from './testServer';
 
 const clinic = 'c0000000-0000-4000-8000-000000000001';
 const menu = 'a0000000-0000-4000-8000-00000000000a';
-const settled = () => new Promise((resolve) => setTimeout(resolve, 20));
 
 let server: FakeServer;
 
@@ -33,7 +34,7 @@ const today = () => {
 async function editMenuOffline(edits: Array<{ name: string } | { items: number }>) {
   const db = clientOn(server);
   await db.from('menus').select('*').eq('id', menu).single();
-  await settled();
+  await cachedReadOf('menus');
   server.setReachable(false);
   for (const edit of edits) {
     if ('name' in edit) await db.from('menus').update(edit).eq('id', menu).eq('clinic_id', clinic);
@@ -90,7 +91,8 @@ describe('replay', () => {
     const db = clientOn(server);
     await db.from('menus').select('*').eq('id', menu).single();
     await db.from('menus').update({ name: 'Salvo online' }).eq('id', menu).select().single();
-    await settled();
+    // The written row reaches the cache after the answer; a loaded machine may take longer than a tick.
+    await vi.waitFor(async () => expect(await readAnswer(cacheKey(userId, `WRITE /rest/v1/menus?id=eq.${menu}`))).not.toBeNull());
     server.setReachable(false);
     await db.from('menus').update({ name: 'Sem internet' }).eq('id', menu);
     server.setReachable(true);

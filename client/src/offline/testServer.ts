@@ -2,7 +2,7 @@
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { createPipelineFetch, type FetchFunction } from '../backend/pipeline';
 import { createOfflineStep } from './offlineStep';
-import { clearCache } from './cacheStore';
+import { answersOfTable, clearCache } from './cacheStore';
 import { resetOfflineState } from './offlineState';
 import { entriesOf, removeEntry } from './queueStore';
 import { filtersOfPath, matchesStrictly, parseJson, rowsOf, type Row } from './rowFilters';
@@ -126,4 +126,16 @@ export async function startClean(): Promise<void> {
   resetOfflineState();
   await clearCache();
   for (const entry of await entriesOf(userId)) await removeEntry(entry.seq ?? -1);
+}
+
+/**
+ * Waits until a read of `table` sits in the cache: answers are stored in the background after the
+ * library got them, and a loaded machine can take longer than any fixed pause.
+ */
+export async function cachedReadOf(table: string, sub = userId): Promise<void> {
+  for (let tries = 0; tries < 200; tries++) {
+    if ((await answersOfTable(sub, table)).length > 0) return;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+  throw new Error(`no cached read of ${table}`);
 }

@@ -1,8 +1,12 @@
 // The cards of the patient page, by column and in page order. Cards of other areas register here
 // with their component when they land; until then the page shows their title and a short note.
 import type { ComponentType } from 'react';
+import { GrowthCard } from '../growth/GrowthCard';
 import { markForTranslation as m } from '../i18n';
 import type { PageWeight, PagePatient } from './patientsData';
+import { AssessmentsCard } from '../weights/components/AssessmentsCard';
+import { EnergyCard, NeonateCard } from '../weights/components/EnergyCards';
+import { WeightCard } from '../weights/components/WeightCard';
 
 export interface PatientCardProps {
   patient: PagePatient;
@@ -23,15 +27,16 @@ const puppiesOnly = (patient: PagePatient) => patient.life_stage === 'filhote';
 
 /** After the photo, data and tutor cards of this area. */
 export const patientCards: PatientCardEntry[] = [
-  { key: 'energia', title: m('Necessidade energética'), column: 'left' },
-  { key: 'neonato', title: m('Neonato'), column: 'left', shows: puppiesOnly },
-  { key: 'pesos', title: m('Peso'), column: 'left' },
-  { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly },
+  { key: 'energia', title: m('Energia (NEM)'), column: 'left', component: EnergyCard },
+  // The card itself asks the engine whether the puppy is a neonate or weaning.
+  { key: 'neonato', title: m('Neonato e desmame'), column: 'left', shows: puppiesOnly, component: NeonateCard },
+  { key: 'pesos', title: m('Peso'), column: 'left', component: WeightCard },
+  { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly, component: GrowthCard },
   { key: 'vacinas', title: m('Vacinas'), column: 'left' },
   { key: 'cardapios', title: m('Cardápios'), column: 'right' },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
   { key: 'planos', title: m('Planos alimentares'), column: 'right' },
-  { key: 'avaliacoes', title: m('Avaliações corporais'), column: 'right' },
+  { key: 'avaliacoes', title: m('Avaliações nutricionais'), column: 'right', component: AssessmentsCard },
   { key: 'anamneses', title: m('Anamneses'), column: 'right' },
   { key: 'exames', title: m('Exames'), column: 'right' },
   { key: 'resultados', title: m('Resultados de exames'), column: 'right' },

@@ -143,18 +143,11 @@ export interface PatientForEdit {
 export async function patientForEdit(clinicId: string, patientId: string): Promise<BackendAnswer<PatientForEdit>> {
   const [patient, weight] = await Promise.all([
     backend().from('patients').select(standardColumns).eq('clinic_id', clinicId).eq('id', patientId).maybeSingle<PatientEditRow>(),
-    backend()
-      .from('patient_weights')
-      .select('weight_kg, body_score, patient_id')
-      .eq('clinic_id', clinicId)
-      .eq('patient_id', patientId)
-      .order('measured_on', { ascending: false })
-      .order('created_at', { ascending: false })
-      .limit(1),
+    latestWeights<LatestWeight & { patient_id: string }>(clinicId, patientId, 'weight_kg, body_score, patient_id', 1),
   ]);
   const error = patient.error ?? weight.error;
   if (error) return { data: null, error };
-  const latest = ((weight.data ?? []) as (LatestWeight & { patient_id: string })[]).find((row) => row.patient_id === patientId) ?? null;
+  const latest = (weight.data ?? []).find((row) => row.patient_id === patientId) ?? null;
   return { data: { patient: patient.data, latest }, error: null };
 }
 
@@ -204,6 +197,26 @@ export interface PatientPageData {
   weights: PageWeight[];
 }
 
+/** A patient's weight entries, newest first (by `measured_on`, then `created_at`). */
+export function patientWeights(clinicId: string, patientId: string) {
+  return readAllPages<PageWeight>((from, to) =>
+    latestWeights<PageWeight>(clinicId, patientId, 'id, patient_id, measured_on, weight_kg, body_score, created_at').range(from, to),
+  );
+}
+
+/** The query of a patient's newest weight entries, `count` of them when given. */
+export function latestWeights<Row>(clinicId: string, patientId: string, columns: string, count?: number) {
+  const query = backend()
+    .from('patient_weights')
+    .select(columns)
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .order('measured_on', { ascending: false })
+    .order('created_at', { ascending: false })
+    .returns<Row[]>();
+  return count === undefined ? query : query.limit(count);
+}
+
 export async function patientPage(clinicId: string, patientId: string): Promise<BackendAnswer<PatientPageData>> {
   const [patient, weights] = await Promise.all([
     backend()
@@ -212,16 +225,7 @@ export async function patientPage(clinicId: string, patientId: string): Promise<
       .eq('clinic_id', clinicId)
       .eq('id', patientId)
       .maybeSingle<PagePatient>(),
-    readAllPages<PageWeight>((from, to) =>
-      backend()
-        .from('patient_weights')
-        .select('id, patient_id, measured_on, weight_kg, body_score, created_at')
-        .eq('clinic_id', clinicId)
-        .eq('patient_id', patientId)
-        .order('measured_on', { ascending: false })
-        .order('created_at', { ascending: false })
-        .range(from, to),
-    ),
+    patientWeights(clinicId, patientId),
   ]);
   const error = patient.error ?? weights.error;
   if (error) return { data: null, error };

@@ -17,17 +17,21 @@ export interface RecordDeleteButtonProps {
   what: string;
   /** An extra warning paragraph for the confirmation. */
   warning?: string;
+  /** A card's own confirmation question and button label, in place of the common ones. */
+  question?: string;
+  /** The accessible name; the button then shows only the word "Apagar", which it contains. */
+  label?: string;
   onDeleted(): void;
 }
 
-export function RecordDeleteButton({ table, id, patientId, what, warning, onDeleted }: RecordDeleteButtonProps) {
+export function RecordDeleteButton({ table, id, patientId, what, warning, question: ownQuestion, label, onDeleted }: RecordDeleteButtonProps) {
   const { clinic } = useSession();
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   if (!clinic || clinic.role === 'auxiliar') return null;
 
   const remove = async () => {
-    const question = t('Deseja realmente excluir {o}? Não dá para desfazer.', { o: what });
+    const question = ownQuestion ?? t('Deseja realmente excluir {o}? Não dá para desfazer.', { o: what });
     if (!(await askConfirm(warning ? `${question}\n\n${warning}` : question, { danger: true }))) return;
     setBusy(true);
     setFailure(null);
@@ -54,8 +58,8 @@ export function RecordDeleteButton({ table, id, patientId, what, warning, onDele
 
   return (
     <>
-      <Button variant="danger" busy={busy} title={t('Excluir')} onClick={remove}>
-        {t('Excluir {o}', { o: what })}
+      <Button variant="danger" busy={busy} title={label ?? t('Excluir')} aria-label={label} onClick={remove}>
+        {label ? t('Apagar') : t('Excluir {o}', { o: what })}
       </Button>
       {failure ? <Alert tone="error">{failure}</Alert> : null}
     </>

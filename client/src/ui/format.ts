@@ -296,3 +296,17 @@ export function maskBirthInput(previous: string, typed: string): string {
   if (Number(digits.slice(2, 4)) > 12) return typed;
   return `${digits.slice(0, 2)}/${digits.slice(2, 4)}/${digits.slice(4)}`;
 }
+
+const fixedFormatters = new Map<number, Intl.NumberFormat>();
+
+/** Brazilian number text with exactly `decimals` decimals ("4,30"); "—" when missing. */
+export function formatFixed(value: number | null | undefined, decimals: number): string {
+  if (value === null || value === undefined || !Number.isFinite(value)) return '—';
+  let formatter = fixedFormatters.get(decimals);
+  if (!formatter) {
+    formatter = new Intl.NumberFormat('pt-BR', { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    fixedFormatters.set(decimals, formatter);
+  }
+  const text = formatter.format(value);
+  return /^-0(,0*)?$/.test(text) ? text.slice(1) : text;
+}

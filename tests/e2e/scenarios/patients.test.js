@@ -1,61 +1,23 @@
 // Patients and tutors in a real browser against a real server: the list with its search, archive
 // and delete, in Portuguese and Spanish, with screenshots at the desktop size.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { seriousViolations } from '../a11y.js';
-import { confirmedAccount, newVeterinarian, otherSession, password } from '../flows.js';
-import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { confirmedAccount, password } from '../flows.js';
+import { keepScreenshotOnFailure } from '../harness.js';
+import { clinicScenario } from '../scenario.js';
 
 const email = 'pacientes.e2e@clinica.com.br';
-const shots = join(artifactsDir, 'patients');
-
 let server;
 let browser;
 let page;
 let clinicId;
 let rest;
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startServer();
-  browser = await launchBrowser();
-  // axe-core is injected as a script, which the page's own policy would refuse.
-  const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
-  page = await context.newPage();
-  clinicId = await newVeterinarian(page, server, email, 'Clínica Pacientes');
-  rest = await otherSession(server, email);
+const scene = clinicScenario({
+  email, clinicName: 'Clínica Pacientes', folder: 'patients',
+  ready: (ready) => ({ server, browser, page, clinicId, rest } = ready),
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const step = (name, body) => keepScreenshotOnFailure(page, name, body);
-const shot = (name) => page.screenshot({ path: join(shots, `${name}.png`) });
-
-async function noSeriousViolations() {
-  assert.deepEqual(await seriousViolations(page), []);
-}
-
-async function insert(table, row) {
-  const answer = await rest(table, { method: 'POST', body: { id: crypto.randomUUID(), clinic_id: clinicId, ...row } });
-  assert.equal(answer.status, 201, JSON.stringify(answer.data));
-  return answer.data[0];
-}
-
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
+const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
 const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
 

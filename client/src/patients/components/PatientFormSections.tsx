@@ -1,5 +1,7 @@
 // The sections of the patient form; each shows part of the state and reports changes.
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
+import type { Species } from '../../engine';
+import { ChartLinks, ScoreBoard } from '../../weights/components/ScoreBoard';
 import { translate as t } from '../../i18n';
 import { Field } from '../../ui/Field';
 import { helpTipFor } from '../../ui/helpTips';
@@ -118,6 +120,25 @@ function puppyHint(state: PatientFormState, editing: boolean, currentKg: number 
   return editing && currentKg !== null ? `${formula} ${t('Peso atual: {k} kg.', { k: formatNumber(currentKg, 2) })}` : formula;
 }
 
+/** The score board behind a toggle: choosing a card fills the score field. */
+function ScoreFigures({ species, score, onChoose }: { species: Species | null; score: number | null; onChoose(score: number): void }) {
+  const [open, setOpen] = useState(false);
+  if (!species) return null;
+  return (
+    <div className="pd-form-wide">
+      <button type="button" className="pd-link-button" aria-expanded={open} onClick={() => setOpen(!open)}>
+        {open ? t('Esconder as figuras do ECC') : t('Ver as figuras do ECC (1 a 9)')}
+      </button>
+      {open ? (
+        <>
+          <ScoreBoard species={species} score={score} onChoose={onChoose} />
+          <ChartLinks species={species} />
+        </>
+      ) : null}
+    </div>
+  );
+}
+
 export function ConditionSection({ state, update, errors, editing, latestKg, suggestions }: ConditionProps) {
   const puppy = isPuppy(state);
   const weightHint = editing
@@ -172,6 +193,7 @@ export function ConditionSection({ state, update, errors, editing, latestKg, sug
       >
         <input inputMode="numeric" value={state.scoreText} onChange={(event) => update({ scoreText: event.target.value })} />
       </Field>
+      <ScoreFigures species={state.species || null} score={Number(state.scoreText) || null} onChoose={(score) => update({ scoreText: String(score) })} />
       <Field
         label={puppy ? 'Peso adulto esperado (kg)' : 'Peso ideal (kg)'}
         error={errorOf(errors, 'idealText')}
