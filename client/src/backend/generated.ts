@@ -955,9 +955,12 @@ export interface TableRows {
 /** Every procedure the server registers. */
 export const registeredProcedures = [
   'accept_invites',
+  'admin_set_menu_shared',
   'am_food_editor',
   'app_hello',
+  'copy_menu',
   'create_clinic',
+  'create_commercial_product',
   'food_ranking',
   'is_platform_admin',
   'my_features',
@@ -969,6 +972,8 @@ export const registeredProcedures = [
   'review_food_corrections',
   'save_food',
   'save_food_nutrients',
+  'save_menu_items',
+  'template_delete',
 ] as const;
 
 export type RegisteredProcedureName = (typeof registeredProcedures)[number];

@@ -7,6 +7,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addClinicProcedures(registry);
     addPatientProcedures(registry);
     addFoodProcedures(registry);
+    addMenuProcedures(registry);
     addAppProcedures(registry, settings);
 }
 

@@ -19,6 +19,9 @@ void addAccountProcedures(ProcedureRegistry& registry);
 void addPatientProcedures(ProcedureRegistry& registry);
 // foods.cpp: saving foods with their values, the food editors' reviews, the ranking by nutrient.
 void addFoodProcedures(ProcedureRegistry& registry);
+// menus.cpp: a menu's items replaced at once, copies of menus, clinic products from a recipe,
+// the deletion and sharing of templates.
+void addMenuProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
