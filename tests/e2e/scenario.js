@@ -14,7 +14,7 @@ import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } fro
  * `server`, `browser` and `rest` are set once the `before` hook has run, which then calls
  * `ready(scene)` (a second root `before` would not wait for this one).
  */
-export function clinicScenario({ email, clinicName, folder, viewport = { width: 1280, height: 820 }, ready = () => {} }) {
+export function clinicScenario({ email, clinicName, folder, viewport = { width: 1280, height: 820 }, serverArgs = [], ready = () => {} }) {
   const shots = join(artifactsDir, folder);
   const scene = {
     shots,
@@ -45,7 +45,7 @@ export function clinicScenario({ email, clinicName, folder, viewport = { width: 
 
   before(async () => {
     mkdirSync(shots, { recursive: true });
-    scene.server = await startServer();
+    scene.server = await startServer({ args: serverArgs });
     scene.browser = await launchBrowser();
     // axe-core is injected as a script, which the page's own policy would refuse.
     const context = await scene.browser.newContext({ locale: 'pt-BR', viewport, bypassCSP: true });

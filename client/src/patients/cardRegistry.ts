@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import { GrowthCard } from '../growth/GrowthCard';
 import { markForTranslation as m } from '../i18n';
+import { MenusCard } from '../menus/components/MenusCard';
 import type { PageWeight, PagePatient } from './patientsData';
 import { AssessmentsCard } from '../weights/components/AssessmentsCard';
 import { EnergyCard, NeonateCard } from '../weights/components/EnergyCards';
@@ -33,7 +34,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'pesos', title: m('Peso'), column: 'left', component: WeightCard },
   { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly, component: GrowthCard },
   { key: 'vacinas', title: m('Vacinas'), column: 'left' },
-  { key: 'cardapios', title: m('Cardápios'), column: 'right' },
+  { key: 'cardapios', title: m('Cardápios'), column: 'right', component: MenusCard },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
   { key: 'planos', title: m('Planos alimentares'), column: 'right' },
   { key: 'avaliacoes', title: m('Avaliações nutricionais'), column: 'right', component: AssessmentsCard },

@@ -1,0 +1,377 @@
+// The menu editor: energy target, food picker, item list with grams and calories, Easy, and the
+// save. Every figure comes from the engine; this screen only lays them out.
+import { useEffect, useMemo, useState } from 'react';
+import {
+  applyFactor,
+  compose,
+  legacyFactorEnergy,
+  maintenanceEnergy,
+  nerMultiple,
+  scalingFactors,
+  suggestedLegacyFactor,
+  type Composition,
+  type FoodMap,
+  type PatientInput,
+} from '../../engine';
+import { errorText } from '../../errors/errorText';
+import { foodsIndex, foodValues, resolveArchivedFoods, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
+import { markForTranslation as m, translate as t } from '../../i18n';
+import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
+import { patientSnapshot } from '../../records/patientSnapshot';
+import type { ScreenProps } from '../../routing/routes';
+import { navigate } from '../../routing/router';
+import { useSession } from '../../session/SessionProvider';
+import { Alert } from '../../ui/Alert';
+import { Button } from '../../ui/Button';
+import { Card } from '../../ui/Card';
+import { askConfirm } from '../../ui/dialogs';
+import { Field } from '../../ui/Field';
+import { formatNumber, parseDecimal } from '../../ui/format';
+import { useEngine } from '../../ui/hooks/useEngine';
+import { useUnsavedChanges } from '../../ui/leaveGuard';
+import { Loading } from '../../ui/Loading';
+import { energyModeAtOpening, factorAfterSwitch, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
+import { copyMenu, MenuLoadError, openMenu, saveMenu, type MenuRow, type OpenedMenu } from '../menusData';
+import '../menus.css';
+
+interface Item {
+  key: string;
+  foodId: string;
+  gramsText: string;
+}
+
+interface Loaded {
+  patient: PagePatient;
+  weights: PageWeight[];
+  opened: OpenedMenu;
+  index: FoodsIndex;
+  values: Map<string, FoodValues>;
+}
+
+const modes: { value: EnergyMode; label: string }[] = [
+  { value: 'situacao', label: m('Pela situação do paciente (fórmula específica)') },
+  { value: 'legado', label: m('Fator energia × peso (como no sistema antigo)') },
+  { value: 'ner', label: m('NER × fator') },
+  { value: 'manual', label: m('Digitar a meta') },
+];
+
+let keys = 0;
+const newKey = () => `i${++keys}`;
+const gramsOf = (item: Item) => Math.max(0, parseDecimal(item.gramsText) ?? 0);
+const gramsText = (grams: number) => formatNumber(grams, grams < 1 && grams > 0 ? 6 : 2).replace(/(,\d*?)0+$/, '$1').replace(/,$/, '');
+
+async function loadAll(clinicId: string, patientId: string, menuId: string): Promise<{ data: Loaded | null; error: unknown }> {
+  const page = await patientPage(clinicId, patientId);
+  if (page.error) return { data: null, error: page.error };
+  const opened = await openMenu(clinicId, patientId, menuId, page.data?.patient != null);
+  if (opened.error || !opened.data) return { data: null, error: opened.error };
+  const index = await foodsIndex(clinicId);
+  if (index.error || !index.data) return { data: null, error: index.error };
+  const resolved = await resolveArchivedFoods(index.data, opened.data.items.map((item) => item.food_id));
+  const values = await foodValues(opened.data.items.map((item) => item.food_id));
+  if (values.error || !values.data) return { data: null, error: values.error };
+  return { data: { patient: page.data!.patient!, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data }, error: null };
+}
+
+function Picker({ index, onPick }: { index: FoodsIndex; onPick(foodId: string): void }) {
+  const engine = useEngine();
+  const [query, setQuery] = useState('');
+  const found = query.trim().length >= 2 && engine.ready ? searchFoods(index, query, {}, 80).foods : [];
+  return (
+    <div className="pd-menu-picker">
+      <Field label={t('Adicionar alimento')}>
+        <input type="search" value={query} placeholder={t('Digite 2 letras ou mais')} onChange={(event) => setQuery(event.target.value)} />
+      </Field>
+      {found.length > 0 ? (
+        <ul className="pd-menu-found" aria-label={t('Alimentos encontrados')}>
+          {found.map((food) => (
+            <li key={food.id}>
+              <button
+                type="button"
+                onClick={() => {
+                  onPick(food.id);
+                  setQuery('');
+                }}
+              >
+                {food.name}
+              </button>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+    </div>
+  );
+}
+
+function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
+  const engine = useEngine();
+  const { patient, weights, opened } = data;
+  const [menu, setMenu] = useState<MenuRow>(opened.menu);
+  const [values, setValues] = useState(data.values);
+  const [items, setItems] = useState<Item[]>(() => opened.items.map((item) => ({ key: newKey(), foodId: item.food_id, gramsText: gramsText(item.grams) })));
+  const snapshot: PatientInput | null = patientSnapshot(patient, weights);
+  const situation = snapshot ? engine.calculate(() => maintenanceEnergy({ patient: snapshot }), patient.id)?.result ?? null : null;
+  const situationApplies = situation !== null && situation.energyFactor === undefined;
+  const [mode, setMode] = useState<EnergyMode>(() =>
+    energyModeAtOpening({ energyFactor: menu.energy_factor, targetKcal: menu.target_kcal, situationApplies }),
+  );
+  const defaultFactor = snapshot ? engine.calculate(() => suggestedLegacyFactor({ patient: snapshot }), patient.id)?.result?.factor ?? null : null;
+  const [factorText, setFactorText] = useState(() => formatNumber(menu.energy_factor ?? defaultFactor ?? 95, 2));
+  const [manualText, setManualText] = useState(() => (menu.target_kcal ? formatNumber(menu.target_kcal, 0) : ''));
+  const [state, setState] = useState<SaveState>({ kind: 'clean' });
+  const [busy, setBusy] = useState(false);
+  const [notice, setNotice] = useState<string | null>(null);
+  const dirty = state.kind === 'dirty' || state.kind === 'failed';
+  const touch = () => setState({ kind: 'dirty' });
+
+  const factor = parseDecimal(factorText);
+  const target = useMemo(() => {
+    if (mode === 'manual') return parseDecimal(manualText);
+    if (!snapshot) return null;
+    if (mode === 'situacao') return situation ? Math.round(situation.maintenanceKcal) : null;
+    if (factor === null || !(factor > 0)) return null;
+    if (mode === 'legado') return engine.calculate(() => Math.round(legacyFactorEnergy({ patient: snapshot, factor }).maintenanceKcal), patient.id)?.result ?? null;
+    return engine.calculate(() => Math.round(nerMultiple({ weightKg: snapshot.currentWeightKg, multiplier: factor })))?.result ?? null;
+  }, [mode, manualText, factor, engine.ready, situation?.maintenanceKcal]);
+
+  const foods: FoodMap = useMemo(() => {
+    const map: FoodMap = {};
+    for (const item of items) map[item.foodId] = { id: item.foodId, name: data.index.byId.get(item.foodId)?.name ?? '', per100g: values.get(item.foodId) ?? {} };
+    return map;
+  }, [items, values]);
+  const atwater = menu.atwater === 'modificado' ? 'modificado' : 'padrao';
+  const composeItems = (list: { foodId: string; grams: number }[]): Composition | null =>
+    snapshot || patient
+      ? engine.calculate(() => compose({ patient: snapshot ?? ({ id: patient.id } as PatientInput), menu: { id: menu.id, patientId: patient.id, items: list }, foods, options: { atwater } }))?.result ?? null
+      : null;
+  const whole = composeItems(items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })));
+
+  const save = async (): Promise<boolean> => {
+    setBusy(true);
+    const changes = {
+      target_kcal: target !== null && target > 0 ? target : null,
+      energy_factor: mode === 'manual' ? null : mode === 'situacao' ? situation?.factor ?? null : factor,
+      weight_basis: mode === 'manual' ? null : ('atual' as const),
+      weight_used_kg: mode === 'manual' ? null : snapshot?.currentWeightKg ?? null,
+    };
+    const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
+    setBusy(false);
+    if (answer.error) {
+      setState({ kind: 'failed', message: errorText(answer.error) });
+      return false;
+    }
+    setMenu({ ...menu, ...changes, updated_at: answer.data ?? menu.updated_at });
+    setState({ kind: 'saved', at: new Date() });
+    return true;
+  };
+  useUnsavedChanges({ dirty, save });
+
+  // The row comes at once; its values follow (already held for foods the page has read).
+  const addFood = async (foodId: string) => {
+    setItems([{ key: newKey(), foodId, gramsText: '0' }, ...items]);
+    touch();
+    const read = await foodValues([foodId]);
+    if (read.data) setValues((held) => new Map([...held, ...read.data!]));
+  };
+
+  const easy = async () => {
+    setNotice(null);
+    if (target === null || !(target > 0)) {
+      setNotice(t('Informe a meta de energia em Parâmetros para ajustar.'));
+      return;
+    }
+    const shared = sharedGrams(items.map(gramsOf));
+    if (shared !== null) {
+      const question = t(
+        'Todos os alimentos estão com a mesma quantidade ({g} g). O Easy não escolhe quanto vai de cada um: ele aumenta ou diminui todos na mesma proporção até as calorias baterem com a meta, então todos continuarão iguais. Para uma receita equilibrada, coloque antes as quantidades na proporção que você quer (ex.: mais carne, menos legumes) e depois clique em Easy. Ajustar mesmo assim?',
+        { g: gramsText(shared) },
+      );
+      if (!(await askConfirm(question))) return;
+    }
+    const isSupplement = (item: Item) => data.index.byId.get(item.foodId)?.kind === 'suplemento' && gramsOf(item) > 0;
+    const supplements = composeItems(items.filter(isSupplement).map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })));
+    if (!whole) return;
+    const factors = engine.calculate(() => scalingFactors({ composition: whole, targetKcal: target, supplementKcal: supplements?.energyKcal ?? 0 }));
+    if (factors?.error) {
+      setNotice(factors.error);
+      return;
+    }
+    const easyFactor = factors?.result?.easy;
+    if (easyFactor === undefined) return;
+    const scalable = items.filter((item) => !isSupplement(item)).map((item) => ({ key: item.key, grams: gramsOf(item) }));
+    const scaled = engine.calculate(() => applyFactor({ items: scalable, factor: easyFactor }))?.result ?? [];
+    const byKey = new Map(scaled.map((item) => [item.key, item.grams]));
+    setItems(items.map((item) => (byKey.has(item.key) ? { ...item, gramsText: gramsText(byKey.get(item.key)!) } : item)));
+    touch();
+  };
+
+  const duplicate = async () => {
+    if (dirty && !(await save())) return;
+    const copy = await copyMenu(menu.id, 'copia', patient.id, null);
+    if (copy.error || !copy.data) {
+      setState({ kind: 'failed', message: errorText(copy.error) });
+      return;
+    }
+    navigate(`/pacientes/${patient.id}/cardapios/${copy.data.id}`);
+  };
+
+  const move = (at: number, by: number) => {
+    const next = [...items];
+    const [taken] = next.splice(at, 1);
+    next.splice(at + by, 0, taken!);
+    setItems(next);
+    touch();
+  };
+
+  const recipeKcal = whole?.energyKcal ?? 0;
+  return (
+    <div className="pd-menu-editor">
+      <header className="pd-menu-header">
+        <h1>{menu.name}</h1>
+        <span className="pd-menu-state" role="status">
+          {saveStateText(state)}
+        </span>
+        <Button variant="primary" busy={busy} disabled={!dirty} onClick={() => void save()}>
+          {t('Salvar cardápio')}
+        </Button>
+        <Button disabled={items.length === 0} onClick={() => void duplicate()}>
+          {t('Duplicar')}
+        </Button>
+        <Button onClick={() => navigate(`/pacientes/${patient.id}`)}>{t('← Voltar ao paciente')}</Button>
+      </header>
+      {engine.loadError ? <Alert tone="error">{engine.loadError}</Alert> : null}
+      {notice ? <Alert tone="warn">{notice}</Alert> : null}
+      {whole && whole.missingFoods.length > 0 ? (
+        <Alert tone="warn">
+          {t('Alimentos que não puderam ser lidos e ficam fora das contas: {n}.', { n: whole.missingFoods.map((id) => data.index.byId.get(id)?.name ?? id).join(', ') })}
+        </Alert>
+      ) : null}
+      <Card title={m('Parâmetros')}>
+        <Field label={t('Como calcular a meta de energia')}>
+          <select
+            value={mode}
+            onChange={(event) => {
+              const next = event.target.value as EnergyMode;
+              const kept = factorAfterSwitch(next, factor, defaultFactor);
+              if (kept !== null) setFactorText(formatNumber(kept, 2));
+              setMode(next);
+              touch();
+            }}
+          >
+            {modes
+              .filter((option) => option.value !== 'situacao' || situationApplies)
+              .map((option) => (
+                <option key={option.value} value={option.value}>
+                  {t(option.label)}
+                </option>
+              ))}
+          </select>
+        </Field>
+        {mode === 'legado' || mode === 'ner' ? (
+          <Field label={mode === 'legado' ? t('Fator energia (kcal)') : t('Fator (× NER)')}>
+            <input inputMode="decimal" value={factorText} onChange={(event) => { setFactorText(event.target.value); touch(); }} />
+          </Field>
+        ) : null}
+        <Field label={t('Meta de energia (kcal/dia)')}>
+          <input
+            inputMode="decimal"
+            readOnly={mode !== 'manual'}
+            value={mode === 'manual' ? manualText : target !== null ? formatNumber(target, 0) : ''}
+            onChange={(event) => { setManualText(event.target.value); touch(); }}
+          />
+        </Field>
+      </Card>
+      <Card title="Alimentos">
+        <Picker index={data.index} onPick={(id) => void addFood(id)} />
+        <table className="pd-menu-items">
+          <thead>
+            <tr>
+              <th>{t('Alimento')}</th>
+              <th>{t('Receita (g)')}</th>
+              <th>{t('kcal (receita)')}</th>
+              <th><span className="pd-visually-hidden">{t('Ações')}</span></th>
+            </tr>
+          </thead>
+          <tbody>
+            {items.map((item, at) => {
+              const food = data.index.byId.get(item.foodId);
+              const one = composeItems([{ foodId: item.foodId, grams: gramsOf(item) }]);
+              const macro = (code: string) => (one && one.totals[code] !== undefined ? formatNumber(one.totals[code], 1) : t('sem dado'));
+              return (
+                <tr key={item.key} data-food={food?.name_pt ?? item.foodId}>
+                  <td>
+                    <div>{food?.name ?? t('(alimento removido)')}</div>
+                    <div className="pd-muted">{t('P {p} · G {f} · C {c}', { p: macro('proteina'), f: macro('gordura_total'), c: macro('carboidrato') })}</div>
+                  </td>
+                  <td>
+                    <input
+                      aria-label={t('Receita (g) de {n}', { n: food?.name ?? '' })}
+                      inputMode="decimal"
+                      value={item.gramsText}
+                      autoFocus={at === 0 && item.gramsText === '0'}
+                      onFocus={(event) => event.target.select()}
+                      onChange={(event) => {
+                        setItems(items.map((other) => (other.key === item.key ? { ...other, gramsText: event.target.value } : other)));
+                        touch();
+                      }}
+                    />
+                  </td>
+                  <td className="pd-menu-kcal">{formatNumber(one?.energyKcal ?? 0, 0)}</td>
+                  <td>
+                    <Button aria-label={t('Subir')} disabled={at === 0} onClick={() => move(at, -1)}>↑</Button>
+                    <Button aria-label={t('Descer')} disabled={at === items.length - 1} onClick={() => move(at, 1)}>↓</Button>
+                    <Button aria-label={t('Remover')} onClick={() => { setItems(items.filter((other) => other.key !== item.key)); touch(); }}>×</Button>
+                  </td>
+                </tr>
+              );
+            })}
+          </tbody>
+        </table>
+      </Card>
+      <Card title={m('Energia e porção')}>
+        {recipeKcal > 0 ? (
+          <>
+            <p className="pd-menu-kpi">
+              <strong>{t('Calorias da receita')}</strong> <span className="pd-menu-total">{formatNumber(recipeKcal, 0)}</span>{' '}
+              <span className="pd-menu-status">{targetStatus(recipeKcal, target)}</span>
+            </p>
+            <p>
+              <strong>{t('Meta')}</strong> {target !== null ? `${formatNumber(target, 0)} ${t('kcal/dia')}` : '—'}
+            </p>
+          </>
+        ) : (
+          <p className="pd-muted">{t('Adicione alimentos com proteína, gordura ou carboidrato cadastrados.')}</p>
+        )}
+        <Button title={t('Ajusta os alimentos, na mesma proporção, para as calorias baterem com a meta (os suplementos ficam com a mesma quantidade)')} disabled={items.length === 0} onClick={() => void easy()}>
+          {t('Easy')}
+        </Button>
+      </Card>
+    </div>
+  );
+}
+
+export default function MenuEditorScreen({ params }: ScreenProps) {
+  const { clinic } = useSession();
+  const clinicId = clinic?.clinicId ?? null;
+  const patientId = params.id ?? '';
+  const menuId = params.menuId ?? '';
+  const [answer, setAnswer] = useState<{ data: Loaded | null; error: unknown } | null>(null);
+  useEffect(() => {
+    if (!clinicId) return;
+    let current = true;
+    setAnswer(null);
+    void loadAll(clinicId, patientId, menuId).then((loaded) => { if (current) setAnswer(loaded); }, (error: unknown) => { if (current) setAnswer({ data: null, error }); });
+    return () => { current = false; };
+  }, [clinicId, patientId, menuId]);
+  if (!clinicId || !answer) return <Loading />;
+  if (!answer.data) {
+    const message = answer.error instanceof MenuLoadError ? t(answer.error.message) : errorText(answer.error);
+    return (
+      <div className="pd-menu-editor">
+        <Alert tone="error">{message}</Alert>
+        <Button onClick={() => navigate(`/pacientes/${patientId}`)}>{t('← Voltar ao paciente')}</Button>
+      </div>
+    );
+  }
+  return <Editor key={menuId} data={answer.data} clinicId={clinicId} />;
+}

@@ -1,0 +1,92 @@
+// The menu editor in a real browser against a real server: a new menu from the patient page, two
+// base foods at 100 g, Easy to the target, the save surviving a reload, and a duplicate.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { join } from 'node:path';
+import { root } from '../../support/server.js';
+import { clinicScenario } from '../scenario.js';
+
+const email = 'cardapios.e2e@clinica.com.br';
+let server;
+let page;
+let rest;
+let rex;
+
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Cardápios',
+  folder: 'menus',
+  // The base foods come with the reference data.
+  serverArgs: [`--seed-dir=${join(root, 'server/seed')}`],
+  ready: async (ready) => {
+    ({ server, page, rest } = ready);
+    rex = await insert('patients', { name: 'Rex', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto' });
+    await insert('patient_weights', { patient_id: rex.id, measured_on: '2026-12-01', weight_kg: 12 });
+  },
+});
+const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
+
+const itemRow = (name) => page.locator('.pd-menu-items tbody tr', { has: page.getByText(name, { exact: true }) });
+
+async function pick(query, name) {
+  await page.getByLabel('Adicionar alimento').fill(query);
+  await page.locator('.pd-menu-found').getByRole('button', { name, exact: true }).click();
+  // The new item comes on top at "0", focused and selected: typing replaces it.
+  await page.locator('.pd-menu-items tbody tr').first().filter({ has: page.getByText(name, { exact: true }) }).locator('input[value="0"]:focus').waitFor();
+  await page.keyboard.type('100');
+  await itemRow(name).locator('input').and(page.locator('[value="100"]')).waitFor();
+}
+
+test('a new menu: two foods at 100 g, Easy to the target, saved and read back, then duplicated', () =>
+  step('menus-new', async () => {
+    await page.goto(`${server.url}/#/pacientes/${rex.id}`);
+    await page.getByText('Nenhum cardápio ainda.').waitFor();
+    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent === 'Novo cardápio' && !b.disabled));
+    await page.getByRole('button', { name: 'Novo cardápio' }).click();
+    await page.getByRole('heading', { name: 'Cardápio 1' }).waitFor();
+    const menuId = page.url().split('/cardapios/')[1];
+
+    await pick('arroz integral cozido', 'Arroz, integral, cozido');
+    await pick('frango peito sem pele cozido', 'Frango, peito, sem pele, cozido');
+    assert.equal(await itemRow('Arroz, integral, cozido').locator('.pd-menu-kcal').innerText(), '123');
+    assert.equal(await itemRow('Frango, peito, sem pele, cozido').locator('.pd-menu-kcal').innerText(), '155');
+    await page.getByText('Alterações não salvas').waitFor();
+
+    await page.getByRole('button', { name: 'Easy' }).click();
+    await page.getByText('kcal · igual à meta ✓').waitFor();
+    await noSeriousViolations();
+    await shot('menu-editor-pt');
+    await page.getByRole('button', { name: 'Salvar cardápio' }).click();
+    await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
+
+    const items = await rest(`menu_items?menu_id=eq.${menuId}&select=position,grams&order=position`);
+    assert.equal(items.data.length, 2);
+    assert.ok(items.data.every((item) => item.grams > 0 && item.grams !== 100), JSON.stringify(items.data));
+    await page.reload();
+    await page.getByRole('heading', { name: 'Cardápio 1' }).waitFor();
+    await page.getByText('kcal · igual à meta ✓').waitFor();
+
+    await inSpanish(async () => {
+      await page.getByText('kcal · igual a la meta ✓').waitFor();
+      await shot('menu-editor-es');
+    });
+
+    await page.getByRole('button', { name: 'Duplicar' }).click();
+    await page.getByRole('heading', { name: 'Cardápio 1 (cópia)' }).waitFor();
+    assert.notEqual(page.url().split('/cardapios/')[1], menuId);
+    await page.getByText('kcal · igual à meta ✓').waitFor();
+    const copies = await rest(`menus?patient_id=eq.${rex.id}&select=name,copied_from_menu_id&order=created_at`);
+    assert.deepEqual(copies.data, [
+      { name: 'Cardápio 1', copied_from_menu_id: null },
+      { name: 'Cardápio 1 (cópia)', copied_from_menu_id: menuId },
+    ]);
+  }));
+
+test('a menu of another patient is refused with its message', () =>
+  step('menus-other-patient', async () => {
+    const other = await insert('patients', { name: 'Mel', species: 'gato', life_stage: 'adulto' });
+    const menus = await rest(`menus?patient_id=eq.${rex.id}&select=id&limit=1`);
+    await page.goto(`${server.url}/#/pacientes/${other.id}/cardapios/${menus.data[0].id}`);
+    await page.getByText('Este cardápio não pertence a este paciente.').waitFor();
+    await page.getByRole('button', { name: '← Voltar ao paciente' }).waitFor();
+  }));
