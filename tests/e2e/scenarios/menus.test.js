@@ -48,8 +48,8 @@ test('a new menu: two foods at 100 g, Easy to the target, saved and read back, t
 
     await pick('arroz integral cozido', 'Arroz, integral, cozido');
     await pick('frango peito sem pele cozido', 'Frango, peito, sem pele, cozido');
-    assert.equal(await itemRow('Arroz, integral, cozido').locator('.pd-menu-kcal').innerText(), '123');
-    assert.equal(await itemRow('Frango, peito, sem pele, cozido').locator('.pd-menu-kcal').innerText(), '155');
+    await itemRow('Arroz, integral, cozido').locator('.pd-menu-kcal', { hasText: /^123$/ }).waitFor();
+    await itemRow('Frango, peito, sem pele, cozido').locator('.pd-menu-kcal', { hasText: /^155$/ }).waitFor();
     await page.getByText('Alterações não salvas').waitFor();
 
     await page.getByRole('button', { name: 'Easy' }).click();
@@ -80,6 +80,26 @@ test('a new menu: two foods at 100 g, Easy to the target, saved and read back, t
       { name: 'Cardápio 1', copied_from_menu_id: null },
       { name: 'Cardápio 1 (cópia)', copied_from_menu_id: menuId },
     ]);
+  }));
+
+test('the copy in %: half and half to the target, then rounded as printed', () =>
+  step('menus-percent', async () => {
+    await page.getByRole('button', { name: '%', exact: true }).click();
+    await page.getByText('Total: 100% ✓').waitFor();
+    await page.getByLabel('Receita (%) de Arroz, integral, cozido').fill('60');
+    await page.getByText('Total: 110% · passou 10%').waitFor();
+    await page.getByLabel('Receita (%) de Arroz, integral, cozido').fill('50');
+    await page.getByLabel('Receita (%) de Frango, peito, sem pele, cozido').fill('50');
+    await page.getByRole('button', { name: 'Calcular as gramas' }).click();
+    await page.getByText(/^Gramas calculadas: as porcentagens foram mantidas e o cardápio bate 613 kcal por dia/).waitFor();
+    const rice = Number((await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue()).replace(',', '.'));
+    const chicken = Number((await page.getByLabel('Receita (g) de Frango, peito, sem pele, cozido').inputValue()).replace(',', '.'));
+    assert.ok(Math.abs(rice - chicken) < 0.02, `${rice} ${chicken}`);
+    await page.getByRole('button', { name: 'Arredondar' }).click();
+    await page.getByText(/^Quantidades arredondadas: a receita é a porção do dia/).waitFor();
+    assert.match(await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue(), /^\d+$/);
+    await noSeriousViolations();
+    await shot('menu-rounded-pt');
   }));
 
 test('a menu of another patient is refused with its message', () =>

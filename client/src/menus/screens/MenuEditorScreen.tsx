@@ -2,12 +2,10 @@
 // save. Every figure comes from the engine; this screen only lays them out.
 import { useEffect, useMemo, useState } from 'react';
 import {
-  applyFactor,
   compose,
   legacyFactorEnergy,
   maintenanceEnergy,
   nerMultiple,
-  scalingFactors,
   suggestedLegacyFactor,
   type Composition,
   type FoodMap,
@@ -31,6 +29,7 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { energyModeAtOpening, factorAfterSwitch, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
+import { easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
 import { copyMenu, MenuLoadError, openMenu, saveMenu, type MenuRow, type OpenedMenu } from '../menusData';
 import '../menus.css';
 
@@ -54,6 +53,13 @@ const modes: { value: EnergyMode; label: string }[] = [
   { value: 'ner', label: m('NER × fator') },
   { value: 'manual', label: m('Digitar a meta') },
 ];
+
+function percentTotalText(texts: string[]): string {
+  const sum = texts.reduce((acc, text) => acc + (parseDecimal(text) ?? 0), 0);
+  const shown = t('Total: {s}%', { s: formatNumber(sum, 1) });
+  if (percentSumOk(sum)) return `${shown} ✓`;
+  return sum < 100 ? `${shown} · ${t('faltam {n}%', { n: formatNumber(100 - sum, 1) })}` : `${shown} · ${t('passou {n}%', { n: formatNumber(sum - 100, 1) })}`;
+}
 
 let keys = 0;
 const newKey = () => `i${++keys}`;
@@ -121,6 +127,9 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const [state, setState] = useState<SaveState>({ kind: 'clean' });
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
+  const [portionGrams, setPortionGrams] = useState<number | null>(opened.menu.portion_grams);
+  const [percentMode, setPercentMode] = useState(false);
+  const [percents, setPercents] = useState<Map<string, string>>(new Map());
   const dirty = state.kind === 'dirty' || state.kind === 'failed';
   const touch = () => setState({ kind: 'dirty' });
 
@@ -145,6 +154,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       ? engine.calculate(() => compose({ patient: snapshot ?? ({ id: patient.id } as PatientInput), menu: { id: menu.id, patientId: patient.id, items: list }, foods, options: { atwater } }))?.result ?? null
       : null;
   const whole = composeItems(items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })));
+  const recipeKcal = whole?.energyKcal ?? 0;
 
   const save = async (): Promise<boolean> => {
     setBusy(true);
@@ -153,6 +163,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       energy_factor: mode === 'manual' ? null : mode === 'situacao' ? situation?.factor ?? null : factor,
       weight_basis: mode === 'manual' ? null : ('atual' as const),
       weight_used_kg: mode === 'manual' ? null : snapshot?.currentWeightKg ?? null,
+      portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
     };
     const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
     setBusy(false);
@@ -174,6 +185,27 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
     if (read.data) setValues((held) => new Map([...held, ...read.data!]));
   };
 
+  const recipe = { patient: snapshot ?? ({ id: patient.id } as PatientInput), menuId: menu.id, foods, atwater } as const;
+  const amounts = (): Amount[] =>
+    items.map((item) => {
+      const food = data.index.byId.get(item.foodId);
+      const supplement = food?.kind === 'suplemento';
+      // Fats and seasonings keep their small amounts unless chosen otherwise.
+      const rounds = !supplement && food?.group !== 'gorduras' && food?.group !== 'temperos';
+      return { key: item.key, foodId: item.foodId, grams: gramsOf(item), supplement, rounds };
+    });
+  const apply = (outcome: Outcome | null | undefined, error?: string | null) => {
+    if (error) return setNotice(error);
+    if (!outcome) return;
+    if (outcome.kind === 'error') return setNotice(outcome.message);
+    const grams = new Map(outcome.amounts.map((a) => [a.key, a.grams]));
+    setItems(items.map((item) => ({ ...item, gramsText: gramsText(grams.get(item.key) ?? gramsOf(item)) })));
+    setPortionGrams(outcome.totalGrams);
+    setPercentMode(false);
+    setNotice(outcome.message);
+    touch();
+  };
+
   const easy = async () => {
     setNotice(null);
     if (target === null || !(target > 0)) {
@@ -188,21 +220,34 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       );
       if (!(await askConfirm(question))) return;
     }
-    const isSupplement = (item: Item) => data.index.byId.get(item.foodId)?.kind === 'suplemento' && gramsOf(item) > 0;
-    const supplements = composeItems(items.filter(isSupplement).map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })));
-    if (!whole) return;
-    const factors = engine.calculate(() => scalingFactors({ composition: whole, targetKcal: target, supplementKcal: supplements?.energyKcal ?? 0 }));
-    if (factors?.error) {
-      setNotice(factors.error);
-      return;
-    }
-    const easyFactor = factors?.result?.easy;
-    if (easyFactor === undefined) return;
-    const scalable = items.filter((item) => !isSupplement(item)).map((item) => ({ key: item.key, grams: gramsOf(item) }));
-    const scaled = engine.calculate(() => applyFactor({ items: scalable, factor: easyFactor }))?.result ?? [];
-    const byKey = new Map(scaled.map((item) => [item.key, item.grams]));
-    setItems(items.map((item) => (byKey.has(item.key) ? { ...item, gramsText: gramsText(byKey.get(item.key)!) } : item)));
-    touch();
+    const answer = engine.calculate(() => easyToTarget(recipe, amounts(), target));
+    apply(answer?.result, answer?.error);
+  };
+
+  const startPercent = () => {
+    const shares = percentagesOf(amounts());
+    setPercents(new Map(items.map((item, at) => [item.key, formatNumber(shares[at] ?? 0, 1)])));
+    setPercentMode(true);
+  };
+
+  const gramsFromPercent = async () => {
+    setNotice(null);
+    const shares = items.map((item) => ({ key: item.key, foodId: item.foodId, grams: Math.max(0, parseDecimal(percents.get(item.key)) ?? 0) }));
+    const question = percentSumQuestion(shares.map((share) => share.grams));
+    if (question && target !== null && target > 0 && !(await askConfirm(question))) return;
+    const answer = engine.calculate(() => gramsFromPercentages(recipe, shares, target));
+    apply(answer?.result, answer?.error);
+  };
+
+  const round = async () => {
+    setNotice(null);
+    const current = amounts();
+    const scale = engine.calculate(() => portionScale(recipe, current, target, portionGrams, menu.meals_per_day));
+    if (!scale?.result) return setNotice(scale?.error ?? null);
+    const question = roundQuestion(scale.result, target, recipeKcal);
+    if (question && !(await askConfirm(question))) return;
+    const answer = engine.calculate(() => roundToDay(recipe, current, scale.result, target));
+    apply(answer?.result, answer?.error);
   };
 
   const duplicate = async () => {
@@ -223,7 +268,6 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
     touch();
   };
 
-  const recipeKcal = whole?.energyKcal ?? 0;
   return (
     <div className="pd-menu-editor">
       <header className="pd-menu-header">
@@ -287,7 +331,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
           <thead>
             <tr>
               <th>{t('Alimento')}</th>
-              <th>{t('Receita (g)')}</th>
+              <th>{percentMode ? t('Receita (%)') : t('Receita (g)')}</th>
               <th>{t('kcal (receita)')}</th>
               <th><span className="pd-visually-hidden">{t('Ações')}</span></th>
             </tr>
@@ -304,17 +348,26 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
                     <div className="pd-muted">{t('P {p} · G {f} · C {c}', { p: macro('proteina'), f: macro('gordura_total'), c: macro('carboidrato') })}</div>
                   </td>
                   <td>
-                    <input
-                      aria-label={t('Receita (g) de {n}', { n: food?.name ?? '' })}
-                      inputMode="decimal"
-                      value={item.gramsText}
-                      autoFocus={at === 0 && item.gramsText === '0'}
-                      onFocus={(event) => event.target.select()}
-                      onChange={(event) => {
-                        setItems(items.map((other) => (other.key === item.key ? { ...other, gramsText: event.target.value } : other)));
-                        touch();
-                      }}
-                    />
+                    {percentMode ? (
+                      <input
+                        aria-label={t('Receita (%) de {n}', { n: food?.name ?? '' })}
+                        inputMode="decimal"
+                        value={percents.get(item.key) ?? ''}
+                        onChange={(event) => setPercents(new Map([...percents, [item.key, event.target.value]]))}
+                      />
+                    ) : (
+                      <input
+                        aria-label={t('Receita (g) de {n}', { n: food?.name ?? '' })}
+                        inputMode="decimal"
+                        value={item.gramsText}
+                        autoFocus={at === 0 && item.gramsText === '0'}
+                        onFocus={(event) => event.target.select()}
+                        onChange={(event) => {
+                          setItems(items.map((other) => (other.key === item.key ? { ...other, gramsText: event.target.value } : other)));
+                          touch();
+                        }}
+                      />
+                    )}
                   </td>
                   <td className="pd-menu-kcal">{formatNumber(one?.energyKcal ?? 0, 0)}</td>
                   <td>
@@ -327,6 +380,16 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
             })}
           </tbody>
         </table>
+        <div className="pd-menu-quantity">
+          <Button aria-pressed={!percentMode} onClick={() => setPercentMode(false)}>g</Button>
+          <Button aria-pressed={percentMode} disabled={items.length === 0} onClick={startPercent}>%</Button>
+          {percentMode ? (
+            <>
+              <span className="pd-menu-percent-total">{percentTotalText([...percents.values()])}</span>
+              <Button variant="primary" onClick={() => void gramsFromPercent()}>{t('Calcular as gramas')}</Button>
+            </>
+          ) : null}
+        </div>
       </Card>
       <Card title={m('Energia e porção')}>
         {recipeKcal > 0 ? (
@@ -344,7 +407,11 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         )}
         <Button title={t('Ajusta os alimentos, na mesma proporção, para as calorias baterem com a meta (os suplementos ficam com a mesma quantidade)')} disabled={items.length === 0} onClick={() => void easy()}>
           {t('Easy')}
+        </Button>{' '}
+        <Button title={t('Deixa a receita igual à porção do dia, arredondada como sai na impressão (gramas inteiros acima de 10 g; décimos abaixo)')} disabled={items.length === 0} onClick={() => void round()}>
+          {t('Arredondar')}
         </Button>
+        {portionGrams !== null ? <p className="pd-muted">{t('Porção diária: {g} g por dia', { g: formatNumber(portionGrams, 0) })}</p> : null}
       </Card>
     </div>
   );
