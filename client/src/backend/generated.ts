@@ -27,6 +27,7 @@ export interface ClinicsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  requirement_standard: string;
 }
 
 export interface ProfilesRow {

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { energyModeAtOpening, factorAfterSwitch, saveStateText, sharedGrams, targetStatus } from './menuEditor';
+import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileStage, saveStateText, sharedGrams, targetStatus } from './menuEditor';
 
 describe('the energy mode a stored menu opens in', () => {
   test.each([
@@ -50,4 +50,33 @@ test.each([
   [{ kind: 'failed', message: 'O cardápio não foi salvo.' } as const, 'O cardápio não foi salvo.'],
 ])('save state %j reads "%s"', (state, text) => {
   expect(saveStateText(state)).toBe(text);
+});
+
+describe('the requirement profile', () => {
+  const profiles = [
+    { id: 'aafco', name: 'AAFCO 2014 · Cão adulto (manutenção)', life_stage: 'adulto' },
+    { id: 'fediaf', name: 'FEDIAF 2025 · Cão adulto (95 kcal/kg^0,75)', life_stage: 'adulto' },
+    { id: 'nrc', name: 'NRC 2006 · Cão adulto (parcial)', life_stage: 'adulto' },
+    { id: 'gest', name: 'FEDIAF 2025 · Cadela em gestação e lactação', life_stage: 'gestacao_lactacao' },
+    { id: 'pup', name: 'AAFCO 2014 · Cão filhote (crescimento)', life_stage: 'filhote' },
+  ];
+  test.each([
+    ['a saved profile is kept', 'adulto', 'nrc', 'FEDIAF 2025', { id: 'nrc', changed: false }],
+    ['the clinic standard for a new menu', 'adulto', null, 'FEDIAF 2025', { id: 'fediaf', changed: true }],
+    ['another standard', 'adulto', null, 'NRC 2006', { id: 'nrc', changed: true }],
+    ['no standard: the first by name', 'adulto', null, null, { id: 'aafco', changed: true }],
+    ['a standard without the stage: the first by name', 'filhote', null, 'FEDIAF 2025', { id: 'pup', changed: true }],
+    ['a profile no longer offered is replaced', 'gestacao_lactacao', 'gone', 'FEDIAF 2025', { id: 'gest', changed: true }],
+  ])('%s', (_label, stage, stored, standard, chosen) => {
+    expect(chooseProfile(profiles, stage, stored, standard)).toEqual(chosen);
+  });
+
+  test.each([
+    [{ life_stage: 'adulto', condition: 'gestante' }, 'gestacao_lactacao'],
+    [{ life_stage: 'adulto', condition: 'lactante' }, 'gestacao_lactacao'],
+    [{ life_stage: 'filhote', condition: 'castrado' }, 'filhote'],
+    [{ life_stage: 'adulto', condition: null }, 'adulto'],
+  ])('%j takes the %s profiles', (patient, stage) => {
+    expect(profileStage(patient)).toBe(stage);
+  });
 });

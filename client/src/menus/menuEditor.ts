@@ -57,3 +57,33 @@ export function saveStateText(state: SaveState): string {
   }
   return t('Salvo');
 }
+
+export interface ProfileOption {
+  id: string;
+  name: string;
+  life_stage: string;
+}
+
+/** Pregnant and nursing patients take the gestation profiles; the others their life stage. */
+export function profileStage(patient: { life_stage: string; condition: string | null }): string {
+  return patient.condition === 'gestante' || patient.condition === 'lactante' ? 'gestacao_lactacao' : patient.life_stage;
+}
+
+/** The profiles offered: those of the patient's stage, else every profile of the species. */
+export function profileChoices<P extends ProfileOption>(profiles: readonly P[], stage: string): P[] {
+  const ofStage = profiles.filter((profile) => profile.life_stage === stage);
+  return ofStage.length > 0 ? ofStage : [...profiles];
+}
+
+/**
+ * A menu keeps the profile it was saved with. Without one (or with one no longer offered) it
+ * takes the clinic's standard table for the stage, else the first offered by name; `changed`
+ * says the menu must then be saved again.
+ */
+export function chooseProfile(profiles: readonly ProfileOption[], stage: string, stored: string | null, standard: string | null): { id: string | null; changed: boolean } {
+  if (stored && profiles.some((profile) => profile.id === stored)) return { id: stored, changed: false };
+  const offered = profileChoices(profiles, stage);
+  const preferred = standard ? offered.find((profile) => profile.name.startsWith(`${standard} · `)) : undefined;
+  const id = (preferred ?? offered[0])?.id ?? null;
+  return { id, changed: id !== stored };
+}

@@ -64,7 +64,7 @@ export async function openMenu(clinicId: string, patientId: string, menuId: stri
   return { data: { menu, items: (items.data ?? []).map((item) => ({ ...item, grams: Number(item.grams) })) }, error: null };
 }
 
-export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis'>;
+export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis' | 'requirement_profile_id'>;
 
 /** A blank menu for the patient, named after how many it already has. */
 export async function createBlankMenu(clinicId: string, patientId: string, name: string, fields: Partial<BlankMenuFields>): Promise<BackendAnswer<string>> {
@@ -125,4 +125,28 @@ export async function copyMenu(sourceId: string, kind: CopyKind, patientId: stri
 export async function deleteMenu(clinicId: string, menuId: string): Promise<BackendAnswer<null>> {
   const { error } = await backend().from('menus').delete().eq('clinic_id', clinicId).eq('id', menuId);
   return { data: null, error };
+}
+
+export interface RequirementProfileOption {
+  id: string;
+  name: string;
+  life_stage: string;
+  source: string | null;
+}
+
+/** The species' active requirement profiles by name, and the clinic's standard table. */
+export async function requirementChoices(clinicId: string, species: string): Promise<BackendAnswer<{ profiles: RequirementProfileOption[]; standard: string | null }>> {
+  const [profiles, clinic] = await Promise.all([
+    backend()
+      .from('requirement_profiles')
+      .select('id, name, life_stage, source')
+      .eq('species', species)
+      .eq('active', true)
+      .order('name')
+      .returns<RequirementProfileOption[]>(),
+    backend().from('clinics').select('requirement_standard').eq('id', clinicId).maybeSingle<{ requirement_standard: string | null }>(),
+  ]);
+  const error = profiles.error ?? clinic.error;
+  if (error) return { data: null, error };
+  return { data: { profiles: profiles.data ?? [], standard: clinic.data?.requirement_standard ?? null }, error: null };
 }

@@ -45,6 +45,9 @@ test('a new menu: two foods at 100 g, Easy to the target, saved and read back, t
     await page.getByRole('button', { name: 'Novo cardápio' }).click();
     await page.getByRole('heading', { name: 'Cardápio 1' }).waitFor();
     const menuId = page.url().split('/cardapios/')[1];
+    // The clinic's standard table, FEDIAF 2025 unless changed, for the patient's stage.
+    const profile = await page.getByLabel('Exigências nutricionais').evaluate((select) => select.selectedOptions[0].textContent);
+    assert.match(profile, /^FEDIAF 2025 · Cão adulto/);
 
     await pick('arroz integral cozido', 'Arroz, integral, cozido');
     await pick('frango peito sem pele cozido', 'Frango, peito, sem pele, cozido');

@@ -13,7 +13,8 @@ import { Card } from '../../ui/Card';
 import { formatDate } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
-import { createBlankMenu, patientMenus } from '../menusData';
+import { chooseProfile, profileStage } from '../menuEditor';
+import { createBlankMenu, patientMenus, requirementChoices } from '../menusData';
 
 export function MenusCard({ patient, weights }: PatientCardProps) {
   const engine = useEngine();
@@ -35,7 +36,9 @@ export function MenusCard({ patient, weights }: PatientCardProps) {
         }
       : {};
     const name = t('Cardápio {n}', { n: (menus.data?.length ?? 0) + 1 });
-    const created = await createBlankMenu(patient.clinic_id, patient.id, name, fields);
+    const choices = await requirementChoices(patient.clinic_id, patient.species);
+    const profile = choices.data ? chooseProfile(choices.data.profiles, profileStage(patient), null, choices.data.standard).id : null;
+    const created = await createBlankMenu(patient.clinic_id, patient.id, name, { ...fields, requirement_profile_id: profile });
     setBusy(false);
     if (created.error || !created.data) {
       setFailure(errorText(created.error));

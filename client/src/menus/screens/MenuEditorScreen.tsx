@@ -28,9 +28,9 @@ import { formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
-import { energyModeAtOpening, factorAfterSwitch, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
+import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, profileStage, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
 import { easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
-import { copyMenu, MenuLoadError, openMenu, saveMenu, type MenuRow, type OpenedMenu } from '../menusData';
+import { copyMenu, MenuLoadError, openMenu, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
 
 interface Item {
@@ -45,6 +45,8 @@ interface Loaded {
   opened: OpenedMenu;
   index: FoodsIndex;
   values: Map<string, FoodValues>;
+  profiles: RequirementProfileOption[];
+  standard: string | null;
 }
 
 const modes: { value: EnergyMode; label: string }[] = [
@@ -76,7 +78,13 @@ async function loadAll(clinicId: string, patientId: string, menuId: string): Pro
   const resolved = await resolveArchivedFoods(index.data, opened.data.items.map((item) => item.food_id));
   const values = await foodValues(opened.data.items.map((item) => item.food_id));
   if (values.error || !values.data) return { data: null, error: values.error };
-  return { data: { patient: page.data!.patient!, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data }, error: null };
+  const patient = page.data!.patient!;
+  const choices = await requirementChoices(clinicId, patient.species);
+  if (choices.error || !choices.data) return { data: null, error: choices.error };
+  return {
+    data: { patient, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data, ...choices.data },
+    error: null,
+  };
 }
 
 function Picker({ index, onPick }: { index: FoodsIndex; onPick(foodId: string): void }) {
@@ -124,7 +132,11 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const defaultFactor = snapshot ? engine.calculate(() => suggestedLegacyFactor({ patient: snapshot }), patient.id)?.result?.factor ?? null : null;
   const [factorText, setFactorText] = useState(() => formatNumber(menu.energy_factor ?? defaultFactor ?? 95, 2));
   const [manualText, setManualText] = useState(() => (menu.target_kcal ? formatNumber(menu.target_kcal, 0) : ''));
-  const [state, setState] = useState<SaveState>({ kind: 'clean' });
+  const stage = profileStage(patient);
+  const [profile] = useState(() => chooseProfile(data.profiles, stage, menu.requirement_profile_id, data.standard));
+  const [profileId, setProfileId] = useState(profile.id);
+  // A profile given at opening is a change: the print must not use another than the one shown.
+  const [state, setState] = useState<SaveState>(profile.changed ? { kind: 'dirty' } : { kind: 'clean' });
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
   const [portionGrams, setPortionGrams] = useState<number | null>(opened.menu.portion_grams);
@@ -164,6 +176,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       weight_basis: mode === 'manual' ? null : ('atual' as const),
       weight_used_kg: mode === 'manual' ? null : snapshot?.currentWeightKg ?? null,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
+      requirement_profile_id: profileId,
     };
     const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
     setBusy(false);
@@ -316,6 +329,15 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
             <input inputMode="decimal" value={factorText} onChange={(event) => { setFactorText(event.target.value); touch(); }} />
           </Field>
         ) : null}
+        <Field label={t('Exigências nutricionais')}>
+          <select value={profileId ?? ''} onChange={(event) => { setProfileId(event.target.value || null); touch(); }}>
+            {profileChoices(data.profiles, stage).map((option) => (
+              <option key={option.id} value={option.id}>
+                {option.name}
+              </option>
+            ))}
+          </select>
+        </Field>
         <Field label={t('Meta de energia (kcal/dia)')}>
           <input
             inputMode="decimal"
