@@ -48,6 +48,7 @@ test('a new menu: two foods at 100 g, Easy to the target, saved and read back, t
     // The clinic's standard table, FEDIAF 2025 unless changed, for the patient's stage.
     const profile = await page.getByLabel('Exigências nutricionais').evaluate((select) => select.selectedOptions[0].textContent);
     assert.match(profile, /^FEDIAF 2025 · Cão adulto/);
+    await page.getByText(/^Conta da NEM: \S+ × 12 kg\^0,75 = \d+ kcal\/dia\.$/).waitFor();
 
     await pick('arroz integral cozido', 'Arroz, integral, cozido');
     await pick('frango peito sem pele cozido', 'Frango, peito, sem pele, cozido');

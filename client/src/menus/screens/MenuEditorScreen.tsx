@@ -6,6 +6,7 @@ import {
   legacyFactorEnergy,
   maintenanceEnergy,
   nerMultiple,
+  restingEnergy,
   suggestedLegacyFactor,
   type Composition,
   type FoodMap,
@@ -13,7 +14,7 @@ import {
 } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { foodsIndex, foodValues, resolveArchivedFoods, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
-import { markForTranslation as m, translate as t } from '../../i18n';
+import { localizeExplanation, markForTranslation as m, translate as t } from '../../i18n';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
 import { patientSnapshot } from '../../records/patientSnapshot';
 import type { ScreenProps } from '../../routing/routes';
@@ -146,14 +147,55 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const touch = () => setState({ kind: 'dirty' });
 
   const factor = parseDecimal(factorText);
-  const target = useMemo(() => {
-    if (mode === 'manual') return parseDecimal(manualText);
-    if (!snapshot) return null;
-    if (mode === 'situacao') return situation ? Math.round(situation.maintenanceKcal) : null;
-    if (factor === null || !(factor > 0)) return null;
-    if (mode === 'legado') return engine.calculate(() => Math.round(legacyFactorEnergy({ patient: snapshot, factor }).maintenanceKcal), patient.id)?.result ?? null;
-    return engine.calculate(() => Math.round(nerMultiple({ weightKg: snapshot.currentWeightKg, multiplier: factor })))?.result ?? null;
+  // The target of the mode and the working shown under "Conta da NEM:".
+  const energy = useMemo((): { target: number | null; working: string | null } => {
+    if (mode === 'manual') return { target: parseDecimal(manualText), working: null };
+    if (!snapshot) return { target: null, working: null };
+    const w = formatNumber(snapshot.currentWeightKg, 2);
+    if (mode === 'situacao') {
+      if (!situation) return { target: null, working: null };
+      const k = Math.round(situation.maintenanceKcal);
+      const s = localizeExplanation(situation.factorSource);
+      return { target: k, working: t('{s} → {k} kcal/dia (peso {w} kg).', { s, k: formatNumber(k, 0), w: formatNumber(situation.weightUsedKg, 2) }) };
+    }
+    if (factor === null || !(factor > 0)) return { target: null, working: null };
+    const f = formatNumber(factor, 2);
+    if (mode === 'legado') {
+      const legacy = engine.calculate(() => legacyFactorEnergy({ patient: snapshot, factor }), patient.id)?.result;
+      if (!legacy) return { target: null, working: null };
+      const k = Math.round(legacy.maintenanceKcal);
+      return { target: k, working: t('{f} × {w} kg^{e} = {k} kcal/dia.', { f, w: formatNumber(legacy.weightUsedKg, 2), e: formatNumber(legacy.exponent, 2), k: formatNumber(k, 0) }) };
+    }
+    const resting = engine.calculate(() => restingEnergy({ weightKg: snapshot.currentWeightKg }))?.result;
+    const k = engine.calculate(() => Math.round(nerMultiple({ weightKg: snapshot.currentWeightKg, multiplier: factor })))?.result ?? null;
+    if (resting === undefined || resting === null || k === null) return { target: null, working: null };
+    return { target: k, working: t('NER = 70 × {w} kg^0,75 = {n} kcal; × {f} = {k} kcal/dia.', { w, n: formatNumber(resting, 0), f, k: formatNumber(k, 0) }) };
   }, [mode, manualText, factor, engine.ready, situation?.maintenanceKcal]);
+  const target = energy.target;
+
+  // Opening in "situacao": the stored target follows the patient's current situation.
+  useEffect(() => {
+    if (mode !== 'situacao' || !situation || menu.target_kcal === null) return;
+    const k = Math.round(situation.maintenanceKcal);
+    if (Math.abs(k - menu.target_kcal) < 1) return;
+    setNotice(t('Meta atualizada pela situação atual do paciente: {k} kcal ({s}).', { k: formatNumber(k, 0), s: localizeExplanation(situation.factorSource) }));
+    setState({ kind: 'dirty' });
+  }, [engine.ready]);
+
+  const fromSituation = () => {
+    if (!snapshot || !situation) return setNotice(t('Registre o peso do paciente para calcular.'));
+    const k = formatNumber(Math.round(situation.maintenanceKcal), 0);
+    const s = localizeExplanation(situation.factorSource);
+    if (situation.energyFactor !== undefined) {
+      setMode('legado');
+      setFactorText(formatNumber(situation.energyFactor, 2));
+      setNotice(t('Meta de {k} kcal: {s}.', { k, s }));
+    } else {
+      setMode('situacao');
+      setNotice(t('Meta de {k} kcal pela fórmula: {s}. Fica guardada como NER × {f}.', { k, s, f: formatNumber(situation.factor, 3) }));
+    }
+    touch();
+  };
 
   const foods: FoodMap = useMemo(() => {
     const map: FoodMap = {};
@@ -346,6 +388,16 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
             onChange={(event) => { setManualText(event.target.value); touch(); }}
           />
         </Field>
+        {energy.working ? (
+          <p className="pd-menu-working">
+            <strong>{t('Conta da NEM:')}</strong> {energy.working}
+          </p>
+        ) : null}
+        {mode !== 'situacao' ? (
+          <Button title={t('Filhote em crescimento, gestante, lactante, gato obeso...')} onClick={fromSituation}>
+            {t('Calcular pela situação do paciente')}
+          </Button>
+        ) : null}
       </Card>
       <Card title="Alimentos">
         <Picker index={data.index} onPick={(id) => void addFood(id)} />
