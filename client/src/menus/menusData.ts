@@ -122,9 +122,20 @@ export async function copyMenu(sourceId: string, kind: CopyKind, patientId: stri
   return error ? { data: null, error } : { data: data as { id: string }, error: null };
 }
 
+/** A delete that removed no row is a failure: the menu is still there for someone. */
 export async function deleteMenu(clinicId: string, menuId: string): Promise<BackendAnswer<null>> {
-  const { error } = await backend().from('menus').delete().eq('clinic_id', clinicId).eq('id', menuId);
-  return { data: null, error };
+  const { data, error } = await backend().from('menus').delete().eq('clinic_id', clinicId).eq('id', menuId).select('id').returns<{ id: string }[]>();
+  if (error) return { data: null, error };
+  if (!data || data.length === 0) return { data: null, error: new MenuNotSavedError(notDeletedText) };
+  return { data: null, error: null };
+}
+
+export const notDeletedText = m('O cardápio não foi excluído: ele não foi encontrado nesta clínica.');
+
+/** A clinic product from the saved recipe; the server composes its values itself. */
+export async function createCommercialProduct(menuId: string, name: string, nutrients: Record<string, number>): Promise<BackendAnswer<{ id: string }>> {
+  const { data, error } = await rpc('create_commercial_product', { p_menu_id: menuId, p_name: name, p_nutrients: nutrients });
+  return error ? { data: null, error } : { data: data as { id: string }, error: null };
 }
 
 export interface RequirementProfileOption {
@@ -149,4 +160,37 @@ export async function requirementChoices(clinicId: string, species: string): Pro
   const error = profiles.error ?? clinic.error;
   if (error) return { data: null, error };
   return { data: { profiles: profiles.data ?? [], standard: clinic.data?.requirement_standard ?? null }, error: null };
+}
+
+export interface TemplateOption {
+  id: string;
+  name: string;
+  name_es: string | null;
+  clinic_id: string;
+  shared: boolean;
+  foods: { food_id: string; grams: number }[];
+}
+
+/** The clinic's templates and those shared with every clinic, each with its foods. */
+export async function templateOptions(clinicId: string): Promise<BackendAnswer<TemplateOption[]>> {
+  const templates = await backend()
+    .from('menus')
+    .select('id, name, name_es, clinic_id, shared')
+    .eq('is_template', true)
+    .order('name')
+    .returns<Omit<TemplateOption, 'foods'>[]>();
+  if (templates.error) return { data: null, error: templates.error };
+  const rows = (templates.data ?? []).filter((row) => row.clinic_id === clinicId || row.shared);
+  if (rows.length === 0) return { data: [], error: null };
+  const items = await backend()
+    .from('menu_items')
+    .select('menu_id, food_id, grams, position')
+    .in('menu_id', rows.map((row) => row.id))
+    .order('position')
+    .returns<{ menu_id: string; food_id: string; grams: number }[]>();
+  if (items.error) return { data: null, error: items.error };
+  return {
+    data: rows.map((row) => ({ ...row, foods: (items.data ?? []).filter((item) => item.menu_id === row.id).map((item) => ({ food_id: item.food_id, grams: Number(item.grams) })) })),
+    error: null,
+  };
 }

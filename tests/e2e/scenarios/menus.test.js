@@ -106,6 +106,33 @@ test('the copy in %: half and half to the target, then rounded as printed', () =
     await shot('menu-rounded-pt');
   }));
 
+test('saved as a template, the menu starts another patient\'s menu', () =>
+  step('menus-template', async () => {
+    await page.getByRole('button', { name: 'Salvar como modelo' }).click();
+    await page.getByRole('textbox', { name: 'Nome do modelo (ex.: Renal fase 1 com frango)' }).fill('Frango com arroz');
+    await page.getByRole('button', { name: 'Salvar modelo' }).click();
+    await page.getByText('Modelo "Frango com arroz" salvo. Ele aparece em "Novo cardápio" de qualquer paciente.').waitFor();
+    const thor = await insert('patients', { name: 'Thor', species: 'cao', life_stage: 'adulto' });
+    await insert('patient_weights', { patient_id: thor.id, measured_on: '2026-12-01', weight_kg: 20 });
+    await page.goto(`${server.url}/#/pacientes/${thor.id}`);
+    await page.getByLabel('Modelo do novo cardápio').selectOption({ label: 'Frango com arroz (2 alimentos)' });
+    await page.getByText('Começar de um cardápio modelo').scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('patient-card-pt');
+    await inSpanish(async () => {
+      await page.getByText('Empezar con un menú modelo').scrollIntoViewIfNeeded();
+      await shot('patient-card-es');
+    });
+    await page.getByLabel('Modelo do novo cardápio').selectOption({ label: 'Frango com arroz (2 alimentos)' });
+    await page.getByRole('button', { name: 'Criar a partir do modelo' }).click();
+    await page.getByRole('heading', { name: 'Frango com arroz' }).waitFor();
+    await itemRow('Arroz, integral, cozido').waitFor();
+    await itemRow('Frango, peito, sem pele, cozido').waitFor();
+    const made = await rest(`menus?patient_id=eq.${thor.id}&select=name,copied_from_menu_id,target_kcal`);
+    assert.equal(made.data.length, 1);
+    assert.ok(made.data[0].copied_from_menu_id && made.data[0].target_kcal > 0, JSON.stringify(made.data));
+  }));
+
 test('a menu of another patient is refused with its message', () =>
   step('menus-other-patient', async () => {
     const other = await insert('patients', { name: 'Mel', species: 'gato', life_stage: 'adulto' });

@@ -13,7 +13,7 @@ import {
   type PatientInput,
 } from '../../engine';
 import { errorText } from '../../errors/errorText';
-import { foodsIndex, foodValues, resolveArchivedFoods, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
+import { foodsIndex, foodValues, invalidateFoods, resolveArchivedFoods, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
 import { localizeExplanation, markForTranslation as m, translate as t } from '../../i18n';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
 import { patientSnapshot } from '../../records/patientSnapshot';
@@ -23,7 +23,7 @@ import { useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
 import { Button } from '../../ui/Button';
 import { Card } from '../../ui/Card';
-import { askConfirm } from '../../ui/dialogs';
+import { askConfirm, askText } from '../../ui/dialogs';
 import { Field } from '../../ui/Field';
 import { formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
@@ -31,7 +31,7 @@ import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, profileStage, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
 import { easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
-import { copyMenu, MenuLoadError, openMenu, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
+import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
 
 interface Item {
@@ -315,6 +315,38 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
     navigate(`/pacientes/${patient.id}/cardapios/${copy.data.id}`);
   };
 
+  const remove = async () => {
+    if (!(await askConfirm(t('Excluir o cardápio "{n}"? Não dá para desfazer.', { n: menu.name }), { danger: true, ok: t('Excluir') }))) return;
+    const answer = await deleteMenu(clinicId, menu.id);
+    if (answer.error) return setState({ kind: 'failed', message: errorText(answer.error) });
+    setState({ kind: 'clean' });
+    navigate(`/pacientes/${patient.id}`);
+  };
+
+  const saveAsTemplate = async () => {
+    const name = await askText(t('Nome do modelo (ex.: Renal fase 1 com frango)'), '', { ok: t('Salvar modelo') });
+    if (!name?.trim()) return;
+    if (dirty && !(await save())) return;
+    const copy = await copyMenu(menu.id, 'como_modelo', null, name.trim());
+    if (copy.error) return setState({ kind: 'failed', message: errorText(copy.error) });
+    setNotice(t('Modelo "{n}" salvo. Ele aparece em "Novo cardápio" de qualquer paciente.', { n: name.trim() }));
+  };
+
+  const createProduct = async () => {
+    if (!whole || !(whole.totalGrams > 0)) return setNotice(t('Coloque as quantidades dos alimentos antes de criar o produto.'));
+    const name = await askText(t('Nome do produto comercial (ex.: Frango com arroz congelado)'), '', {
+      ok: t('Criar produto'),
+      hint: t('O produto guarda a composição desta receita. Mudar o cardápio depois não muda o produto.'),
+    });
+    if (!name?.trim()) return;
+    if (dirty && !(await save())) return;
+    const nutrients = { ...whole.per100gAsFed, ...(whole.energyKcal > 0 ? { energia: (whole.energyKcal / whole.totalGrams) * 100 } : {}) };
+    const created = await createCommercialProduct(menu.id, name.trim(), nutrients);
+    if (created.error) return setState({ kind: 'failed', message: errorText(created.error) });
+    invalidateFoods(clinicId);
+    setNotice(t('Produto comercial "{n}" criado. Ele aparece na busca de alimentos (tipo "Produtos comerciais da clínica") e em "Novo cardápio".', { n: name.trim() }));
+  };
+
   const move = (at: number, by: number) => {
     const next = [...items];
     const [taken] = next.splice(at, 1);
@@ -335,6 +367,15 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         </Button>
         <Button disabled={items.length === 0} onClick={() => void duplicate()}>
           {t('Duplicar')}
+        </Button>
+        <Button disabled={items.length === 0} onClick={() => void saveAsTemplate()}>
+          {t('Salvar como modelo')}
+        </Button>
+        <Button disabled={items.length === 0} onClick={() => void createProduct()}>
+          {t('Criar produto comercial')}
+        </Button>
+        <Button variant="danger" onClick={() => void remove()}>
+          {t('Excluir')}
         </Button>
         <Button onClick={() => navigate(`/pacientes/${patient.id}`)}>{t('← Voltar ao paciente')}</Button>
       </header>
