@@ -14,6 +14,7 @@
 #include "http/cors.hpp"
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
+#include "records/menu_rows.hpp"
 #include "records/patient_files.hpp"
 #include "procedures/areas.hpp"
 #include "rest/rest_handler.hpp"
@@ -109,6 +110,7 @@ int serve(Settings settings) {
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
+    records::addMenuRowHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     restOptions.hasSecondFactor = [&pool](const auth::Caller& caller) {

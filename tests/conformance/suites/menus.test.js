@@ -201,3 +201,20 @@ test('create_commercial_product composes the saved recipe on the server, whateve
     { nutrient_code: 'proteina', amount_per_100g: 10 },
   ]);
 });
+
+test('a menu written by REST points only at its own clinic\'s menus, pathologies and profiles', async () => {
+  const theirs = await newMenu(rival, { clinic_id: clinicB, patient_id: null, name: 'Da outra clínica', is_template: true });
+  const theirPathology = await ok(rival.from('pathologies').insert({ id: randomUUID(), clinic_id: clinicB, name: 'Só da B', species: ['cao'] }).select().single());
+  const own = await newMenu(vet, { clinic_id: clinicA, patient_id: rex.id, name: 'Própria' });
+  const cases = [
+    ['copied from another clinic', { copied_from_menu_id: theirs.id }],
+    ['another clinic\'s pathology', { pathology_id: theirPathology.id }],
+  ];
+  for (const [label, fields] of cases) {
+    const inserted = await vet.from('menus').insert({ id: randomUUID(), clinic_id: clinicA, patient_id: rex.id, name: 'Cópia', ...fields });
+    assert.equal(inserted.error?.code, '23514', `${label}: ${inserted.error?.message}`);
+    const updated = await vet.from('menus').update(fields).eq('id', own.id);
+    assert.equal(updated.error?.code, '23514', `${label} (update): ${updated.error?.message}`);
+  }
+  await ok(vet.from('menus').insert({ id: randomUUID(), clinic_id: clinicA, patient_id: rex.id, name: 'Cópia própria', copied_from_menu_id: own.id }));
+});
