@@ -133,6 +133,23 @@ test('saved as a template, the menu starts another patient\'s menu', () =>
     assert.ok(made.data[0].copied_from_menu_id && made.data[0].target_kcal > 0, JSON.stringify(made.data));
   }));
 
+test('a food in the patient\'s restrictions asks before it is added', () =>
+  step('menus-restriction', async () => {
+    const bob = await insert('patients', { name: 'Bob', species: 'cao', life_stage: 'adulto', food_restrictions: ['frango'] });
+    const menu = await insert('menus', { patient_id: bob.id, name: 'Sem frango' });
+    await page.goto(`${server.url}/#/pacientes/${bob.id}/cardapios/${menu.id}`);
+    await page.getByText('Atenção: restrição alimentar de Bob').waitFor();
+    await page.getByText('Não pode comer: frango').waitFor();
+    await page.getByLabel('Adicionar alimento').fill('frango peito sem pele cozido');
+    const option = page.locator('.pd-menu-found').getByRole('button', { name: 'Frango, peito, sem pele, cozido · Restrito' });
+    await option.waitFor();
+    const asked = new Promise((resolve) => page.once('dialog', (dialog) => { resolve(dialog.message()); void dialog.dismiss(); }));
+    await option.click();
+    assert.equal(await asked, 'Frango, peito, sem pele, cozido está nas restrições alimentares de Bob (frango). Adicionar mesmo assim?');
+    await page.getByText('Busque e adicione os alimentos acima.').waitFor();
+    assert.equal(await page.locator('.pd-menu-items tbody tr').count(), 0);
+  }));
+
 test('a menu of another patient is refused with its message', () =>
   step('menus-other-patient', async () => {
     const other = await insert('patients', { name: 'Mel', species: 'gato', life_stage: 'adulto' });

@@ -1,12 +1,13 @@
 // The menu editor: energy target, food picker, item list with grams and calories, Easy, and the
 // save. Every figure comes from the engine; this screen only lays them out.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import {
   compose,
   legacyFactorEnergy,
   maintenanceEnergy,
   nerMultiple,
   restingEnergy,
+  restrictionsHit,
   suggestedLegacyFactor,
   type Composition,
   type FoodMap,
@@ -88,33 +89,86 @@ async function loadAll(clinicId: string, patientId: string, menuId: string): Pro
   };
 }
 
-function Picker({ index, onPick }: { index: FoodsIndex; onPick(foodId: string): void }) {
+function Picker({ index, patientName, restrictions, onPick }: { index: FoodsIndex; patientName: string; restrictions: string[]; onPick(foodId: string): void }) {
   const engine = useEngine();
   const [query, setQuery] = useState('');
-  const found = query.trim().length >= 2 && engine.ready ? searchFoods(index, query, {}, 80).foods : [];
+  const [active, setActive] = useState(0);
+  const search = query.trim().length >= 2 && engine.ready ? searchFoods(index, query, {}, 80) : null;
+  const found = search?.foods ?? [];
+  const hits = (name: string) => (restrictions.length > 0 ? engine.calculate(() => restrictionsHit({ foodName: name, entries: restrictions }))?.result ?? [] : []);
+
+  const pick = async (foodId: string, name: string) => {
+    const hit = hits(name);
+    if (hit.length > 0) {
+      const question = t('{a} está nas restrições alimentares de {p} ({r}). Adicionar mesmo assim?', { a: name, p: patientName, r: hit.join(', ') });
+      if (!(await askConfirm(question))) return;
+    }
+    onPick(foodId);
+    setQuery('');
+    setActive(0);
+  };
+
+  const onKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'ArrowDown') setActive(Math.min(active + 1, found.length - 1));
+    else if (event.key === 'ArrowUp') setActive(Math.max(active - 1, 0));
+    else if (event.key === 'Escape') setQuery('');
+    else if (event.key === 'Enter' && found[active]) void pick(found[active]!.id, found[active]!.name);
+    else return;
+    event.preventDefault();
+  };
+
   return (
     <div className="pd-menu-picker">
       <Field label={t('Adicionar alimento')}>
-        <input type="search" value={query} placeholder={t('Digite 2 letras ou mais')} onChange={(event) => setQuery(event.target.value)} />
+        <input
+          type="search"
+          value={query}
+          placeholder={t('Digite 2 letras ou mais')}
+          onKeyDown={onKey}
+          onChange={(event) => {
+            setQuery(event.target.value);
+            setActive(0);
+          }}
+        />
       </Field>
+      {search && found.length === 0 ? <p className="pd-muted">{t('Nenhum alimento encontrado.')}</p> : null}
+      {search?.approximate && found.length > 0 ? <p className="pd-muted">{t('Nenhum alimento tem todas essas palavras. Os mais parecidos:')}</p> : null}
       {found.length > 0 ? (
         <ul className="pd-menu-found" aria-label={t('Alimentos encontrados')}>
-          {found.map((food) => (
+          {found.map((food, at) => (
             <li key={food.id}>
-              <button
-                type="button"
-                onClick={() => {
-                  onPick(food.id);
-                  setQuery('');
-                }}
-              >
+              <button type="button" className={at === active ? 'pd-menu-found-active' : undefined} onClick={() => void pick(food.id, food.name)}>
                 {food.name}
+                {hits(food.name).length > 0 ? <span className="pd-menu-restricted"> · {t('Restrito')}</span> : null}
               </button>
             </li>
           ))}
         </ul>
       ) : null}
     </div>
+  );
+}
+
+function RestrictionAlert({ patientName, restrictions, names }: { patientName: string; restrictions: string[]; names: string[] }) {
+  const engine = useEngine();
+  const conflicts = names
+    .map((name) => ({ name, hit: engine.calculate(() => restrictionsHit({ foodName: name, entries: restrictions }))?.result ?? [] }))
+    .filter((conflict) => conflict.hit.length > 0);
+  return (
+    <Alert tone={conflicts.length > 0 ? 'warn' : 'info'}>
+      <strong>{t('Atenção: restrição alimentar de {p}', { p: patientName })}</strong>
+      {conflicts.length > 0 ? (
+        <ul>
+          {conflicts.map((conflict) => (
+            <li key={conflict.name}>{t('{a} (não pode: {r})', { a: conflict.name, r: conflict.hit.join(', ') })}</li>
+          ))}
+        </ul>
+      ) : (
+        <p>
+          {t('Não pode comer:')} {restrictions.join(', ')}
+        </p>
+      )}
+    </Alert>
   );
 }
 
@@ -133,6 +187,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const defaultFactor = snapshot ? engine.calculate(() => suggestedLegacyFactor({ patient: snapshot }), patient.id)?.result?.factor ?? null : null;
   const [factorText, setFactorText] = useState(() => formatNumber(menu.energy_factor ?? defaultFactor ?? 95, 2));
   const [manualText, setManualText] = useState(() => (menu.target_kcal ? formatNumber(menu.target_kcal, 0) : ''));
+  const restrictions = Array.isArray(patient.food_restrictions) ? patient.food_restrictions.filter((entry): entry is string => typeof entry === 'string') : [];
   const stage = profileStage(patient);
   const [profile] = useState(() => chooseProfile(data.profiles, stage, menu.requirement_profile_id, data.standard));
   const [profileId, setProfileId] = useState(profile.id);
@@ -441,7 +496,8 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         ) : null}
       </Card>
       <Card title="Alimentos">
-        <Picker index={data.index} onPick={(id) => void addFood(id)} />
+        {restrictions.length > 0 ? <RestrictionAlert patientName={patient.name} restrictions={restrictions} names={items.map((item) => data.index.byId.get(item.foodId)?.name ?? '')} /> : null}
+        <Picker index={data.index} patientName={patient.name} restrictions={restrictions} onPick={(id) => void addFood(id)} />
         <table className="pd-menu-items">
           <thead>
             <tr>
@@ -495,6 +551,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
             })}
           </tbody>
         </table>
+        {items.length === 0 ? <p className="pd-muted">{t('Busque e adicione os alimentos acima.')}</p> : null}
         <div className="pd-menu-quantity">
           <Button aria-pressed={!percentMode} onClick={() => setPercentMode(false)}>g</Button>
           <Button aria-pressed={percentMode} disabled={items.length === 0} onClick={startPercent}>%</Button>
