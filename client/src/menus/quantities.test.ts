@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, test } from 'vitest';
 import { loadEngine, type PatientInput } from '../engine';
-import { easyToTarget, gramsFromPercentages, percentSumQuestion, portionScale, printedGrams, roundQuestion, roundToDay, type Recipe } from './quantities';
+import { composeAmounts, dayFigures, easyToTarget, gramsFromPercentages, percentSumQuestion, portionScale, printedGrams, roundQuestion, roundToDay, type Recipe } from './quantities';
 
 const patient: PatientInput = { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 12 };
 // 4/9/4: rice 100 kcal and chicken 200 kcal per 100 g; the supplement 50 kcal per 100 g.
@@ -79,5 +79,22 @@ describe('Arredondar', () => {
     [0.01234, 0.0123],
   ])('%s g prints as %s g', (grams, printed) => {
     expect(printedGrams(grams)).toBe(printed);
+  });
+});
+
+describe('the day, the density and the water', () => {
+  const settings = { targetKcal: 600, portionGrams: null, meals: 2, weightKg: 10, species: 'cao' as const, mlPerKcal: null, mlPerKg: null };
+  const wet: Recipe = { ...recipe, foods: { ...recipe.foods, arroz: { id: 'arroz', name: 'Arroz', per100g: { carboidrato: 25, umidade: 70 } } } };
+  const composition = () => composeAmounts(wet, [item('arroz', 100), item('frango', 100)]);
+
+  test('the day follows the target: scale 2, water by weight less the food\'s moisture', () => {
+    const day = dayFigures(composition(), settings);
+    expect(day).toMatchObject({ scale: 2, gramsPerDay: 400, gramsPerMeal: 200, fixed: false, dayKcal: 600, density: 150, waterNeedMl: 600, dayMoistureMl: 140 });
+    expect(day.offerMl).toBe(460);
+  });
+
+  test('a fixed portion sets the day, and the water can follow the calories', () => {
+    const day = dayFigures(composition(), { ...settings, portionGrams: 100, mlPerKcal: 1.5 });
+    expect(day).toMatchObject({ scale: 0.5, gramsPerDay: 100, fixed: true, dayKcal: 150, waterNeedMl: 225 });
   });
 });

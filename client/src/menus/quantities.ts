@@ -8,6 +8,9 @@ import {
   dailyPortionForEnergy,
   roundGrams,
   scalingFactors,
+  waterNeedByEnergy,
+  waterNeedByWeight,
+  waterToOffer,
   type AtwaterSet,
   type Composition,
   type FoodMap,
@@ -139,4 +142,63 @@ export function roundToDay(recipe: Recipe, amounts: readonly Amount[], scale: nu
   });
   if (targetKcal !== null && targetKcal > 0) message += ` ${t('A meta continua {m} kcal.', { m: formatNumber(targetKcal, 0) })}`;
   return { kind: 'done', amounts: result, totalGrams, kcal, message };
+}
+
+export interface DayFigures {
+  /** The day over the recipe (1 when the day cannot be computed). */
+  scale: number;
+  gramsPerDay: number;
+  gramsPerMeal: number;
+  fixed: boolean;
+  dayKcal: number;
+  /** kcal in 100 g of the recipe. */
+  density: number | null;
+  waterNeedMl: number | null;
+  dayMoistureMl: number | null;
+  recipeMoistureMl: number | null;
+  offerMl: number | null;
+}
+
+export interface DaySettings {
+  targetKcal: number | null;
+  portionGrams: number | null;
+  meals: number;
+  weightKg: number | null;
+  species: 'cao' | 'gato';
+  /** Set: the water follows the diet's calories; else the weight. */
+  mlPerKcal: number | null;
+  mlPerKg: number | null;
+}
+
+/** "Porção, densidade e água": the day's portion, the density and the water to offer. */
+export function dayFigures(composition: Composition, settings: DaySettings): DayFigures {
+  const fixed = settings.portionGrams !== null && settings.portionGrams > 0;
+  const portion =
+    composition.totalGrams > 0 && fixed
+      ? dailyPortionFixed({ composition, portionGrams: settings.portionGrams!, mealsPerDay: settings.meals })
+      : composition.totalGrams > 0 && composition.energyKcal > 0 && settings.targetKcal !== null && settings.targetKcal > 0
+        ? dailyPortionForEnergy({ composition, targetKcal: settings.targetKcal, mealsPerDay: settings.meals })
+        : null;
+  const scale = portion?.scale ?? 1;
+  const dayKcal = composition.energyKcal * scale;
+  const waterNeedMl =
+    settings.mlPerKcal !== null
+      ? waterNeedByEnergy({ kcal: dayKcal, species: settings.species, mlPerKcal: settings.mlPerKcal })
+      : settings.weightKg !== null
+        ? waterNeedByWeight({ weightKg: settings.weightKg, ...(settings.mlPerKg !== null ? { mlPerKg: settings.mlPerKg } : {}) })
+        : null;
+  const moisture = composition.totals.umidade;
+  const dayMoistureMl = moisture === undefined ? null : moisture * scale;
+  return {
+    scale,
+    gramsPerDay: portion?.gramsPerDay ?? composition.totalGrams,
+    gramsPerMeal: portion?.gramsPerMeal ?? composition.totalGrams / Math.max(1, settings.meals),
+    fixed,
+    dayKcal,
+    density: composition.totalGrams > 0 ? (composition.energyKcal / composition.totalGrams) * 100 : null,
+    waterNeedMl,
+    dayMoistureMl,
+    recipeMoistureMl: moisture ?? null,
+    offerMl: waterToOffer({ needMl: waterNeedMl, moistureGrams: dayMoistureMl }),
+  };
 }

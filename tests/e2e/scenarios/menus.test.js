@@ -58,6 +58,9 @@ test('a new menu: two foods at 100 g, Easy to the target, saved and read back, t
 
     await page.getByRole('button', { name: 'Easy' }).click();
     await page.getByText('kcal · igual à meta ✓').waitFor();
+    // 60 ml per kg of the 12 kg, less the water the day's portion brings.
+    await page.getByText(/^720 ml\/dia · a porção do dia traz \d+ ml$/).waitFor();
+    await page.getByText(/^Oferecer \d+ ml de água por dia$/).waitFor();
     await noSeriousViolations();
     await shot('menu-editor-pt');
     await page.getByRole('button', { name: 'Salvar cardápio' }).click();

@@ -31,7 +31,7 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, profileStage, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
-import { easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
+import { dayFigures, easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
 
@@ -264,6 +264,20 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       : null;
   const whole = composeItems(items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })));
   const recipeKcal = whole?.energyKcal ?? 0;
+  const day =
+    whole && whole.totalGrams > 0
+      ? engine.calculate(() =>
+          dayFigures(whole, {
+            targetKcal: target,
+            portionGrams,
+            meals: menu.meals_per_day,
+            weightKg: snapshot?.currentWeightKg ?? null,
+            species: patient.species,
+            mlPerKcal: menu.water_ml_per_kcal,
+            mlPerKg: menu.water_ml_per_kg,
+          }),
+        )?.result ?? null
+      : null;
 
   const save = async (): Promise<boolean> => {
     setBusy(true);
@@ -585,6 +599,29 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         </Button>
         {portionGrams !== null ? <p className="pd-muted">{t('Porção diária: {g} g por dia', { g: formatNumber(portionGrams, 0) })}</p> : null}
       </Card>
+      {day && whole ? (
+        <Card title={m('Porção, densidade e água')}>
+          <dl className="pd-menu-day">
+            <dt>{day.fixed ? `${t('Porção diária')} (${t('fixa')})` : t('Porção diária')}</dt>
+            <dd>
+              {formatNumber(day.gramsPerDay, 0)} {t('g/dia')} · {t('{g} g por refeição', { g: formatNumber(day.gramsPerMeal, 0) })}
+            </dd>
+            <dt>{t('Densidade')}</dt>
+            <dd>{day.density !== null ? `${formatNumber(day.density, 0)} ${t('kcal em 100 g')}` : '—'}</dd>
+            <dt>{t('Necessidade hídrica')}</dt>
+            <dd>
+              {day.waterNeedMl !== null ? `${formatNumber(day.waterNeedMl, 0)} ${t('ml/dia')}` : '—'}
+              {day.dayMoistureMl !== null ? ` · ${t('a porção do dia traz {v} ml', { v: formatNumber(day.dayMoistureMl, 0) })}` : ''}
+              {day.recipeMoistureMl !== null && Math.abs(day.scale - 1) > 1e-9 ? ` · ${t('a receita inteira traz {v} ml', { v: formatNumber(day.recipeMoistureMl, 0) })}` : ''}
+            </dd>
+          </dl>
+          {day.offerMl !== null ? <p><strong>{t('Oferecer {v} ml de água por dia', { v: formatNumber(day.offerMl, 0) })}</strong></p> : null}
+          <p className="pd-muted">
+            {t('Receita: {g} g e {k} kcal (Atwater {a}).', { g: formatNumber(whole.totalGrams, 0), k: formatNumber(whole.energyKcal, 0), a: atwater === 'padrao' ? t('padrão') : t('modificado') })}{' '}
+            {whole.totals.umidade !== undefined ? t('Matéria seca: {g} g', { g: formatNumber(whole.dryMatterGrams, 1) }) : `${t('Matéria seca: {g} g', { g: '—' })} ${t('(sem dado de umidade)')}`}
+          </p>
+        </Card>
+      ) : null}
     </div>
   );
 }
