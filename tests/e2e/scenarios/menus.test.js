@@ -80,6 +80,8 @@ test('a new menu: two foods at 100 g, Easy to the target, saved and read back, t
 
     await page.getByRole('button', { name: 'Duplicar' }).click();
     await page.getByRole('heading', { name: 'Cardápio 1 (cópia)' }).waitFor();
+    // Two menus now: the switcher offers the other.
+    await page.getByLabel('Outros cardápios do paciente').locator('option', { hasText: /^Cardápio 1$/ }).waitFor({ state: 'attached' });
     assert.notEqual(page.url().split('/cardapios/')[1], menuId);
     await page.getByText('kcal · igual à meta ✓').waitFor();
     const copies = await rest(`menus?patient_id=eq.${rex.id}&select=name,copied_from_menu_id&order=created_at`);

@@ -28,11 +28,11 @@ import { askConfirm, askText } from '../../ui/dialogs';
 import { Field } from '../../ui/Field';
 import { formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
-import { useUnsavedChanges } from '../../ui/leaveGuard';
+import { navigateGuarded, useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, profileStage, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
 import { dayFigures, easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
-import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
+import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, patientMenus, type MenuListEntry, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
 
 interface Item {
@@ -49,6 +49,7 @@ interface Loaded {
   values: Map<string, FoodValues>;
   profiles: RequirementProfileOption[];
   standard: string | null;
+  others: MenuListEntry[];
 }
 
 const modes: { value: EnergyMode; label: string }[] = [
@@ -81,10 +82,10 @@ async function loadAll(clinicId: string, patientId: string, menuId: string): Pro
   const values = await foodValues(opened.data.items.map((item) => item.food_id));
   if (values.error || !values.data) return { data: null, error: values.error };
   const patient = page.data!.patient!;
-  const choices = await requirementChoices(clinicId, patient.species);
+  const [choices, others] = await Promise.all([requirementChoices(clinicId, patient.species), patientMenus(clinicId, patientId)]);
   if (choices.error || !choices.data) return { data: null, error: choices.error };
   return {
-    data: { patient, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data, ...choices.data },
+    data: { patient, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data, ...choices.data, others: others.data ?? [] },
     error: null,
   };
 }
@@ -195,6 +196,8 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const [state, setState] = useState<SaveState>(profile.changed ? { kind: 'dirty' } : { kind: 'clean' });
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
+  const [name, setName] = useState(opened.menu.name);
+  const [editingName, setEditingName] = useState(false);
   const [portionGrams, setPortionGrams] = useState<number | null>(opened.menu.portion_grams);
   const [percentMode, setPercentMode] = useState(false);
   const [percents, setPercents] = useState<Map<string, string>>(new Map());
@@ -282,6 +285,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const save = async (): Promise<boolean> => {
     setBusy(true);
     const changes = {
+      name: name.trim() || menu.name,
       target_kcal: target !== null && target > 0 ? target : null,
       energy_factor: mode === 'manual' ? null : mode === 'situacao' ? situation?.factor ?? null : factor,
       weight_basis: mode === 'manual' ? null : ('atual' as const),
@@ -427,7 +431,33 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   return (
     <div className="pd-menu-editor">
       <header className="pd-menu-header">
-        <h1>{menu.name}</h1>
+        {editingName ? (
+          <Field label={t('Nome do cardápio')}>
+            <input
+              autoFocus
+              value={name}
+              onChange={(event) => { setName(event.target.value); touch(); }}
+              onBlur={() => setEditingName(false)}
+              onKeyDown={(event) => { if (event.key === 'Enter' || event.key === 'Escape') setEditingName(false); }}
+            />
+          </Field>
+        ) : (
+          <h1>
+            <button type="button" className="pd-menu-name" title={t('clique no nome para mudar')} onClick={() => setEditingName(true)}>
+              {name.trim() || menu.name} <span aria-hidden="true">✎</span>
+            </button>
+          </h1>
+        )}
+        {data.others.length >= 2 ? (
+          <label className="pd-menu-switcher">
+            <span className="pd-visually-hidden">{t('Outros cardápios do paciente')}</span>
+            <select aria-label={t('Outros cardápios do paciente')} value={menu.id} onChange={(event) => void navigateGuarded(`/pacientes/${patient.id}/cardapios/${event.target.value}`)}>
+              {data.others.map((other) => (
+                <option key={other.id} value={other.id}>{other.name}</option>
+              ))}
+            </select>
+          </label>
+        ) : null}
         <span className="pd-menu-state" role="status">
           {saveStateText(state)}
         </span>
@@ -446,7 +476,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         <Button variant="danger" onClick={() => void remove()}>
           {t('Excluir')}
         </Button>
-        <Button onClick={() => navigate(`/pacientes/${patient.id}`)}>{t('← Voltar ao paciente')}</Button>
+        <Button onClick={() => void navigateGuarded(`/pacientes/${patient.id}`)}>{t('← Voltar ao paciente')}</Button>
       </header>
       {engine.loadError ? <Alert tone="error">{engine.loadError}</Alert> : null}
       {notice ? <Alert tone="warn">{notice}</Alert> : null}
