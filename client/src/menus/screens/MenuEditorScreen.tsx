@@ -2,7 +2,9 @@
 // save. Every figure comes from the engine; this screen only lays them out.
 import { useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import {
+  activityFactors,
   compose,
+  plausibleWeight,
   legacyFactorEnergy,
   maintenanceEnergy,
   nerMultiple,
@@ -180,6 +182,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const [values, setValues] = useState(data.values);
   const [items, setItems] = useState<Item[]>(() => opened.items.map((item) => ({ key: newKey(), foodId: item.food_id, gramsText: gramsText(item.grams) })));
   const snapshot: PatientInput | null = patientSnapshot(patient, weights);
+  const latestKg = weights[0]?.weight_kg ?? null;
   const situation = snapshot ? engine.calculate(() => maintenanceEnergy({ patient: snapshot }), patient.id)?.result ?? null : null;
   const situationApplies = situation !== null && situation.energyFactor === undefined;
   const [mode, setMode] = useState<EnergyMode>(() =>
@@ -479,6 +482,11 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         <Button onClick={() => void navigateGuarded(`/pacientes/${patient.id}`)}>{t('← Voltar ao paciente')}</Button>
       </header>
       {engine.loadError ? <Alert tone="error">{engine.loadError}</Alert> : null}
+      {latestKg !== null && engine.calculate(() => plausibleWeight({ species: patient.species, weightKg: latestKg }))?.result ? (
+        <Alert tone="error">
+          {t('O peso atual ({w} kg) não é possível e deixa a energia e a água errados. Provavelmente foi digitado em gramas. Registre o peso correto em kg (ex.: 4,3) e apague o errado na lista de pesos.', { w: formatNumber(latestKg, 3) })}
+        </Alert>
+      ) : null}
       {notice ? <Alert tone="warn">{notice}</Alert> : null}
       {whole && whole.missingFoods.length > 0 ? (
         <Alert tone="warn">
@@ -509,6 +517,25 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         {mode === 'legado' || mode === 'ner' ? (
           <Field label={mode === 'legado' ? t('Fator energia (kcal)') : t('Fator (× NER)')}>
             <input inputMode="decimal" value={factorText} onChange={(event) => { setFactorText(event.target.value); touch(); }} />
+          </Field>
+        ) : null}
+        {mode === 'legado' ? (
+          <Field label={t('Sugerir fator (tabelas do Prof. Velmo)')}>
+            <select
+              value=""
+              onChange={(event) => {
+                if (!event.target.value) return;
+                setFactorText(formatNumber(Number(event.target.value), 2));
+                touch();
+              }}
+            >
+              <option value="">{t('Escolha a idade ou a atividade…')}</option>
+              {(engine.calculate(() => activityFactors({ species: patient.species }))?.result ?? []).map((option) => (
+                <option key={option.id} value={option.value}>
+                  {localizeExplanation(option.label)}
+                </option>
+              ))}
+            </select>
           </Field>
         ) : null}
         <Field label={t('Exigências nutricionais')}>
