@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, test } from 'vitest';
 import { loadEngine, type PatientInput } from '../engine';
-import { composeAmounts, dayFigures, easyToTarget, gramsFromPercentages, percentSumQuestion, portionScale, printedGrams, roundQuestion, roundToDay, type Recipe } from './quantities';
+import { composeAmounts, dayFigures, easyToTarget, scaleToTotal, gramsFromPercentages, percentSumQuestion, portionScale, printedGrams, roundQuestion, roundToDay, type Recipe } from './quantities';
 
 const patient: PatientInput = { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 12 };
 // 4/9/4: rice 100 kcal and chicken 200 kcal per 100 g; the supplement 50 kcal per 100 g.
@@ -97,4 +97,16 @@ describe('the day, the density and the water', () => {
     const day = dayFigures(composition(), { ...settings, portionGrams: 100, mlPerKcal: 1.5 });
     expect(day).toMatchObject({ scale: 0.5, gramsPerDay: 100, fixed: true, dayKcal: 150, waterNeedMl: 225 });
   });
+});
+
+test.each([
+  [1000, [666.67, 333.33]],
+  [300, [200, 100]],
+])('a recipe of %s g keeps the proportions: %j', (wanted, grams) => {
+  const outcome = scaleToTotal(recipe, [item('arroz', 100), item('frango', 50)], wanted);
+  expect(outcome.kind === 'done' && outcome.amounts.map((a) => a.grams)).toEqual(grams);
+});
+
+test('an empty total is refused with its message', () => {
+  expect(scaleToTotal(recipe, [item('arroz', 100)], null)).toEqual({ kind: 'error', message: 'Informe o peso total desejado (g).' });
 });

@@ -202,3 +202,18 @@ export function dayFigures(composition: Composition, settings: DaySettings): Day
     offerMl: waterToOffer({ needMl: waterNeedMl, moistureGrams: dayMoistureMl }),
   };
 }
+
+/** "Receita de 1 kg" / "Outro peso total": every item in the same proportion to the wanted total. */
+export function scaleToTotal(recipe: Recipe, amounts: readonly Amount[], wantedGrams: number | null): Outcome {
+  if (wantedGrams === null || !(wantedGrams > 0)) return { kind: 'error', message: t('Informe o peso total desejado (g).') };
+  const factor = scalingFactors({ composition: composeAmounts(recipe, amounts), wantedGrams }).weight!;
+  const result = applyFactor({ items: amounts.map((a) => ({ ...a })), factor });
+  const totalGrams = roundedTotal(result);
+  return {
+    kind: 'done',
+    amounts: result,
+    totalGrams,
+    kcal: composeAmounts(recipe, result).energyKcal,
+    message: t('Receita ajustada para {g} g no total, nas mesmas proporções.', { g: formatNumber(totalGrams, 0) }),
+  };
+}

@@ -109,6 +109,9 @@ test('the copy in %: half and half to the target, then rounded as printed', () =
     assert.match(await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue(), /^\d+$/);
     await noSeriousViolations();
     await shot('menu-rounded-pt');
+    await page.getByRole('button', { name: 'Receita de 1 kg' }).click();
+    await page.getByText('Receita ajustada para 1.000 g no total, nas mesmas proporções.').waitFor();
+    assert.equal(await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue(), '500');
   }));
 
 test('saved as a template, the menu starts another patient\'s menu', () =>

@@ -33,7 +33,7 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { navigateGuarded, useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, profileStage, saveStateText, sharedGrams, targetStatus, type EnergyMode, type SaveState } from '../menuEditor';
-import { dayFigures, easyToTarget, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
+import { dayFigures, easyToTarget, scaleToTotal, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, patientMenus, type MenuListEntry, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
 
@@ -325,13 +325,14 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       const rounds = !supplement && food?.group !== 'gorduras' && food?.group !== 'temperos';
       return { key: item.key, foodId: item.foodId, grams: gramsOf(item), supplement, rounds };
     });
-  const apply = (outcome: Outcome | null | undefined, error?: string | null) => {
+  // The recipe becomes the day's portion, except when only its total weight changes.
+  const apply = (outcome: Outcome | null | undefined, error?: string | null, recipeIsDay = true) => {
     if (error) return setNotice(error);
     if (!outcome) return;
     if (outcome.kind === 'error') return setNotice(outcome.message);
     const grams = new Map(outcome.amounts.map((a) => [a.key, a.grams]));
     setItems(items.map((item) => ({ ...item, gramsText: gramsText(grams.get(item.key) ?? gramsOf(item)) })));
-    setPortionGrams(outcome.totalGrams);
+    setPortionGrams(recipeIsDay ? outcome.totalGrams : null);
     setPercentMode(false);
     setNotice(outcome.message);
     touch();
@@ -368,6 +369,18 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
     if (question && target !== null && target > 0 && !(await askConfirm(question))) return;
     const answer = engine.calculate(() => gramsFromPercentages(recipe, shares, target));
     apply(answer?.result, answer?.error);
+  };
+
+  const scaleTotal = async (wanted: number | null) => {
+    setNotice(null);
+    const answer = engine.calculate(() => scaleToTotal(recipe, amounts(), wanted));
+    apply(answer?.result, answer?.error, false);
+  };
+
+  const otherTotal = async () => {
+    const typed = await askText(t('Peso total do cardápio'), '', { unit: 'g', numeric: true, hint: t('As quantidades mudam todas na mesma proporção.') });
+    if (typed === null) return;
+    await scaleTotal(parseDecimal(typed));
   };
 
   const round = async () => {
@@ -653,6 +666,12 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         </Button>{' '}
         <Button title={t('Deixa a receita igual à porção do dia, arredondada como sai na impressão (gramas inteiros acima de 10 g; décimos abaixo)')} disabled={items.length === 0} onClick={() => void round()}>
           {t('Arredondar')}
+        </Button>
+        <Button disabled={items.length === 0} onClick={() => void scaleTotal(1000)}>
+          {t('Receita de 1 kg')}
+        </Button>{' '}
+        <Button disabled={items.length === 0} onClick={() => void otherTotal()}>
+          {t('Outro peso total')}
         </Button>
         {portionGrams !== null ? <p className="pd-muted">{t('Porção diária: {g} g por dia', { g: formatNumber(portionGrams, 0) })}</p> : null}
       </Card>
