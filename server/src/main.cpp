@@ -19,6 +19,7 @@
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
 #include "records/clinic_team.hpp"
+#include "records/menu_rows.hpp"
 #include "records/patient_files.hpp"
 #include "records/followup_days.hpp"
 #include "records/tutor_links.hpp"
@@ -131,6 +132,7 @@ int serve(Settings settings) {
     records::addFollowupDayHooks(writeHooks, settings.timeZone);
     records::addClinicTeamHooks(writeHooks);
     records::addTutorLinkHooks(writeHooks);
+    records::addMenuRowHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     rest::RightsCache rightsCache;

@@ -12,7 +12,31 @@ namespace pradelo::server {
 
 namespace {
 
-constexpr const char* usage = "uso: pradelo-server food-editor add|remove <e-mail> [--data-dir <pasta>]\n";
+constexpr const char* usage =
+    "uso: pradelo-server food-editor|platform-admin add|remove <e-mail> [--data-dir <pasta>]\n";
+
+// The lists the operator keeps: who edits the base foods, who administers the platform.
+struct Role {
+    const char* command;
+    const char* insert;  // binds the user id twice
+    const char* remove;
+    const char* added;
+    const char* removed;
+};
+constexpr Role roles[] = {
+    {"food-editor", "INSERT INTO food_editors (user_id) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM food_editors WHERE user_id = ?)",
+     "DELETE FROM food_editors WHERE user_id = ?", " edita os alimentos da base.\n", " não edita mais os alimentos da base.\n"},
+    {"platform-admin",
+     "INSERT INTO platform_admins (user_id) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM platform_admins WHERE user_id = ?)",
+     "DELETE FROM platform_admins WHERE user_id = ?", " administra a plataforma.\n", " não administra mais a plataforma.\n"},
+};
+
+const Role* findRole(const std::string& command) {
+    for (const auto& role : roles) {
+        if (command == role.command) return &role;
+    }
+    return nullptr;
+}
 
 std::string lowerCase(std::string text) {
     for (auto& c : text) {
@@ -21,7 +45,7 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-int foodEditor(const std::string& action, const std::string& email, const Settings& settings) {
+int setRole(const Role& role, const std::string& action, const std::string& email, const Settings& settings) {
     prepareDataDir(settings.dataDir);
     db::Database database((settings.dataDir / "pradelo.db").string());
     db::runMigrations(database, db::embeddedMigrations());
@@ -32,12 +56,11 @@ int foodEditor(const std::string& action, const std::string& email, const Settin
     }
     const std::string userId = users.front().text("id");
     if (action == "add") {
-        database.execute("INSERT INTO food_editors (user_id) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM food_editors WHERE user_id = ?)",
-                         {userId, userId});
-        std::cout << email << " edita os alimentos da base.\n";
+        database.execute(role.insert, {userId, userId});
+        std::cout << email << role.added;
     } else {
-        database.execute("DELETE FROM food_editors WHERE user_id = ?", {userId});
-        std::cout << email << " não edita mais os alimentos da base.\n";
+        database.execute(role.remove, {userId});
+        std::cout << email << role.removed;
     }
     return 0;
 }
@@ -45,7 +68,8 @@ int foodEditor(const std::string& action, const std::string& email, const Settin
 }  // namespace
 
 std::optional<int> runOperatorCommand(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || arguments.front() != "food-editor") return std::nullopt;
+    const Role* role = arguments.empty() ? nullptr : findRole(arguments.front());
+    if (!role) return std::nullopt;
     if (arguments.size() < 3 || (arguments[1] != "add" && arguments[1] != "remove")) {
         std::cerr << usage;
         return 2;
@@ -60,7 +84,7 @@ std::optional<int> runOperatorCommand(const std::vector<std::string>& arguments)
         return 2;
     }
     try {
-        return foodEditor(arguments[1], arguments[2], *parsed.settings);
+        return setRole(*role, arguments[1], arguments[2], *parsed.settings);
     } catch (const std::exception& error) {
         std::cerr << "pradelo-server: " << error.what() << "\n";
         return 1;

@@ -7,8 +7,8 @@
 namespace pradelo::server {
 
 // `food-editor add <e-mail>` / `food-editor remove <e-mail>`: who maintains the shared base
-// foods. Nothing when the arguments name no command; else the exit status, with the outcome
-// printed. The remaining arguments are the server's own settings (--data-dir …).
+// foods; `platform-admin add|remove <e-mail>`: who administers the platform. Nothing when
+// the arguments name no command; else the exit status, with the outcome printed. The remaining arguments are the server's own settings (--data-dir …).
 std::optional<int> runOperatorCommand(const std::vector<std::string>& arguments);
 
 }  // namespace pradelo::server

@@ -28,6 +28,7 @@ export interface ClinicsRow {
   updated_at: Timestamp;
   updated_by: Uuid | null;
   time_zone: string | null;
+  requirement_standard: string;
 }
 
 export interface ProfilesRow {
@@ -960,11 +961,14 @@ export interface TableRows {
 export const registeredProcedures = [
   'accept_invites',
   'accept_terms',
+  'admin_set_menu_shared',
   'am_content_reviewer',
   'am_food_editor',
   'app_hello',
   'clinic_followups',
+  'copy_menu',
   'create_clinic',
+  'create_commercial_product',
   'delete_my_account',
   'food_ranking',
   'is_platform_admin',
@@ -980,7 +984,9 @@ export const registeredProcedures = [
   'review_food_corrections',
   'save_food',
   'save_food_nutrients',
+  'save_menu_items',
   'set_nutra_principal',
+  'template_delete',
   'tutor_link_view',
   'web_device_check',
   'web_device_confirm_mfa',

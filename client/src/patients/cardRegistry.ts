@@ -4,6 +4,7 @@ import type { ComponentType } from 'react';
 import { GrowthCard } from '../growth/GrowthCard';
 import { DocumentsCard } from '../documents/DocumentsCard';
 import { markForTranslation as m } from '../i18n';
+import { MenusCard } from '../menus/components/MenusCard';
 import type { PageWeight, PagePatient } from './patientsData';
 import { AssessmentsCard } from '../weights/components/AssessmentsCard';
 import { EnergyCard, NeonateCard } from '../weights/components/EnergyCards';
@@ -35,7 +36,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'pesos', title: m('Peso'), column: 'left', component: WeightCard },
   { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly, component: GrowthCard },
   { key: 'vacinas', title: m('Vacinas'), column: 'left', component: VaccineCard },
-  { key: 'cardapios', title: m('Cardápios'), column: 'right' },
+  { key: 'cardapios', title: m('Cardápios'), column: 'right', component: MenusCard },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
   { key: 'planos', title: m('Planos alimentares'), column: 'right' },
   { key: 'avaliacoes', title: m('Avaliações nutricionais'), column: 'right', component: AssessmentsCard },

@@ -28,7 +28,7 @@ export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/pacientes/importar', screen: m('Importar pacientes de planilha') },
   { pattern: '/pacientes/:id', screen: m('Ficha do paciente'), load: () => import('../patients/screens/PatientPageScreen') },
   { pattern: '/pacientes/:id/editar', screen: m('Editar paciente'), load: () => import('../patients/screens/PatientFormScreen') },
-  { pattern: '/pacientes/:id/cardapios/:menuId', screen: m('Editor de cardápio') },
+  { pattern: '/pacientes/:id/cardapios/:menuId', screen: m('Editor de cardápio'), load: () => import('../menus/screens/MenuEditorScreen') },
   { pattern: '/pacientes/:id/cardapios/:menuId/imprimir', screen: m('Impressão do cardápio para o tutor') },
   { pattern: '/pacientes/:id/anamneses/nova', screen: m('Nova anamnese') },
   { pattern: '/pacientes/:id/anamneses/:anamnesisId', screen: m('Anamnese') },

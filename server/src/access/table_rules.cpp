@@ -67,7 +67,9 @@ constexpr std::array rules = {
     TableRule{.table = "foods", .kind = K::clinicOrBaseRows, .serverColumns = foodServerColumns,
               .pendingColumn = "review_status", .clinicFixed = true},
     TableRule{.table = "guidelines", .kind = K::signedInRead},
-    TableRule{.table = "menu_items", .kind = K::childRows, .parentTable = "menus", .parentColumn = "menu_id"},
+    // Replaced as a whole list, its foods checked, by save_menu_items and copy_menu.
+    TableRule{.table = "menu_items", .kind = K::childRows, .parentTable = "menus", .parentColumn = "menu_id",
+              .procedureWrites = true},
     TableRule{.table = "menus", .kind = K::clinicRows, .sharedColumn = "shared"},
     TableRule{.table = "nutra_alerts", .kind = K::signedInRead},
     TableRule{.table = "nutra_caps", .kind = K::signedInRead},

@@ -8,6 +8,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addPatientProcedures(registry);
     addFoodProcedures(registry);
     addFollowupProcedures(registry, settings);
+    addMenuProcedures(registry);
     addAppProcedures(registry, settings);
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);

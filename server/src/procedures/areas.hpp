@@ -26,6 +26,9 @@ void addPatientProcedures(ProcedureRegistry& registry);
 void addFoodProcedures(ProcedureRegistry& registry);
 // followups.cpp: the clinic's follow-up list.
 void addFollowupProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
+// menus.cpp: a menu's items replaced at once, copies of menus, clinic products from a recipe,
+// the deletion and sharing of templates.
+void addMenuProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 // links.cpp: the owner's view of a printout shared by link (without signing in).

@@ -1,0 +1,196 @@
+// The menus area's only door to the backend: a patient's menus, the menu row and its items,
+// blank menus and copies, and the save (row update, then the whole item list).
+import { backend } from '../backend/client';
+import { rpc } from '../backend/rpc';
+import type { TableRows } from '../backend/generated';
+import { markForTranslation as m } from '../i18n';
+import type { BackendAnswer } from '../ui/hooks/useRows';
+
+export type MenuRow = TableRows['menus'];
+
+export interface MenuItemRow {
+  food_id: string;
+  grams: number;
+  position: number;
+  price_per_100g: number | null;
+}
+
+export interface MenuListEntry {
+  id: string;
+  name: string;
+  updated_at: string;
+}
+
+/** The patient's menus, newest first (the card and the editor's switcher). */
+export async function patientMenus(clinicId: string, patientId: string): Promise<BackendAnswer<MenuListEntry[]>> {
+  const { data, error } = await backend()
+    .from('menus')
+    .select('id, name, updated_at')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .order('updated_at', { ascending: false })
+    .returns<MenuListEntry[]>();
+  return { data, error };
+}
+
+export class MenuLoadError extends Error {}
+
+export const loadErrors = {
+  patient: m('Paciente não encontrado nesta clínica.'),
+  menu: m('Cardápio não encontrado nesta clínica.'),
+  otherPatient: m('Este cardápio não pertence a este paciente.'),
+} as const;
+
+export interface OpenedMenu {
+  menu: MenuRow;
+  items: MenuItemRow[];
+}
+
+/** The menu and its items; the three refusals name what is wrong. */
+export async function openMenu(clinicId: string, patientId: string, menuId: string, patientFound: boolean): Promise<BackendAnswer<OpenedMenu>> {
+  if (!patientFound) return { data: null, error: new MenuLoadError(loadErrors.patient) };
+  const { data: menu, error } = await backend().from('menus').select('*').eq('clinic_id', clinicId).eq('id', menuId).maybeSingle<MenuRow>();
+  if (error) return { data: null, error };
+  if (!menu) return { data: null, error: new MenuLoadError(loadErrors.menu) };
+  if (menu.patient_id !== patientId) return { data: null, error: new MenuLoadError(loadErrors.otherPatient) };
+  const items = await backend()
+    .from('menu_items')
+    .select('food_id, grams, position, price_per_100g')
+    .eq('clinic_id', clinicId)
+    .eq('menu_id', menuId)
+    .order('position')
+    .returns<MenuItemRow[]>();
+  if (items.error) return { data: null, error: items.error };
+  return { data: { menu, items: (items.data ?? []).map((item) => ({ ...item, grams: Number(item.grams) })) }, error: null };
+}
+
+export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis' | 'requirement_profile_id'>;
+
+/** A blank menu for the patient, named after how many it already has. */
+export async function createBlankMenu(clinicId: string, patientId: string, name: string, fields: Partial<BlankMenuFields>): Promise<BackendAnswer<string>> {
+  const id = crypto.randomUUID();
+  const { error } = await backend()
+    .from('menus')
+    .insert({ id, clinic_id: clinicId, patient_id: patientId, name, atwater: 'padrao', meals_per_day: 2, ...fields });
+  return error ? { data: null, error } : { data: id, error: null };
+}
+
+export class MenuNotSavedError extends Error {}
+
+export const notSavedText = m('O cardápio não foi salvo: ele não foi encontrado (pode ter sido excluído). Recarregue a página.');
+
+export type MenuChanges = Partial<Omit<MenuRow, 'id' | 'clinic_id' | 'patient_id' | 'created_at' | 'updated_at' | 'updated_by'>>;
+
+export interface SavedItem {
+  food_id: string;
+  grams: number;
+  price_per_100g: number | null;
+}
+
+/**
+ * The row first, then the items. An update that matches no row is a failure, never a save: the
+ * row must come back.
+ */
+export async function saveMenu(clinicId: string, patientId: string, menuId: string, changes: MenuChanges, items: readonly SavedItem[]): Promise<BackendAnswer<string>> {
+  const updated = await backend()
+    .from('menus')
+    .update(changes)
+    .eq('id', menuId)
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .select('id, updated_at')
+    .returns<{ id: string; updated_at: string }[]>();
+  if (updated.error) return { data: null, error: updated.error };
+  if (!updated.data || updated.data.length === 0) return { data: null, error: new MenuNotSavedError(notSavedText) };
+  const saved = await rpc('save_menu_items', { p_menu_id: menuId, p_items: items });
+  if (saved.error) return { data: null, error: saved.error };
+  return { data: updated.data[0]!.updated_at, error: null };
+}
+
+export type CopyKind = 'modelo' | 'copia' | 'como_modelo';
+
+/** A copy in one server transaction: the row and its items, or nothing. */
+export async function copyMenu(sourceId: string, kind: CopyKind, patientId: string | null, name: string | null, fields: Partial<BlankMenuFields> = {}): Promise<BackendAnswer<{ id: string }>> {
+  const { data, error } = await rpc('copy_menu', {
+    p_new_id: crypto.randomUUID(),
+    p_source: sourceId,
+    p_patient: patientId,
+    p_name: name,
+    p_kind: kind,
+    p_fields: fields,
+  });
+  return error ? { data: null, error } : { data: data as { id: string }, error: null };
+}
+
+/** A delete that removed no row is a failure: the menu is still there for someone. */
+export async function deleteMenu(clinicId: string, menuId: string): Promise<BackendAnswer<null>> {
+  const { data, error } = await backend().from('menus').delete().eq('clinic_id', clinicId).eq('id', menuId).select('id').returns<{ id: string }[]>();
+  if (error) return { data: null, error };
+  if (!data || data.length === 0) return { data: null, error: new MenuNotSavedError(notDeletedText) };
+  return { data: null, error: null };
+}
+
+export const notDeletedText = m('O cardápio não foi excluído: ele não foi encontrado nesta clínica.');
+
+/** A clinic product from the saved recipe; the server composes its values itself. */
+export async function createCommercialProduct(menuId: string, name: string, nutrients: Record<string, number>): Promise<BackendAnswer<{ id: string }>> {
+  const { data, error } = await rpc('create_commercial_product', { p_menu_id: menuId, p_name: name, p_nutrients: nutrients });
+  return error ? { data: null, error } : { data: data as { id: string }, error: null };
+}
+
+export interface RequirementProfileOption {
+  id: string;
+  name: string;
+  life_stage: string;
+  source: string | null;
+}
+
+/** The species' active requirement profiles by name, and the clinic's standard table. */
+export async function requirementChoices(clinicId: string, species: string): Promise<BackendAnswer<{ profiles: RequirementProfileOption[]; standard: string | null }>> {
+  const [profiles, clinic] = await Promise.all([
+    backend()
+      .from('requirement_profiles')
+      .select('id, name, life_stage, source')
+      .eq('species', species)
+      .eq('active', true)
+      .order('name')
+      .returns<RequirementProfileOption[]>(),
+    backend().from('clinics').select('requirement_standard').eq('id', clinicId).maybeSingle<{ requirement_standard: string | null }>(),
+  ]);
+  const error = profiles.error ?? clinic.error;
+  if (error) return { data: null, error };
+  return { data: { profiles: profiles.data ?? [], standard: clinic.data?.requirement_standard ?? null }, error: null };
+}
+
+export interface TemplateOption {
+  id: string;
+  name: string;
+  name_es: string | null;
+  clinic_id: string;
+  shared: boolean;
+  foods: { food_id: string; grams: number }[];
+}
+
+/** The clinic's templates and those shared with every clinic, each with its foods. */
+export async function templateOptions(clinicId: string): Promise<BackendAnswer<TemplateOption[]>> {
+  const templates = await backend()
+    .from('menus')
+    .select('id, name, name_es, clinic_id, shared')
+    .eq('is_template', true)
+    .order('name')
+    .returns<Omit<TemplateOption, 'foods'>[]>();
+  if (templates.error) return { data: null, error: templates.error };
+  const rows = (templates.data ?? []).filter((row) => row.clinic_id === clinicId || row.shared);
+  if (rows.length === 0) return { data: [], error: null };
+  const items = await backend()
+    .from('menu_items')
+    .select('menu_id, food_id, grams, position')
+    .in('menu_id', rows.map((row) => row.id))
+    .order('position')
+    .returns<{ menu_id: string; food_id: string; grams: number }[]>();
+  if (items.error) return { data: null, error: items.error };
+  return {
+    data: rows.map((row) => ({ ...row, foods: (items.data ?? []).filter((item) => item.menu_id === row.id).map((item) => ({ food_id: item.food_id, grams: Number(item.grams) })) })),
+    error: null,
+  };
+}

@@ -1,0 +1,168 @@
+// The menu editor in a real browser against a real server: a new menu from the patient page, two
+// base foods at 100 g, Easy to the target, the save surviving a reload, and a duplicate.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { join } from 'node:path';
+import { root } from '../../support/server.js';
+import { clinicScenario } from '../scenario.js';
+
+const email = 'cardapios.e2e@clinica.com.br';
+let server;
+let page;
+let rest;
+let rex;
+
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Cardápios',
+  folder: 'menus',
+  // The base foods come with the reference data.
+  server: { args: [`--seed-dir=${join(root, 'server/seed')}`] },
+  ready: async (ready) => {
+    ({ server, page, rest } = ready);
+    rex = await insert('patients', { name: 'Rex', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto' });
+    await insert('patient_weights', { patient_id: rex.id, measured_on: '2026-12-01', weight_kg: 12 });
+  },
+});
+const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
+
+const itemRow = (name) => page.locator('.pd-menu-items tbody tr', { has: page.getByText(name, { exact: true }) });
+
+async function pick(query, name) {
+  await page.getByLabel('Adicionar alimento').fill(query);
+  await page.locator('.pd-menu-found').getByRole('button', { name, exact: true }).click();
+  // The new item comes on top at "0", focused and selected: typing replaces it.
+  await page.locator('.pd-menu-items tbody tr').first().filter({ has: page.getByText(name, { exact: true }) }).locator('input[value="0"]:focus').waitFor();
+  await page.keyboard.type('100');
+  await itemRow(name).locator('input').and(page.locator('[value="100"]')).waitFor();
+}
+
+test('a new menu: two foods at 100 g, Easy to the target, saved and read back, then duplicated', () =>
+  step('menus-new', async () => {
+    await page.goto(`${server.url}/#/pacientes/${rex.id}`);
+    await page.getByText('Nenhum cardápio ainda.').waitFor();
+    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent === 'Novo cardápio' && !b.disabled));
+    await page.getByRole('button', { name: 'Novo cardápio' }).click();
+    await page.getByRole('heading', { name: 'Cardápio 1' }).waitFor();
+    const menuId = page.url().split('/cardapios/')[1];
+    // The clinic's standard table, FEDIAF 2025 unless changed, for the patient's stage.
+    const profile = await page.getByLabel('Exigências nutricionais').evaluate((select) => select.selectedOptions[0].textContent);
+    assert.match(profile, /^FEDIAF 2025 · Cão adulto/);
+    await page.getByText(/^Conta da NEM: \S+ × 12 kg\^0,75 = \d+ kcal\/dia\.$/).waitFor();
+
+    await pick('arroz integral cozido', 'Arroz, integral, cozido');
+    await pick('frango peito sem pele cozido', 'Frango, peito, sem pele, cozido');
+    await itemRow('Arroz, integral, cozido').locator('.pd-menu-kcal', { hasText: /^123$/ }).waitFor();
+    await itemRow('Frango, peito, sem pele, cozido').locator('.pd-menu-kcal', { hasText: /^155$/ }).waitFor();
+    await page.getByText('Alterações não salvas').waitFor();
+
+    await page.getByRole('button', { name: 'Easy' }).click();
+    await page.getByText('kcal · igual à meta ✓').waitFor();
+    // 60 ml per kg of the 12 kg, less the water the day's portion brings.
+    await page.getByText(/^720 ml\/dia · a porção do dia traz \d+ ml$/).waitFor();
+    await page.getByText(/^Oferecer \d+ ml de água por dia$/).waitFor();
+    await noSeriousViolations();
+    await shot('menu-editor-pt');
+    await page.getByRole('button', { name: 'Salvar cardápio' }).click();
+    await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
+
+    const items = await rest(`menu_items?menu_id=eq.${menuId}&select=position,grams&order=position`);
+    assert.equal(items.data.length, 2);
+    assert.ok(items.data.every((item) => item.grams > 0 && item.grams !== 100), JSON.stringify(items.data));
+    await page.reload();
+    await page.getByRole('heading', { name: 'Cardápio 1' }).waitFor();
+    await page.getByText('kcal · igual à meta ✓').waitFor();
+
+    await inSpanish(async () => {
+      await page.getByText('kcal · igual a la meta ✓').waitFor();
+      await shot('menu-editor-es');
+    });
+
+    await page.getByRole('button', { name: 'Duplicar' }).click();
+    await page.getByRole('heading', { name: 'Cardápio 1 (cópia)' }).waitFor();
+    // Two menus now: the switcher offers the other.
+    await page.getByLabel('Outros cardápios do paciente').locator('option', { hasText: /^Cardápio 1$/ }).waitFor({ state: 'attached' });
+    assert.notEqual(page.url().split('/cardapios/')[1], menuId);
+    await page.getByText('kcal · igual à meta ✓').waitFor();
+    const copies = await rest(`menus?patient_id=eq.${rex.id}&select=name,copied_from_menu_id&order=created_at`);
+    assert.deepEqual(copies.data, [
+      { name: 'Cardápio 1', copied_from_menu_id: null },
+      { name: 'Cardápio 1 (cópia)', copied_from_menu_id: menuId },
+    ]);
+  }));
+
+test('the copy in %: half and half to the target, then rounded as printed', () =>
+  step('menus-percent', async () => {
+    await page.getByRole('button', { name: '%', exact: true }).click();
+    await page.getByText('Total: 100% ✓').waitFor();
+    await page.getByLabel('Receita (%) de Arroz, integral, cozido').fill('60');
+    await page.getByText('Total: 110% · passou 10%').waitFor();
+    await page.getByLabel('Receita (%) de Arroz, integral, cozido').fill('50');
+    await page.getByLabel('Receita (%) de Frango, peito, sem pele, cozido').fill('50');
+    await page.getByRole('button', { name: 'Calcular as gramas' }).click();
+    await page.getByText(/^Gramas calculadas: as porcentagens foram mantidas e o cardápio bate 613 kcal por dia/).waitFor();
+    const rice = Number((await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue()).replace(',', '.'));
+    const chicken = Number((await page.getByLabel('Receita (g) de Frango, peito, sem pele, cozido').inputValue()).replace(',', '.'));
+    assert.ok(Math.abs(rice - chicken) < 0.02, `${rice} ${chicken}`);
+    await page.getByRole('button', { name: 'Arredondar' }).click();
+    await page.getByText(/^Quantidades arredondadas: a receita é a porção do dia/).waitFor();
+    assert.match(await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue(), /^\d+$/);
+    await noSeriousViolations();
+    await shot('menu-rounded-pt');
+    await page.getByRole('button', { name: 'Receita de 1 kg' }).click();
+    await page.getByText('Receita ajustada para 1.000 g no total, nas mesmas proporções.').waitFor();
+    assert.equal(await page.getByLabel('Receita (g) de Arroz, integral, cozido').inputValue(), '500');
+  }));
+
+test('saved as a template, the menu starts another patient\'s menu', () =>
+  step('menus-template', async () => {
+    await page.getByRole('button', { name: 'Salvar como modelo' }).click();
+    await page.getByRole('textbox', { name: 'Nome do modelo (ex.: Renal fase 1 com frango)' }).fill('Frango com arroz');
+    await page.getByRole('button', { name: 'Salvar modelo' }).click();
+    await page.getByText('Modelo "Frango com arroz" salvo. Ele aparece em "Novo cardápio" de qualquer paciente.').waitFor();
+    const thor = await insert('patients', { name: 'Thor', species: 'cao', life_stage: 'adulto' });
+    await insert('patient_weights', { patient_id: thor.id, measured_on: '2026-12-01', weight_kg: 20 });
+    await page.goto(`${server.url}/#/pacientes/${thor.id}`);
+    await page.getByLabel('Modelo do novo cardápio').selectOption({ label: 'Frango com arroz (2 alimentos)' });
+    await page.getByText('Começar de um cardápio modelo').scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('patient-card-pt');
+    await inSpanish(async () => {
+      await page.getByText('Empezar con un menú modelo').scrollIntoViewIfNeeded();
+      await shot('patient-card-es');
+    });
+    await page.getByLabel('Modelo do novo cardápio').selectOption({ label: 'Frango com arroz (2 alimentos)' });
+    await page.getByRole('button', { name: 'Criar a partir do modelo' }).click();
+    await page.getByRole('heading', { name: 'Frango com arroz' }).waitFor();
+    await itemRow('Arroz, integral, cozido').waitFor();
+    await itemRow('Frango, peito, sem pele, cozido').waitFor();
+    const made = await rest(`menus?patient_id=eq.${thor.id}&select=name,copied_from_menu_id,target_kcal`);
+    assert.equal(made.data.length, 1);
+    assert.ok(made.data[0].copied_from_menu_id && made.data[0].target_kcal > 0, JSON.stringify(made.data));
+  }));
+
+test('a food in the patient\'s restrictions asks before it is added', () =>
+  step('menus-restriction', async () => {
+    const bob = await insert('patients', { name: 'Bob', species: 'cao', life_stage: 'adulto', food_restrictions: ['frango'] });
+    const menu = await insert('menus', { patient_id: bob.id, name: 'Sem frango' });
+    await page.goto(`${server.url}/#/pacientes/${bob.id}/cardapios/${menu.id}`);
+    await page.getByText('Atenção: restrição alimentar de Bob').waitFor();
+    await page.getByText('Não pode comer: frango').waitFor();
+    await page.getByLabel('Adicionar alimento').fill('frango peito sem pele cozido');
+    const option = page.locator('.pd-menu-found').getByRole('button', { name: 'Frango, peito, sem pele, cozido · Restrito' });
+    await option.waitFor();
+    const asked = new Promise((resolve) => page.once('dialog', (dialog) => { resolve(dialog.message()); void dialog.dismiss(); }));
+    await option.click();
+    assert.equal(await asked, 'Frango, peito, sem pele, cozido está nas restrições alimentares de Bob (frango). Adicionar mesmo assim?');
+    await page.getByText('Busque e adicione os alimentos acima.').waitFor();
+    assert.equal(await page.locator('.pd-menu-items tbody tr').count(), 0);
+  }));
+
+test('a menu of another patient is refused with its message', () =>
+  step('menus-other-patient', async () => {
+    const other = await insert('patients', { name: 'Mel', species: 'gato', life_stage: 'adulto' });
+    const menus = await rest(`menus?patient_id=eq.${rex.id}&select=id&limit=1`);
+    await page.goto(`${server.url}/#/pacientes/${other.id}/cardapios/${menus.data[0].id}`);
+    await page.getByText('Este cardápio não pertence a este paciente.').waitFor();
+    await page.getByRole('button', { name: '← Voltar ao paciente' }).waitFor();
+  }));
