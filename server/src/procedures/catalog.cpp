@@ -6,6 +6,7 @@
 #include "db/clock.hpp"
 #include "http/api_error.hpp"
 #include "procedures/areas.hpp"
+#include "procedures/membership.hpp"
 
 namespace pradelo::server::procedures {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr std::size_t maxLinksPerCall = 5000;
 
 bool listed(ProcedureContext& context, std::string_view sql) { return !context.database.records(sql, {context.caller.userId}).empty(); }
-bool isFoodEditor(ProcedureContext& context) { return listed(context, "SELECT 1 AS listed FROM food_editors WHERE user_id = ?"); }
 bool isContentReviewer(ProcedureContext& context) {
     return listed(context, "SELECT 1 AS listed FROM content_reviewers WHERE user_id = ?");
 }

@@ -9,6 +9,7 @@
 #include "http/api_error.hpp"
 #include "pradelo/engine/followups.hpp"
 #include "procedures/areas.hpp"
+#include "procedures/membership.hpp"
 #include "records/followup_days.hpp"
 
 namespace pradelo::server::procedures {
@@ -18,15 +19,6 @@ namespace {
 constexpr std::array<std::int64_t, 6> allowedPeriods{60, 90, 120, 180, 270, 365};
 // A prescription can only still show when issued within its longest treatment plus the grace.
 constexpr std::int64_t prescriptionLookbackDays = 365 + engine::prescriptionGraceDays;
-
-void requireMember(ProcedureContext& context, const std::string& clinicId) {
-    if (!context.database.records("SELECT 1 AS member FROM clinic_members WHERE clinic_id = ? AND user_id = ?",
-                                  {clinicId, context.caller.userId})
-             .empty()) {
-        return;
-    }
-    throw http::ApiError(http::Status::forbidden, "42501", "permission denied for clinic", "Você não faz parte desta clínica.");
-}
 
 std::int64_t periodOf(const Arguments& args) {
     const std::int64_t days = args.integer("p_days", 1, 3650);

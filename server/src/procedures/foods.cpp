@@ -16,6 +16,7 @@
 #include "pradelo/engine/food_search.hpp"
 #include "pradelo/engine/food_text.hpp"
 #include "procedures/areas.hpp"
+#include "procedures/membership.hpp"
 
 namespace pradelo::server::procedures {
 
@@ -37,25 +38,8 @@ const char* const notYourFood = "Só alimentos da sua clínica podem ser editado
 ApiError forbidden(std::string message) { return ApiError(http::Status::forbidden, "42501", "permission denied", std::move(message)); }
 ApiError invalid(std::string message) { return ApiError(http::Status::bad_request, "22023", std::move(message)); }
 
-bool isFoodEditor(ProcedureContext& context) {
-    return !context.database.records("SELECT 1 AS listed FROM food_editors WHERE user_id = ?", {context.caller.userId}).empty();
-}
-
 void requireFoodEditor(ProcedureContext& context) {
     if (!isFoodEditor(context)) throw forbidden("Só a equipe de alimentos pode fazer isto.");
-}
-
-bool writesClinic(ProcedureContext& context, const std::string& clinicId) {
-    return !context.database
-                .records("SELECT 1 AS writer FROM clinic_members WHERE clinic_id = ? AND user_id = ? AND role IN ('admin', 'veterinario')",
-                         {clinicId, context.caller.userId})
-                .empty();
-}
-
-bool memberOf(ProcedureContext& context, const std::string& clinicId) {
-    return !context.database.records("SELECT 1 AS member FROM clinic_members WHERE clinic_id = ? AND user_id = ?",
-                                     {clinicId, context.caller.userId})
-                .empty();
 }
 
 // The first `limit` characters of a UTF-8 text.

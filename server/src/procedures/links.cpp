@@ -7,6 +7,7 @@
 #include "db/clock.hpp"
 #include "http/api_error.hpp"
 #include "procedures/areas.hpp"
+#include "procedures/membership.hpp"
 
 namespace pradelo::server::procedures {
 
@@ -33,12 +34,6 @@ Json storedJson(const db::Record& row, std::string_view column) {
     return parsed.is_discarded() ? Json(nullptr) : parsed;
 }
 
-bool clinicMember(ProcedureContext& context, const std::string& clinicId) {
-    if (!context.caller.signedIn()) return false;
-    return !context.database.query("SELECT 1 FROM clinic_members WHERE clinic_id = ? AND user_id = ?", {clinicId, context.caller.userId})
-                .empty();
-}
-
 void countOpening(ProcedureContext& context, const db::Record& link) {
     const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     const std::string nowText = db::stampText(now);
@@ -62,7 +57,7 @@ Answer tutorLinkView(ProcedureContext& context, auth::RateLimiter& limiter) {
         {token});
     if (rows.empty()) return Json{{"status", "nao_encontrado"}};
     const auto& link = rows.front();
-    const bool preview = clinicMember(context, link.text("clinic_id"));
+    const bool preview = memberOf(context, link.text("clinic_id"));
     Json view{{"pet_name", link.text("pet_name")},       {"species", link.text("species")},
               {"clinic_name", textOrNull(link, "clinic_name")}, {"clinic_phone", textOrNull(link, "clinic_phone")},
               {"preview", preview}};

@@ -10,6 +10,7 @@
 #include "pradelo/engine/catalog.hpp"
 #include "pradelo/engine/composition.hpp"
 #include "procedures/areas.hpp"
+#include "procedures/membership.hpp"
 
 namespace pradelo::server::procedures {
 
@@ -28,19 +29,6 @@ ApiError notFound(std::string message) { return ApiError(http::Status::not_found
 
 bool listed(ProcedureContext& context, std::string_view sql, std::vector<db::Value> parameters) {
     return !context.database.records(sql, parameters).empty();
-}
-
-bool writesClinic(ProcedureContext& context, const std::string& clinicId) {
-    return listed(context, "SELECT 1 AS writer FROM clinic_members WHERE clinic_id = ? AND user_id = ? AND role IN ('admin', 'veterinario')",
-                  {clinicId, context.caller.userId});
-}
-
-bool memberOf(ProcedureContext& context, const std::string& clinicId) {
-    return listed(context, "SELECT 1 AS member FROM clinic_members WHERE clinic_id = ? AND user_id = ?", {clinicId, context.caller.userId});
-}
-
-bool isFoodEditor(ProcedureContext& context) {
-    return listed(context, "SELECT 1 AS listed FROM food_editors WHERE user_id = ?", {context.caller.userId});
 }
 
 // A platform operator who enrolled a second factor acts only with it passed in this session.

@@ -2,19 +2,11 @@
 // its activity line.
 #include "http/api_error.hpp"
 #include "procedures/areas.hpp"
+#include "procedures/membership.hpp"
 
 namespace pradelo::server::procedures {
 
 namespace {
-
-void requireMember(ProcedureContext& context, const std::string& clinicId) {
-    if (!context.database.records("SELECT 1 AS member FROM clinic_members WHERE clinic_id = ? AND user_id = ?",
-                                  {clinicId, context.caller.userId})
-             .empty()) {
-        return;
-    }
-    throw http::ApiError(http::Status::forbidden, "42501", "permission denied for clinic", "Você não faz parte desta clínica.");
-}
 
 // Per patient the latest of: a menu of its own (templates are not the patient's), a prescription,
 // a weight entry, each by when it was made; a patient with none of these shows its registration.
