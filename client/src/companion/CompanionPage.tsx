@@ -2,6 +2,7 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { language, translate as t } from '../i18n';
 import { documentLanguageTag } from '../i18n/language';
+import { whatsAppLink } from '../records/tutorMessage';
 import { linkState, openLink, type LinkView } from './companionData';
 import { sheetDocument } from './sheetFrame';
 import './companion.css';
@@ -9,14 +10,15 @@ import './companion.css';
 type Opening = { kind: 'waiting' } | { kind: 'failed' } | { kind: 'open'; view: LinkView };
 
 // Search engines must not keep an owner's link, whatever the server's headers say.
-function useNoIndex() {
+function useNoIndex(embedded: boolean) {
   useEffect(() => {
+    if (embedded) return;
     const meta = document.createElement('meta');
     meta.name = 'robots';
     meta.content = 'noindex, nofollow';
     document.head.appendChild(meta);
     return () => meta.remove();
-  }, []);
+  }, [embedded]);
 }
 
 function Notice({ title, text, children }: { title: string; text: string; children?: ReactNode }) {
@@ -44,9 +46,21 @@ function Sheets({ view }: { view: LinkView }) {
   );
 }
 
-export function CompanionPage({ token }: { token: string }) {
+/** The clinic's WhatsApp, when the link's answer carries a usable phone. */
+function ClinicContact({ view }: { view: LinkView }) {
+  if (!view.clinic_phone) return null;
+  const text = t('Olá! Abri o link de {pet} e ele não está mais disponível.', { pet: view.pet_name ?? '' });
+  return (
+    <a className="companion-contact" href={whatsAppLink(view.clinic_phone, text)} target="_blank" rel="noopener noreferrer">
+      {t('Falar com a clínica no WhatsApp')}
+    </a>
+  );
+}
+
+/** `embedded`: shown inside the clinic's program ("Ver como o tutor vê"), which keeps its own title. */
+export function CompanionPage({ token, embedded = false }: { token: string; embedded?: boolean }) {
   const [opening, setOpening] = useState<Opening>({ kind: 'waiting' });
-  useNoIndex();
+  useNoIndex(embedded);
   useEffect(() => {
     let current = true;
     openLink(token).then(
@@ -57,8 +71,8 @@ export function CompanionPage({ token }: { token: string }) {
   }, [token]);
   const view = opening.kind === 'open' ? opening.view : null;
   useEffect(() => {
-    if (view && linkState(view) === 'ok' && view.pet_name) document.title = `${view.pet_name} · ${view.clinic_name ?? ''}`;
-  }, [view]);
+    if (!embedded && view && linkState(view) === 'ok' && view.pet_name) document.title = `${view.pet_name} · ${view.clinic_name ?? ''}`;
+  }, [view, embedded]);
 
   if (opening.kind === 'waiting') {
     return <main className="companion-page companion-notice" aria-busy="true"><p role="status">{t('Abrindo…')}</p></main>;
@@ -75,6 +89,8 @@ export function CompanionPage({ token }: { token: string }) {
     <Notice
       title={state === 'expirado' ? t('Este link expirou') : t('Este link foi desativado pela clínica')}
       text={t('Peça o plano atualizado para a {clinic}.', { clinic: view.clinic_name ?? '' })}
-    />
+    >
+      <ClinicContact view={view} />
+    </Notice>
   );
 }

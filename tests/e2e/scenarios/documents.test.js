@@ -339,6 +339,8 @@ test('a printout sent by link opens for the owner in a fresh browser, then turne
     await ownerPage.goto(`${server.url}/p/${token}`);
     await ownerPage.getByRole('heading', { name: 'Este link foi desativado pela clínica' }).waitFor();
     await ownerPage.getByText('Peça o plano atualizado para a Clínica Documentos.').waitFor();
+    const contact = ownerPage.getByRole('link', { name: 'Falar com a clínica no WhatsApp' });
+    assert.match(await contact.getAttribute('href'), /^https:\/\/wa\.me\/551133334444\?text=/);
     assert.deepEqual(await seriousViolations(ownerPage), []);
     await shot(ownerPage, 'link-revoked-pt');
     await ownerPage.goto(`${server.url}/p/${'0'.repeat(40)}`);
