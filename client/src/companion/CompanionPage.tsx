@@ -1,5 +1,5 @@
 // The owner's page of a shared printout, opened by /p/<token> without signing in.
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { language, translate as t } from '../i18n';
 import { documentLanguageTag } from '../i18n/language';
 import { whatsAppLink } from '../records/tutorMessage';
@@ -21,20 +21,27 @@ function useNoIndex(embedded: boolean) {
   }, [embedded]);
 }
 
+// Inside the clinic's program (a dialog) the page is a region of that screen, not its main part.
+const Embedded = createContext(false);
+function Page({ className, busy, children }: { className: string; busy?: boolean; children: ReactNode }) {
+  const Tag = useContext(Embedded) ? 'div' : 'main';
+  return <Tag className={className} aria-busy={busy || undefined}>{children}</Tag>;
+}
+
 function Notice({ title, text, children }: { title: string; text: string; children?: ReactNode }) {
   return (
-    <main className="companion-page companion-notice">
+    <Page className="companion-page companion-notice">
       <h1>{title}</h1>
       <p>{text}</p>
       {children}
-    </main>
+    </Page>
   );
 }
 
 function Sheets({ view }: { view: LinkView }) {
   const source = useMemo(() => sheetDocument(view.html ?? '', documentLanguageTag(language())), [view.html]);
   return (
-    <main className="companion-page companion-open">
+    <Page className="companion-page companion-open">
       <header className="companion-head">
         <p className="companion-clinic">{view.clinic_name}</p>
         <h1>{view.pet_name}</h1>
@@ -42,7 +49,7 @@ function Sheets({ view }: { view: LinkView }) {
       </header>
       {/* No allow-scripts and no allow-same-origin: the sheets can neither run nor reach this page. */}
       <iframe className="companion-sheets" sandbox="" srcDoc={source} title={view.title || t('Impressão da clínica')} />
-    </main>
+    </Page>
   );
 }
 
@@ -73,9 +80,17 @@ export function CompanionPage({ token, embedded = false }: { token: string; embe
   useEffect(() => {
     if (!embedded && view && linkState(view) === 'ok' && view.pet_name) document.title = `${view.pet_name} · ${view.clinic_name ?? ''}`;
   }, [view, embedded]);
+  return (
+    <Embedded.Provider value={embedded}>
+      <OpeningView opening={opening} />
+    </Embedded.Provider>
+  );
+}
 
+function OpeningView({ opening }: { opening: Opening }) {
+  const view = opening.kind === 'open' ? opening.view : null;
   if (opening.kind === 'waiting') {
-    return <main className="companion-page companion-notice" aria-busy="true"><p role="status">{t('Abrindo…')}</p></main>;
+    return <Page className="companion-page companion-notice" busy><p role="status">{t('Abrindo…')}</p></Page>;
   }
   if (opening.kind === 'failed' || !view) {
     return <Notice title={t('Não foi possível abrir agora')} text={t('Confira a internet e tente de novo em instantes.')} />;
