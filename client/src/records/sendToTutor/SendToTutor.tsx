@@ -181,7 +181,8 @@ function PreviewDialog({ token, onClose }: { token: string; onClose: () => void 
   return (
     <Modal labelledBy={titleId} onCancel={onClose}>
       <h2 id={titleId}>{t('Como o tutor vê')}</h2>
-      <div className="pd-send-tutor-preview">
+      {/* Scrolls on its own, so it takes the focus for keyboard scrolling. */}
+      <div className="pd-send-tutor-preview" role="region" aria-labelledby={titleId} tabIndex={0}>
         <Suspense fallback={<Loading />}>
           <CompanionPage token={token} embedded />
         </Suspense>
