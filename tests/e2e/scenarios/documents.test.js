@@ -142,8 +142,8 @@ test('a text saved as template is inserted into another document with the patien
     await section.getByText('Nenhum modelo de documento ainda.').waitFor();
   }));
 
-// A small valid PNG: a green square, the clinic's logo.
-function logoPng(size = 24) {
+// A small valid PNG, by default a green square (the clinic's logo); `colour(x, y)` paints others.
+function logoPng(size = 24, colour = () => [44, 106, 81], height = size) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -164,10 +164,10 @@ function logoPng(size = 24) {
   };
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
-  header.writeUInt32BE(size, 4);
+  header.writeUInt32BE(height, 4);
   header[8] = 8;
   header[9] = 2;
-  const rows = Buffer.concat(Array.from({ length: size }, () => Buffer.concat([Buffer.from([0]), Buffer.alloc(size * 3, Buffer.from([44, 106, 81]))])));
+  const rows = Buffer.concat(Array.from({ length: height }, (_, y) => Buffer.concat([Buffer.from([0]), ...Array.from({ length: size }, (_, x) => Buffer.from(colour(x, y)))])));
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }
 
@@ -191,6 +191,22 @@ test('the clinic page keeps the time zone, refuses a 5 MB logo, takes a small on
     assert.match(stored, new RegExp(`^${clinicId}/logo/logo-\\d+\\.png$`));
 
     const signature = page.locator('section', { has: page.getByRole('heading', { name: 'Assinatura nas impressões' }) });
+    // A photo on grey-white paper (mean 216) with dark ink across the middle, wider than the pad.
+    const photo = logoPng(900, (_x, y) => (y >= 40 && y < 60 ? [29, 36, 51] : [216, 216, 216]), 100);
+    await signature.getByLabel('Arquivo da assinatura').setInputFiles({ name: 'assinatura.png', mimeType: 'image/png', buffer: photo });
+    await signature.getByText('Assinatura salva. Ela aparece nos cardápios, planos e receituários que você imprimir.').waitFor();
+    const uploaded = (await rest('vet_signatures?select=png')).data[0].png;
+    const pixels = await page.evaluate(async (source) => {
+      const image = new Image();
+      image.src = source;
+      await image.decode();
+      const canvas = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const alpha = (x, y) => context.getImageData(x, y, 1, 1).data[3];
+      return { width: image.width, height: image.height, paper: alpha(5, 5), ink: alpha(300, 33) };
+    }, uploaded);
+    assert.deepEqual(pixels, { width: 600, height: 67, paper: 0, ink: 255 });
     await signature.getByRole('button', { name: 'Desenhar' }).click();
     await signature.getByRole('button', { name: 'Salvar assinatura' }).click();
     await signature.getByText('Desenhe a assinatura no quadro.').waitFor();
