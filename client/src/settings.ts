@@ -14,3 +14,5 @@ export const videoPlaylistUrl = env.VITE_PRADELO_VIDEOS_URL ?? 'https://www.yout
 export const wsavaGuidelinesUrl = env.VITE_PRADELO_WSAVA_URL ?? 'https://wsava.org/global-guidelines/global-nutrition-guidelines/';
 /** Host of the WhatsApp click-to-chat links that open the clinic's messages to a tutor. */
 export const whatsAppHostSetting = env.VITE_PRADELO_WHATSAPP_HOST ?? 'wa.me';
+/** Store address of the tutor app, given in the messages that send a printout to a tutor. */
+export const tutorAppStoreSetting = env.VITE_PRADELO_TUTOR_APP_URL ?? 'https://play.google.com/store/apps/details?id=br.com.pradelo.tutor';

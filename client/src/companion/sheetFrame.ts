@@ -13,6 +13,20 @@ const frameStyle = `
   th, td { border-bottom: 1px solid #dfe5e1; padding: 4px 6px; text-align: left; vertical-align: top; }
   .no-print { display: none !important; }
   .print-sheet, .sheet { margin: 0 0 24px; }
+  .pd-sheet { margin: 0 0 24px; }
+  .pd-sheet h1 { font-size: 20px; margin: 0 0 8px; }
+  .pd-sheet-head { display: flex; justify-content: space-between; gap: 12px; margin: 0 0 12px; padding-bottom: 8px; border-bottom: 2px solid #2c6a51; }
+  .pd-sheet-clinic { display: flex; align-items: center; gap: 8px; }
+  .pd-sheet-clinic-name, .pd-sheet-clinic-contacts { display: block; }
+  .pd-sheet-clinic-contacts { color: #4b5a55; font-size: 13px; }
+  .pd-sheet-logo { max-height: 48px; max-width: 120px; }
+  .pd-sheet-patient { display: grid; grid-template-columns: repeat(auto-fit, minmax(120px, 1fr)); gap: 6px 12px; margin: 0 0 12px; padding: 8px 10px; border: 1px solid #c9d6d0; border-radius: 6px; background: #f8faf9; }
+  .pd-sheet-patient dt { font-size: 12px; color: #4b5a55; }
+  .pd-sheet-patient dd { margin: 0; font-weight: 600; overflow-wrap: anywhere; }
+  .pd-sheet-signature { display: flex; flex-direction: column; align-items: center; width: 220px; max-width: 100%; margin: 28px auto 0; text-align: center; }
+  .pd-sheet-signature-image { max-width: 180px; max-height: 60px; }
+  .pd-sheet-signature-line { align-self: stretch; border-top: 1px solid #1f2a30; margin-bottom: 4px; }
+  .pd-document-text { white-space: pre-wrap; }
 `;
 
 const allowedUri = /^(?:https?:|mailto:|tel:|data:image\/(?:png|jpeg|webp);base64,)/i;

@@ -178,3 +178,11 @@ export function patientFacts(input: FactsInput, formatKg: (kg: number) => string
       : '',
   };
 }
+
+/** The referral's line under the printed title: "Para {who} · Especialidade {name}", the parts present. */
+export function recipientLine(recipient: string | null, specialty: string | null): string {
+  return [
+    recipient?.trim() ? `${t('Para')} ${recipient.trim()}` : null,
+    specialty?.trim() ? `${t('Especialidade')} ${specialty.trim()}` : null,
+  ].filter(Boolean).join(' · ');
+}

@@ -45,7 +45,7 @@ export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/pacientes/:id/pedidos-exames/:reqId/imprimir', screen: m('Impressão do pedido de exames') },
   { pattern: '/pacientes/:id/exames-evolucao/imprimir', screen: m('Impressão da evolução dos exames') },
   { pattern: '/pacientes/:id/documentos/:docId', screen: m('Documento da clínica'), load: () => import('../documents/screens/DocumentScreen') },
-  { pattern: '/pacientes/:id/documentos/:docId/imprimir', screen: m('Impressão do documento') },
+  { pattern: '/pacientes/:id/documentos/:docId/imprimir', screen: m('Impressão do documento'), load: () => import('../documents/screens/DocumentPrintScreen') },
   { pattern: '/pacientes/:id/relatorio-evolucao', screen: m('Relatório de evolução'), load: () => import('../evolution/screens/EvolutionReportScreen') },
   { pattern: '/tutores', screen: m('Lista de tutores'), load: () => import('../tutors/screens/TutorListScreen') },
   { pattern: '/tutores/novo', screen: m('Novo tutor'), load: () => import('../tutors/screens/TutorScreen') },

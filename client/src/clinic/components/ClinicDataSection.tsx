@@ -1,5 +1,6 @@
-// "Dados": the clinic's name, document, phone and e-mail that head every printout; admins edit.
-import { useEffect, useState } from 'react';
+// "Dados": the clinic's name, document, phone and e-mail that head every printout, and the time
+// zone of its "today"; admins edit.
+import { useEffect, useMemo, useState } from 'react';
 import { translate as t } from '../../i18n';
 import { useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
@@ -8,28 +9,29 @@ import { Card } from '../../ui/Card';
 import { Field } from '../../ui/Field';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useSubmit } from '../../ui/hooks/useSubmit';
-import { clinicChanges, clinicData, saveClinicData } from '../clinicData';
+import { clinicChanges, clinicData, saveClinicData, timeZoneChoices } from '../clinicData';
 
 export function ClinicDataSection({ clinicId }: { clinicId: string }) {
   const { clinic } = useSession();
   const isAdmin = clinic?.role === 'admin';
   const loaded = useAnswer(() => clinicData(clinicId), [clinicId]);
-  const [form, setForm] = useState({ name: '', document: '', phone: '', email: '' });
+  const [form, setForm] = useState({ name: '', document: '', phone: '', email: '', timeZone: '' });
   const [saved, setSaved] = useState(false);
   useEffect(() => {
     const row = loaded.data;
-    if (row) setForm({ name: row.name ?? '', document: row.document ?? '', phone: row.phone ?? '', email: row.email ?? '' });
+    if (row) setForm({ name: row.name ?? '', document: row.document ?? '', phone: row.phone ?? '', email: row.email ?? '', timeZone: row.time_zone ?? '' });
   }, [loaded.data]);
   const submit = useSubmit(
     async () => {
       setSaved(false);
       const changes = clinicChanges(form);
       await saveClinicData(clinicId, changes);
-      setForm({ name: changes.name, document: changes.document ?? '', phone: changes.phone ?? '', email: changes.email ?? '' });
+      setForm({ name: changes.name, document: changes.document ?? '', phone: changes.phone ?? '', email: changes.email ?? '', timeZone: changes.time_zone ?? '' });
       setSaved(true);
     },
     { check: () => (form.name.trim() ? null : t('Informe o nome da clínica.')) },
   );
+  const zones = useMemo(() => timeZoneChoices(loaded.data?.time_zone ?? null), [loaded.data?.time_zone]);
   const set = (changes: Partial<typeof form>) => {
     setSaved(false);
     setForm((current) => ({ ...current, ...changes }));
@@ -44,6 +46,12 @@ export function ClinicDataSection({ clinicId }: { clinicId: string }) {
           <Field label="CNPJ ou CPF" help={null}><input value={form.document} maxLength={40} onChange={(event) => set({ document: event.target.value })} /></Field>
           <Field label="Telefone" help={null}><input type="tel" value={form.phone} maxLength={40} onChange={(event) => set({ phone: event.target.value })} /></Field>
           <Field label="E-mail" help={null}><input type="email" value={form.email} maxLength={160} onChange={(event) => set({ email: event.target.value })} /></Field>
+          <Field label="Fuso horário" help={null} hint={t('O "hoje" dos retornos e da agenda da clínica.')}>
+            <select value={form.timeZone} onChange={(event) => set({ timeZone: event.target.value })}>
+              <option value="">{t('Padrão (horário de Brasília)')}</option>
+              {zones.map((zone) => <option key={zone} value={zone}>{zone.replace(/_/g, ' ')}</option>)}
+            </select>
+          </Field>
           <Button type="submit" variant="primary" busy={submit.busy}>{t('Salvar')}</Button>
         </fieldset>
       </form>

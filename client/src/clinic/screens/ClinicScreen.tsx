@@ -10,6 +10,8 @@ import { PageHeader } from '../../ui/PageHeader';
 import { useRows } from '../../ui/hooks/useRows';
 import { TemplateSection } from '../../documents/components/TemplateSection';
 import { ClinicDataSection } from '../components/ClinicDataSection';
+import { LogoSection } from '../components/LogoSection';
+import { SignatureSection } from '../components/SignatureSection';
 import { InviteSection } from '../team/InviteSection';
 import { MyDataSection } from '../team/MyDataSection';
 import { TeamSection } from '../team/TeamSection';
@@ -38,9 +40,9 @@ export default function ClinicScreen(_props: ScreenProps) {
         subtitle={isAdmin ? t('Você é administrador desta clínica.') : t('Só administradores alteram estes dados.')}
       />
       <ClinicDataSection clinicId={clinic.clinicId} />
-      <LaterSection title={m('Logo nas impressões')} />
+      <LogoSection clinicId={clinic.clinicId} />
       <MyDataSection userId={userId} onSaved={() => void reload()} />
-      <LaterSection title={m('Assinatura nas impressões')} />
+      <SignatureSection userId={userId} />
       {members.error ? <Alert tone="error">{members.error}</Alert> : null}
       <TeamSection clinicId={clinic.clinicId} userId={userId} isAdmin={isAdmin} members={members.data ?? []} onChanged={members.reload} />
       <LaterSection title={m('Modelos de cardápio')} />
