@@ -108,7 +108,7 @@ double amountOf(const std::string& code, const nlohmann::json& value) {
     if (!std::isfinite(amount)) throw invalid(label + " não é um número.");
     if (amount < 0) throw invalid(label + " não pode ser negativo.");
     if (engine::isOver100g(code, amount)) throw invalid(label + " passa de 100 g em 100 g.");
-    return amount;
+    return amount + 0.0;  // "-0" is stored as 0
 }
 
 // Every code and value checked before anything is written.
