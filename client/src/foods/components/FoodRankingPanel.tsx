@@ -1,5 +1,6 @@
 // Foods ranked by one nutrient. The food list shows it; the menu editor embeds it with an
 // "Adicionar" action. It loads once it scrolls near the view.
+import { ToolbarField } from './ToolbarField';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { NutrientCatalog } from '../../engine/catalog';
 import type { FoodGroupEntry } from '../../engine/foodText';
@@ -89,8 +90,7 @@ export function FoodRankingPanel(props: FoodRankingPanelProps) {
     <section className="pd-food-ranking" ref={ref} aria-labelledby="pd-food-ranking-title">
       <h2 id="pd-food-ranking-title">{t(title)}</h2>
       <div className="pd-food-toolbar">
-        <label>
-          <span>{t('Nutriente')}</span>
+        <ToolbarField label="Nutriente">
           <select value={nutrient} onChange={(event) => setNutrient(event.target.value)}>
             {nutrients.map((definition) => (
               <option key={definition.code} value={definition.code}>
@@ -98,16 +98,14 @@ export function FoodRankingPanel(props: FoodRankingPanelProps) {
               </option>
             ))}
           </select>
-        </label>
-        <label>
-          <span>{t('Ordem')}</span>
+        </ToolbarField>
+        <ToolbarField label="Ordem">
           <select value={order} onChange={(event) => setOrder(event.target.value === 'menos' ? 'menos' : 'mais')}>
             <option value="mais">{t('Quem tem mais')}</option>
             <option value="menos">{t('Quem tem menos')}</option>
           </select>
-        </label>
-        <label>
-          <span>{t('Tipo')}</span>
+        </ToolbarField>
+        <ToolbarField label="Tipo">
           <select value={type} onChange={(event) => setType(event.target.value)}>
             <option value="todos">{t('Todos os tipos')}</option>
             <option value="alimento">{t('Alimentos')}</option>
@@ -122,12 +120,11 @@ export function FoodRankingPanel(props: FoodRankingPanelProps) {
             <option value="produtos">{t('Produtos comerciais da clínica')}</option>
             <option value="suplemento">{t('Suplementos')}</option>
           </select>
-        </label>
+        </ToolbarField>
         <TableSelect tables={tables} value={table} onChange={onTable} />
-        <label className="pd-food-ranking-filter">
-          <span>{t('Filtrar')}</span>
+        <ToolbarField label="Filtrar" className="pd-food-ranking-filter">
           <input type="search" value={query} placeholder={t('Ex.: fígado, sardinha')} onChange={(event) => setQuery(event.target.value)} />
-        </label>
+        </ToolbarField>
       </div>
       {ranking.error ? <Alert tone="error">{ranking.error}</Alert> : null}
       {ranking.loading && !ranking.data ? <Loading /> : null}

@@ -1,5 +1,6 @@
 // The food list: search over the clinic's index with every filter, the validation view of the
 // food editors, and the ranking by nutrient.
+import { ToolbarField } from '../components/ToolbarField';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { FoodSearchFilters, FoodGroupCode } from '../../engine/foodText';
 import { translate as t } from '../../i18n';
@@ -142,12 +143,10 @@ export default function FoodListScreen() {
       {index.data && view === 'buscar' ? (
         <>
           <div className="pd-food-toolbar">
-            <label className="pd-food-search">
-              <span>{t('Buscar')}</span>
+            <ToolbarField label="Buscar" className="pd-food-search">
               <input ref={search} type="search" value={query} placeholder={t('Buscar: frango cozido, arroz, golden…')} onChange={(event) => setQuery(event.target.value)} />
-            </label>
-            <label>
-              <span>{t('Tipo')}</span>
+            </ToolbarField>
+            <ToolbarField label="Tipo">
               <select value={type} onChange={(event) => setType(event.target.value)}>
                 <option value="">{t('Alimentos, rações e suplementos')}</option>
                 <option value="alimento">{t('Só alimentos')}</option>
@@ -163,16 +162,15 @@ export default function FoodListScreen() {
                 <option value="clinica">{t('Só os da clínica')}</option>
                 {foodEditor ? <option value={validateType}>{t('Para validar ({n})', { n: toValidate })}</option> : null}
               </select>
-            </label>
+            </ToolbarField>
             {validating ? null : <TableSelect tables={tables} value={table} onChange={setTable} />}
-            <label>
-              <span>{t('Espécie')}</span>
+            <ToolbarField label="Espécie">
               <select value={species} onChange={(event) => setSpecies(event.target.value)}>
                 <option value="">{t('Cães e gatos')}</option>
                 <option value="cao">{t('Cão')}</option>
                 <option value="gato">{t('Gato')}</option>
               </select>
-            </label>
+            </ToolbarField>
           </div>
           {validating ? (
             <p className="pd-food-note">
