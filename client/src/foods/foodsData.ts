@@ -351,3 +351,15 @@ export async function foodForEditing(foodId: string): Promise<BackendAnswer<Edit
   if (error) return { data: null, error };
   return { data: data ? { ...data, countries: Array.isArray(data.countries) ? data.countries : [] } : null, error: null };
 }
+
+/** How many of the clinic's product submissions the team sent back to complete (the first 50). */
+export async function submissionsToComplete(clinicId: string): Promise<BackendAnswer<number>> {
+  const { data, error } = await backend()
+    .from('product_submissions')
+    .select('id')
+    .eq('clinic_id', clinicId)
+    .eq('status', 'complemento')
+    .limit(50)
+    .returns<{ id: string }[]>();
+  return { data: error ? null : (data ?? []).length, error };
+}

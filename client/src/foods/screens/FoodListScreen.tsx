@@ -14,7 +14,7 @@ import { useAnswer } from '../../ui/hooks/useRows';
 import { FoodRankingPanel } from '../components/FoodRankingPanel';
 import { TableSelect } from '../components/TableSelect';
 import { useFoodsBasics, useTableChoice } from '../components/useFoodsBasics';
-import { foodsWithOpenCorrections, productQueueCount, searchFoods } from '../foodsData';
+import { foodsWithOpenCorrections, productQueueCount, searchFoods, submissionsToComplete } from '../foodsData';
 import { foodSubLine, tableCitations, tableLabel } from '../labels';
 import '../foods.css';
 
@@ -51,6 +51,7 @@ export default function FoodListScreen() {
   const search = useRef<HTMLInputElement>(null);
 
   const corrections = useAnswer<string[]>(foodEditor ? () => foodsWithOpenCorrections() : null, [foodEditor]);
+  const toComplete = useAnswer<number>(clinicId ? () => submissionsToComplete(clinicId) : null, [clinicId]);
   const queue = useAnswer<number>(foodEditor ? () => productQueueCount() : null, [foodEditor]);
   const correctionIds = corrections.data ?? noIds;
   const withCorrections = useMemo(() => new Set(correctionIds), [correctionIds]);
@@ -104,6 +105,12 @@ export default function FoodListScreen() {
           </>
         }
       />
+      {toComplete.data ? (
+        <Alert tone="info">
+          {t('A equipe pediu para completar {n} produto(s) que você enviou.', { n: toComplete.data })}{' '}
+          <a href="#/alimentos/envios">{t('Ver envios')}</a>
+        </Alert>
+      ) : null}
       {queue.data ? (
         <Alert tone="info">
           {t('{n} produto(s) enviado(s) por veterinários aguardando a sua análise.', { n: queue.data })}{' '}

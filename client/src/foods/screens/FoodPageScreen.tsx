@@ -128,8 +128,8 @@ export default function FoodPageScreen({ params }: ScreenProps) {
 
   const pending = entry.review_status === 'pendente' && !validated;
   const subLine = [
-    entry.group ? groupLabel(entry.group) : null,
     kindLabel(entry),
+    entry.group ? groupLabel(entry.group) : null,
     entry.species ? t(speciesLabels[entry.species] ?? entry.species) : null,
     entry.clinic_id ? t('Da clínica') : null,
     entry.source ? t('Fonte: {s}', { s: entry.source }) : null,
