@@ -131,6 +131,7 @@ test('a base food copied to the clinic, then archived, is no longer found', () =
     await openList();
     await search('grão de bico cru');
     await page.locator('.pd-food-rows a').first().click();
+    await page.getByRole('link', { name: 'Copiar para a clínica' }).waitFor();
     const baseName = (await page.getByRole('heading', { level: 1 }).innerText()).trim();
     await page.getByRole('link', { name: 'Copiar para a clínica' }).click();
     await page.getByRole('heading', { name: 'Copiar alimento para a clínica' }).waitFor();
