@@ -84,7 +84,13 @@ function newId(): string {
   return globalThis.crypto.randomUUID();
 }
 
+// Another food (or another start: a copy, a base food) is another form, never the previous one's state.
 export default function FoodEditorScreen({ params }: ScreenProps) {
+  const start = typeof window === 'undefined' ? '' : window.location.hash;
+  return <FoodEditor key={start} params={params} />;
+}
+
+function FoodEditor({ params }: ScreenProps) {
   const editId = params.id ?? null;
   const [query] = useState(queryParams);
   const copyFrom = editId ? null : query.get('de');

@@ -1,6 +1,6 @@
 // A food's page: its header and actions, the food editors' validation and corrections, and its
 // values by catalog group. Archived foods open too, resolved by id.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import type { NutrientCatalog } from '../../engine/catalog';
 import { translate as t } from '../../i18n';
 import type { ScreenProps } from '../../routing/routes';
@@ -56,6 +56,11 @@ export default function FoodPageScreen({ params }: ScreenProps) {
   const [actionError, setActionError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [validated, setValidated] = useState(false);
+
+  useEffect(() => {
+    setValidated(false);
+    setActionError(null);
+  }, [id]);
 
   const food = useAnswer(index.data ? () => loadFood(index.data!, id) : null, [index.data, id]);
   const entry = food.data;
