@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { acceptedUnits, type Basis, type InputUnit } from '../../engine/catalog';
 import { groupByName } from '../../engine/foodText';
-import { CountryPicker, translate as t } from '../../i18n';
+import { translate as t } from '../../i18n';
 import { navigate } from '../../routing/router';
 import type { ScreenProps } from '../../routing/routes';
 import { Alert } from '../../ui/Alert';
@@ -18,6 +18,7 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useSubmit } from '../../ui/hooks/useSubmit';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
+import { FoodIdentitySection, type Identity } from '../components/FoodIdentitySection';
 import { NutrientFields } from '../components/NutrientFields';
 import { useFoodsBasics } from '../components/useFoodsBasics';
 import {
@@ -35,19 +36,8 @@ import {
 } from '../foodEditor';
 import { archiveFood, foodForEditing, foodValues, invalidateFoods, saveFood, type EditedFood } from '../foodsData';
 import { convertFields } from '../foodValuesForm';
-import { kindLabels } from '../labels';
 import '../foods.css';
 
-interface Identity {
-  name: string;
-  kind: string;
-  group: string;
-  species: string;
-  source: string;
-  packageLabel: string;
-  doseLabel: string;
-  countries: string[];
-}
 
 interface Form {
   identity: Identity;
@@ -344,50 +334,18 @@ function FoodEditor({ params }: ScreenProps) {
       {base ? <Alert tone="warn">{t('Alimento da base: a alteração vale para todas as clínicas e fica registrada com o seu nome.')}</Alert> : null}
       {submit.errorAlert}
       {archiveError ? <Alert tone="error">{archiveError}</Alert> : null}
-      <fieldset className="pd-food-section">
-        <legend>{t('Identificação')}</legend>
-        <Field label="Nome *" error={errors.name} help={null}>
-          <input value={identity.name} onChange={(event) => { clear('name'); setIdentity({ name: event.target.value }); }} />
-        </Field>
-        <Field label="Tipo" help={null}>
-          <select value={identity.kind} onChange={(event) => onKind(event.target.value)}>
-            {Object.entries(kindLabels).map(([code, label]) => (
-              <option key={code} value={code}>
-                {t(label)}
-              </option>
-            ))}
-          </select>
-        </Field>
-        {identity.kind === 'alimento' ? (
-          <Field label="Grupo" help={null} hint={t('Usado nos filtros da busca e do ranking por nutriente.')}>
-            <select value={identity.group} onChange={(event) => setIdentity({ group: event.target.value })}>
-              <option value="">{t('Automático pelo nome: {g}', { g: groupName(automaticGroup) })}</option>
-              {groups.map((group) => (
-                <option key={group.code} value={group.code}>
-                  {t(group.label)}
-                </option>
-              ))}
-            </select>
-          </Field>
-        ) : null}
-        <Field label="Espécie" help={null}>
-          <select value={identity.species} onChange={(event) => setIdentity({ species: event.target.value })}>
-            <option value="">{t('Cães e gatos')}</option>
-            <option value="cao">{t('Cão')}</option>
-            <option value="gato">{t('Gato')}</option>
-          </select>
-        </Field>
-        <Field label="Fonte" help={null} hint={t('Tabela, rótulo ou laboratório de onde vieram os valores.')}>
-          <input value={identity.source} onChange={(event) => setIdentity({ source: event.target.value })} />
-        </Field>
-        <Field label="Embalagem" help={null} hint={t('Tamanho do pacote ou frasco (ex.: 260 g, 60 cápsulas). Não precisa ir no nome.')}>
-          <input value={identity.packageLabel} maxLength={40} placeholder={t('Ex.: 260 g')} onChange={(event) => setIdentity({ packageLabel: event.target.value })} />
-        </Field>
-        <Field label="Dose" help={null} hint={t('Dose indicada no rótulo (ex.: 1 sachê de 20 g, 1 medida = 5 g por 10 kg). Só informação: não entra no cálculo.')}>
-          <input value={identity.doseLabel} maxLength={80} placeholder={t('Ex.: 1 sachê de 20 g')} onChange={(event) => setIdentity({ doseLabel: event.target.value })} />
-        </Field>
-        <CountryPicker value={identity.countries} onChange={(countries) => setIdentity({ countries })} legend={t('Países onde é vendido')} />
-      </fieldset>
+      <FoodIdentitySection
+        identity={identity}
+        nameError={errors.name}
+        groups={groups}
+        automaticGroup={groupName(automaticGroup)}
+        onName={(name) => {
+          clear('name');
+          setIdentity({ name });
+        }}
+        onKind={onKind}
+        onChange={setIdentity}
+      />
       <fieldset className="pd-food-section">
         <legend>{t('Como os valores foram informados')}</legend>
         <Field
