@@ -333,3 +333,33 @@ export async function foodRanking(input: RankingQuery): Promise<BackendAnswer<Ra
   });
   return { data: (data as RankingRow[] | null) ?? null, error };
 }
+
+// ---- The editor's read (screens) ------------------------------------------------------
+
+export interface EditedFood extends FoodFields {
+  id: string;
+  clinic_id: string | null;
+}
+
+/** One food as the editor starts from it (also a food to copy); null when not visible. */
+export async function foodForEditing(foodId: string): Promise<BackendAnswer<EditedFood | null>> {
+  const { data, error } = await backend()
+    .from('foods')
+    .select('id, clinic_id, name, kind, species, source, food_group, package_label, dose_label, countries')
+    .eq('id', foodId)
+    .maybeSingle<EditedFood>();
+  if (error) return { data: null, error };
+  return { data: data ? { ...data, countries: Array.isArray(data.countries) ? data.countries : [] } : null, error: null };
+}
+
+/** How many of the clinic's product submissions the team sent back to complete (the first 50). */
+export async function submissionsToComplete(clinicId: string): Promise<BackendAnswer<number>> {
+  const { data, error } = await backend()
+    .from('product_submissions')
+    .select('id')
+    .eq('clinic_id', clinicId)
+    .eq('status', 'complemento')
+    .limit(50)
+    .returns<{ id: string }[]>();
+  return { data: error ? null : (data ?? []).length, error };
+}

@@ -26,12 +26,13 @@ export function CountryPicker({ value, onChange, legend, disabled = false }: Cou
         type="button"
         className="pd-country-flag"
         title={name}
-        aria-label={name}
         aria-pressed={pressed}
         disabled={disabled}
         onClick={() => onChange(toggleCountry(value, code))}
       >
-        {code}
+        {/* The code only stands in for the flag: the button's name is the country's. */}
+        <span aria-hidden="true">{code}</span>
+        <span className="pd-country-name">{name}</span>
       </button>
     );
   };

@@ -9,7 +9,7 @@ describe('CountryPicker', () => {
 
   it('lists the main countries by name with the chosen ones pressed', () => {
     const html = render(['BR', 'MX']);
-    const buttons = [...html.matchAll(/aria-label="([^"]+)" aria-pressed="(true|false)"/g)].map((m) => `${m[1]}:${m[2]}`);
+    const buttons = [...html.matchAll(/title="([^"]+)" aria-pressed="(true|false)"/g)].map((m) => `${m[1]}:${m[2]}`);
     expect(buttons).toEqual([
       'Argentina:false', 'Brasil:true', 'Chile:false', 'Colômbia:false', 'Equador:false',
       'Peru:false', 'Portugal:false', 'Uruguai:false', 'México:true',

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 const files = import.meta.glob<unknown>('./es/*.json', { eager: true, import: 'default' });
 
 const namespaces = [
-  'agenda', 'ajuda', 'anamnese', 'aparelhos', 'app-tutor-hoje', 'app-tutor-loja', 'app-tutor-menu', 'aprovacoes',
+  'agenda', 'ajuda', 'alimentos', 'anamnese', 'aparelhos', 'app-tutor-hoje', 'app-tutor-loja', 'app-tutor-menu', 'aprovacoes',
   'assistente', 'atendimento-0112', 'busca-pacientes', 'cardapio', 'contrato', 'core', 'diario-tutor', 'documentos',
   'envio-produtos', 'envio-site', 'especialidades', 'evolucao-exames', 'fotos-envio', 'geral', 'importar-planilha',
   'impressao', 'indique', 'link-so-receita', 'velmo-0612', 'velmo-0712', 'medicamentos-mapa',

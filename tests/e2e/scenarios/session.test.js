@@ -87,7 +87,7 @@ test('sign-up, confirmation from the outbox, clinic creation, and the shell in P
     await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
     assert.match(page.url(), /#\/pacientes$/);
     await page.getByRole('link', { name: 'Alimentos' }).click();
-    await page.getByRole('heading', { name: 'Lista de alimentos' }).waitFor();
+    await page.getByRole('heading', { name: 'Alimentos', exact: true }).waitFor();
     assert.equal(await page.locator('.account-avatar').innerText(), 'MS');
     await page.goto(`${server.url}/#/rota-que-nao-existe`);
     await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
