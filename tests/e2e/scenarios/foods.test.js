@@ -10,6 +10,7 @@ import { seriousViolations } from '../a11y.js';
 import { newVeterinarian, otherSession } from '../flows.js';
 import { root } from '../../support/server.js';
 import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
+import { inSpanishOn } from '../scenario.js';
 
 const shots = join(artifactsDir, 'foods');
 
@@ -67,16 +68,7 @@ async function nutrient(code, value) {
   await page.locator(`#pd-nutriente-${code}`).fill(value);
 }
 
-async function inSpanish(body) {
-  await page.locator('.account-button').click();
-  await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('es')]);
-  try {
-    await body();
-  } finally {
-    await page.locator('.account-button').click();
-    await Promise.all([page.waitForEvent('load'), page.getByLabel('Idioma').selectOption('pt')]);
-  }
-}
+const inSpanish = (body) => inSpanishOn(page, body);
 
 test('search "frango cozido" finds the TACO foods; the food page shows their values', () =>
   step('foods-search', async () => {
