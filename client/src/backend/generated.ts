@@ -702,6 +702,7 @@ export interface PrescriptionsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  prescribed_by: Uuid | null;
 }
 
 export interface PrescriptionItemsRow {
@@ -974,12 +975,14 @@ export const registeredProcedures = [
   'patient_last_activity',
   'platform_admin_status',
   'product_queue_count',
+  'repeat_prescription',
   'replace_nutra_links',
   'report_client_error',
   'review_base_food',
   'review_food_corrections',
   'save_food',
   'save_food_nutrients',
+  'save_prescription_items',
   'set_nutra_principal',
   'tutor_link_view',
   'web_device_check',
