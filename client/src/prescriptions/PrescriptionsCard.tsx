@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { errorText } from '../errors/errorText';
 import { translate as t } from '../i18n';
 import type { PatientCardProps } from '../patients/cardRegistry';
+import { RecordDeleteButton } from '../records/RecordDeleteButton';
 import { navigate } from '../routing/router';
 import { useSession } from '../session/SessionProvider';
 import { Alert } from '../ui/Alert';
@@ -84,6 +85,15 @@ export function PrescriptionsCard({ patient }: PatientCardProps) {
                     >
                       {t('Repetir')}
                     </Button>
+                  ) : null}
+                  {canWrite ? (
+                    <RecordDeleteButton
+                      table="prescriptions"
+                      id={row.id}
+                      patientId={patient.id}
+                      what={t('a prescrição de {d}', { d: formatDate(row.issued_on) })}
+                      onDeleted={list.reload}
+                    />
                   ) : null}
                 </li>
               );

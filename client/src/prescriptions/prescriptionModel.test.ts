@@ -1,9 +1,9 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadEngine } from '../engine';
-import { appendFormulas, automaticQsp, renumberFormulas } from '../engine/prescriptions';
+import { appendFormulas, automaticQsp, renumberFormulas, scaleTemplate } from '../engine/prescriptions';
 import {
-  addCatalogItem, cardGroups, cardHeading, emptyFormula, itemsToSave, moveItem, perDoseNumber, perDoseTable, readDraft, toggleSelection,
-  withoutFormula, type Draft, type Item,
+  addCatalogItem, appendContent, cardGroups, cardHeading, emptyFormula, itemsToSave, moveItem, perDoseNumber, perDoseTable, readDraft, toggleSelection,
+  templateOf, withoutFormula, type Draft, type Item,
 } from './prescriptionModel';
 
 beforeAll(() => loadEngine());
@@ -46,6 +46,24 @@ describe('placing and moving items', () => {
   it('appended content shifts its formula numbers past the current ones, and refuses more than 9', () => {
     expect(appendFormulas({ currentFormulas: 2, newFormulas: 2, itemFormulas: [1, null, 2] })).toEqual({ fits: true, itemFormulas: [3, null, 4] });
     expect(appendFormulas({ currentFormulas: 8, newFormulas: 2, itemFormulas: [1] }).fits).toBe(false);
+  });
+});
+
+describe('templates', () => {
+  it('a 20 kg template on 10 kg: per-kg items halved, fixed ones kept, formulas shifted, unknown ids dropped, instructions kept', () => {
+    const source = { ...draftOf([item('Colágeno', 1, { nutraceuticalId: 'n1', quantity: '40' }), item('Fixo', null, { quantity: '5' })], 1), instructions: 'Do modelo' };
+    const content = templateOf(source, (id) => id === 'n1');
+    expect(content.items.map((one) => one.perKg)).toEqual([true, false]);
+    const scaling = scaleTemplate({ items: content.items.map((one) => ({ quantity: one.quantity, perKg: one.perKg === true })), templateWeightKg: 20, doseWeightKg: 10 });
+    const shifted = appendFormulas({ currentFormulas: 1, newFormulas: 1, itemFormulas: content.items.map((one) => one.formula) });
+    const target = { ...draftOf([item('A', 1, { recipe: 2 })], 1), instructions: 'Minhas' };
+    const next = appendContent(target, content, shifted.itemFormulas, scaling.quantities, new Set(['other']));
+    expect(next.formulas).toHaveLength(2);
+    expect(next.items.slice(1).map((one) => [one.name, one.quantity, one.formula, one.recipe, one.nutraceuticalId])).toEqual([
+      ['Colágeno', '20', 2, 1, null],
+      ['Fixo', '5', null, 1, null],
+    ]);
+    expect(next.instructions).toBe('Minhas');
   });
 });
 

@@ -316,3 +316,78 @@ export function cardItemNames(row: CardSource): string {
 export function toggleSelection(selected: readonly string[], id: string): string[] {
   return selected.includes(id) ? selected.filter((other) => other !== id) : [...selected, id];
 }
+
+// ---- Appending content (templates) -------------------------------------------------------
+
+export interface TemplateItem {
+  nutraceutical_id: string | null;
+  name: string;
+  quantity: number | null;
+  unit: string | null;
+  administration: string | null;
+  formula: number | null;
+  recipe?: number;
+  free_text: boolean;
+  perKg?: boolean;
+}
+
+export interface TemplateContent {
+  formulas: StoredFormula[];
+  items: TemplateItem[];
+  instructions: string | null;
+}
+
+/**
+ * The content appended: its formulas after the current ones, its items at the end on sheet 1
+ * with the formula numbers (already shifted) and quantities worked out by the engine, catalog
+ * ids kept only for rows the catalog has, the instructions only when the prescription has none.
+ */
+export function appendContent(
+  draft: Draft,
+  content: TemplateContent,
+  itemFormulas: readonly (number | null)[],
+  quantities: readonly (number | null)[],
+  knownIds: ReadonlySet<string>,
+): Draft {
+  const items = content.items.map((item, index): Item => {
+    const quantity = quantities[index] ?? null;
+    return {
+      key: newKey(),
+      nutraceuticalId: item.nutraceutical_id && knownIds.has(item.nutraceutical_id) ? item.nutraceutical_id : null,
+      name: item.name,
+      quantity: quantity === null ? '' : String(quantity).replace('.', ','),
+      unit: item.unit ?? '',
+      administration: item.administration ?? '',
+      formula: item.free_text ? null : (itemFormulas[index] ?? null),
+      recipe: 1,
+      freeText: item.free_text,
+    };
+  });
+  return {
+    ...draft,
+    formulas: [...draft.formulas, ...content.formulas.map(readFormula)],
+    items: [...draft.items, ...items],
+    instructions: draft.instructions.trim() ? draft.instructions : (content.instructions ?? ''),
+  };
+}
+
+/** What a template keeps of the prescription: its formulas, named items (with whether the row doses per kg), instructions. */
+export function templateOf(draft: Draft, perKg: (nutraceuticalId: string) => boolean): TemplateContent {
+  return {
+    formulas: draft.formulas.map(storedFormula),
+    items: keptItems(draft)
+      .filter((item) => item.name.trim())
+      .map((item) => ({
+        nutraceutical_id: item.nutraceuticalId,
+        name: item.name,
+        quantity: item.freeText ? null : quantityOf(item.quantity),
+        unit: item.freeText ? null : item.unit,
+        administration: item.freeText || item.formula !== null ? null : item.administration,
+        formula: item.freeText ? null : item.formula,
+        recipe: 1,
+        free_text: item.freeText,
+        perKg: item.nutraceuticalId !== null && perKg(item.nutraceuticalId),
+      })),
+    instructions: draft.instructions.trim() || null,
+  };
+}

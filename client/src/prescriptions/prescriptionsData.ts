@@ -7,7 +7,7 @@ import { loadCatalog } from '../catalog/catalogData';
 import type { KeyedRow } from '../catalog/catalog';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
-import type { StoredFormula } from './prescriptionModel';
+import type { StoredFormula, TemplateContent } from './prescriptionModel';
 
 export interface PrescriptionRow {
   id: string;
@@ -136,5 +136,35 @@ export async function repeatPrescription(id: string): Promise<string> {
 
 export async function deletePrescription(clinicId: string, patientId: string, id: string): Promise<void> {
   const { error } = await backend().from('prescriptions').delete().eq('id', id).eq('clinic_id', clinicId).eq('patient_id', patientId);
+  if (error) throw error;
+}
+
+export interface TemplateRow extends TemplateContent {
+  id: string;
+  name: string;
+  species: string | null;
+  weight_kg: number | null;
+}
+
+/** The clinic's templates for no species or this one, by name. */
+export async function prescriptionTemplates(clinicId: string, species: string): Promise<BackendAnswer<TemplateRow[]>> {
+  const { data, error } = await backend()
+    .from('prescription_templates')
+    .select('id, name, species, weight_kg, formulas, items, instructions')
+    .eq('clinic_id', clinicId)
+    .or(`species.is.null,species.eq.${species === 'gato' ? 'gato' : 'cao'}`)
+    .order('name')
+    .limit(500)
+    .returns<TemplateRow[]>();
+  return error ? { data: null, error } : { data: data ?? [], error: null };
+}
+
+export async function insertPrescriptionTemplate(clinicId: string, row: Omit<TemplateRow, 'id'>): Promise<void> {
+  const { error } = await backend().from('prescription_templates').insert({ id: crypto.randomUUID(), clinic_id: clinicId, ...row });
+  if (error) throw error;
+}
+
+export async function deletePrescriptionTemplate(clinicId: string, id: string): Promise<void> {
+  const { error } = await backend().from('prescription_templates').delete().eq('id', id).eq('clinic_id', clinicId);
   if (error) throw error;
 }

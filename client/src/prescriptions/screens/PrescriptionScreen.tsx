@@ -26,6 +26,7 @@ import { useAnswer } from '../../ui/hooks/useRows';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { FormulaSection } from '../components/FormulaSection';
 import { ItemRow } from '../components/ItemRow';
+import { TemplatesCard } from '../components/TemplatesCard';
 import {
   addCatalogItem, emptyFormula, isEmptyDraft, itemsIn, itemsToSave, keptItems, maxFormulas, moveItem, newKey, quantityOf, readDraft,
   rowChanges, withoutFormula, type Draft, type Formula, type Item,
@@ -60,6 +61,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const dirty = JSON.stringify(saved) !== JSON.stringify(draft);
   const species = patient.species;
   const rowsById = useMemo(() => new Map(catalog.map((row) => [row.id, row])), [catalog]);
+  const knownIds = useMemo(() => new Set(rowsById.keys()), [rowsById]);
   const remembered = readLocal(vehicleKey(patient.clinic_id, species));
 
   const latestKg = weights[0]?.weight_kg ?? null;
@@ -190,6 +192,12 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
     }
   };
 
+  // The print saves first, so the sheet shows what is on the screen.
+  const print = async () => {
+    if (dirty && !(await save())) return;
+    navigate(`/pacientes/${patient.id}/prescricoes/${loaded.row.id}/imprimir`);
+  };
+
   const removePrescription = async () => {
     if (!(await askConfirm(t('Excluir a prescrição de {d}? Não dá para desfazer.', { d: formatDate(draft.issuedOn) }), { ok: t('Excluir') }))) return;
     try {
@@ -255,6 +263,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
       <span className="pd-save-state" role="status">{saveState}</span>
       <Button onClick={() => void removePrescription()}>{t('Excluir')}</Button>
       <Button onClick={() => void startNew()}>{t('Nova prescrição')}</Button>
+      <Button onClick={() => void print()} disabled={saving || named.length === 0}>{t('Imprimir')}</Button>
       <Button variant="primary" onClick={() => void save()} busy={saving}>{t('Salvar prescrição')}</Button>
     </>
   );
@@ -404,6 +413,19 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
         <p className="pd-muted">{t('Dose = dose por kg do cadastro × peso. A quantidade sugerida é a dose mínima, arredondada.')}</p>
         {weightKg === null ? <Alert tone="warn">{t('Sem peso registrado: as doses não podem ser calculadas.')}</Alert> : null}
       </Card>
+      {readOnly ? null : (
+        <TemplatesCard
+          clinicId={patient.clinic_id}
+          species={species === 'gato' ? 'gato' : 'cao'}
+          draft={draft}
+          doseWeightKg={weightKg}
+          knownIds={knownIds}
+          perKg={(id) => { const row = rowsById.get(id); return !!row && (row.dose_min_per_kg !== null || row.dose_max_per_kg !== null); }}
+          engine={engine}
+          mayWrite={!readOnly}
+          onApply={setDraft}
+        />
+      )}
     </div>
   );
 }
