@@ -1,9 +1,9 @@
 // Prescriptions: the items are replaced only by save_prescription_items (writers of the clinic,
 // all or nothing, the save rules re-run on the server, visible catalog rows only) and a
-// prescription is repeated for today in one transaction.
+// prescription is repeated for today in one transaction; receita-texto organises a dictation.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { signedInUser, startTestServer } from '../support.js';
+import { client, signedInUser, startTestServer } from '../support.js';
 
 const password = 'Lua1999cao';
 
@@ -138,5 +138,60 @@ describe('repeat_prescription', () => {
     for (const caller of [auxA, vetB]) assert.ok((await caller.rpc('repeat_prescription', { p_rx: id })).error);
     const { data } = await vetA.from('prescriptions').select('id').eq('title', 'Só uma');
     assert.equal(data.length, 1);
+  });
+});
+
+describe('receita-texto', () => {
+  const dictate = (caller, text) => caller.functions.invoke('receita-texto', { body: { text } });
+  const brief = (answer) => ({
+    items: answer.items.map((item) => [item.name, item.quantity, item.unit, item.formula, item.administration, item.obs]),
+    formulas: answer.formulas.map((formula) => [formula.vehicle, formula.perDay, formula.days]),
+    instructions: answer.instructions,
+  });
+
+  test('the example: two items in one formula of capsules, once a day for sixty days, names from the catalog', async () => {
+    const { data, error } = await dictate(vetA, 'ômega 3 dois mil miligramas e curcumina trezentos miligramas em cápsulas, uma vez ao dia por sessenta dias');
+    assert.equal(error, null);
+    assert.deepEqual(brief(data), {
+      items: [['Ômega 3', 2000, 'mg', 1, '', ''], ['curcumina', 300, 'mg', 1, '', '']],
+      formulas: [['Cápsulas', 1, 60]],
+      instructions: '',
+    });
+    assert.equal(data.formulas[0].dosage, '1 dose ao dia');
+  });
+
+  const cases = [
+    ['number words and "e" inside a number', 'zinco dois mil e quinhentos microgramas', [['zinco', 2500, 'mcg', null, '', '']], []],
+    ['digits, decimal comma, glued units, lines', 'vitamina c 1,5 g\nprobiótico 10 bilhões ufc\nEPA 500mg', [
+      ['vitamina c', 1.5, 'g', null, '', ''], ['probiótico', null, '', null, '', '10 bilhões ufc'], ['EPA', 500, 'mg', null, '', ''],
+    ], []],
+    ['drops and UI, every 12 hours for 2 months as a ready product', 'vitamina E 400 UI + óleo 3 gotas a cada 12 horas por 2 meses', [
+      ['vitamina E', 400, 'UI', null, '', ''], ['óleo', 3, 'gotas', null, '2x ao dia, por 60 dias', ''],
+    ], []],
+    ['paste vehicle with two a day', 'glutamina 500 mg; taurina 250 mg em pasta 2x ao dia', [
+      ['glutamina', 500, 'mg', 1, '', ''], ['taurina', 250, 'mg', 1, '', ''],
+    ], [['Pasta', 2, null]]],
+  ];
+  for (const [name, text, items, formulas] of cases) {
+    test(name, async () => {
+      const { data, error } = await dictate(vetA, text);
+      assert.equal(error, null);
+      const got = brief(data);
+      assert.deepEqual(got.items, items);
+      assert.deepEqual(got.formulas, formulas);
+    });
+  }
+
+  test('"Orientações:" becomes the instructions', async () => {
+    const { data } = await dictate(vetA, 'colágeno 40 mg. Orientações: misturar na comida.');
+    assert.equal(data.instructions, 'misturar na comida.');
+    assert.deepEqual(data.items.map((item) => item.name), ['colágeno']);
+  });
+
+  test('over-long text answers an error; anonymous callers are refused', async () => {
+    const long = await dictate(vetA, 'a'.repeat(3001));
+    assert.match(long.data.error, /3\.000/);
+    const anonymous = await dictate(client(server), 'ômega 3 mil miligramas');
+    assert.ok(anonymous.error);
   });
 });
