@@ -168,3 +168,26 @@ export async function deletePrescriptionTemplate(clinicId: string, id: string): 
   const { error } = await backend().from('prescription_templates').delete().eq('id', id).eq('clinic_id', clinicId);
   if (error) throw error;
 }
+
+export interface DictatedItem {
+  name: string;
+  quantity: number | null;
+  unit: string;
+  formula: number | null;
+  administration: string;
+  obs: string;
+}
+
+export interface Dictation {
+  error?: string;
+  items?: DictatedItem[];
+  formulas?: { vehicle: string; dosage: string; days: number | null; perDay: number | null }[];
+  instructions?: string;
+}
+
+/** The server's reading of a dictated or pasted prescription (rules only; shown for checking). */
+export async function organiseDictation(text: string): Promise<Dictation> {
+  const { data, error } = await backend().functions.invoke<Dictation>('receita-texto', { body: { text } });
+  if (error) throw error;
+  return data ?? {};
+}

@@ -121,3 +121,22 @@ test('a template saved at 12,5 kg and used on a 6,25 kg patient halves the per-k
     await page.getByText(/Salvo às/).waitFor();
     await shot('template-used-pt');
   }));
+
+test('dictating the example gives one formula of capsules with two items', () =>
+  step('prescription-dictation', async () => {
+    await page.goto(`${server.url}/#/pacientes/${bidu.id}`);
+    await page.getByRole('button', { name: 'Nova prescrição' }).click();
+    await page.waitForURL(/\/prescricoes\/[0-9a-f-]{36}$/);
+    await page.getByRole('button', { name: 'Ditar' }).click();
+    await page.getByLabel('Fale ou cole a receita aqui').fill(
+      'ômega 3 dois mil miligramas e curcumina trezentos miligramas em cápsulas, uma vez ao dia por sessenta dias',
+    );
+    await page.getByRole('button', { name: 'Organizar em itens' }).click();
+    await page.getByText('Fórmula 1: Cápsulas, 1 ao dia, 60 dias, 1 dose ao dia').waitFor();
+    await noSeriousViolations();
+    await shot('dictation-pt');
+    await page.getByRole('button', { name: 'Usar estes itens' }).click();
+    await page.getByText('2 ativos').waitFor();
+    assert.equal(await page.getByLabel('Veículo').inputValue(), 'Cápsulas');
+    assert.equal(await page.getByLabel('Quantidade (q.s.p.)').inputValue(), '');
+  }));

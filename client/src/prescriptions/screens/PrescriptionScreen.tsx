@@ -24,6 +24,7 @@ import { formatDate, formatNumber, todayIso } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
+import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
 import { ItemRow } from '../components/ItemRow';
 import { TemplatesCard } from '../components/TemplatesCard';
@@ -57,6 +58,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const [failure, setFailure] = useState<string | null>(null);
   const [highlight, setHighlight] = useState<number | null>(null);
   const [query, setQuery] = useState('');
+  const [dictating, setDictating] = useState(false);
   const focusKey = useRef<string | null>(null);
   const dirty = JSON.stringify(saved) !== JSON.stringify(draft);
   const species = patient.species;
@@ -302,6 +304,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
             <Button onClick={() => addFree()}>{t('Item livre')}</Button>
             <Button onClick={addText}>{t('Texto livre')}</Button>
             {draft.formulas.length < maxFormulas ? <Button onClick={() => set({ formulas: [...draft.formulas, emptyFormula()] })}>{t('Nova fórmula')}</Button> : null}
+            <Button onClick={() => setDictating(!dictating)} aria-expanded={dictating}>{t('Ditar')}</Button>
           </>
         )}
       >
@@ -378,6 +381,9 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
           </section>
         ) : null}
       </Card>
+      {dictating && !readOnly ? (
+        <DictationCard catalog={catalog} species={species === 'gato' ? 'gato' : 'cao'} draft={draft} engine={engine} onApply={setDraft} />
+      ) : null}
       <Card title="Orientações ao tutor">
         <Field label={m('Orientações')} help={null} hint={t('Aparecem na prescrição impressa.')}>
           <textarea
