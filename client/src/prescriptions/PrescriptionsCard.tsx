@@ -92,6 +92,7 @@ export function PrescriptionsCard({ patient }: PatientCardProps) {
                       id={row.id}
                       patientId={patient.id}
                       what={t('a prescrição de {d}', { d: formatDate(row.issued_on) })}
+                      label={t('Apagar a prescrição de {d}', { d: formatDate(row.issued_on) })}
                       onDeleted={list.reload}
                     />
                   ) : null}

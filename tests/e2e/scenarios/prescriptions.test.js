@@ -90,6 +90,9 @@ test('the card repeats the prescription for today with its items', () =>
   step('prescription-repeat', async () => {
     await page.goto(`${server.url}/#/pacientes/${rex.id}`);
     await page.getByText(/1 item: Colágeno tipo II/).waitFor();
+    await noSeriousViolations();
+    await page.getByRole('heading', { name: 'Prescrições' }).scrollIntoViewIfNeeded();
+    await shot('card-pt');
     await page.getByRole('button', { name: 'Repetir' }).click();
     await page.waitForURL((url) => /\/prescricoes\/[0-9a-f-]{36}$/.test(url.href) && !url.href.endsWith(rxId));
     await quantity().waitFor();
@@ -139,4 +142,18 @@ test('dictating the example gives one formula of capsules with two items', () =>
     await page.getByText('2 ativos').waitFor();
     assert.equal(await page.getByLabel('Veículo').inputValue(), 'Cápsulas');
     assert.equal(await page.getByLabel('Quantidade (q.s.p.)').inputValue(), '');
+  }));
+
+test('a new weight offers "Recalcular doses", which redoes the per-kg dose', () =>
+  step('prescription-recalculate', async () => {
+    await insert('patient_weights', { patient_id: rex.id, measured_on: isoDay(new Date()), weight_kg: 13.75 });
+    await page.goto(`${server.url}/#/pacientes/${rex.id}/prescricoes/${rxId}`);
+    await page.getByText('Doses para 13,75 kg (peso atual)').waitFor();
+    await page.getByText(/As doses desta receita foram calculadas para 12,5 kg; o peso agora é 13,75 kg \(\+10%\)/).waitFor();
+    await page.getByRole('button', { name: 'Recalcular doses' }).click();
+    assert.equal(await quantity().inputValue(), '27,5');
+    await page.getByRole('button', { name: 'Salvar prescrição' }).click();
+    await page.getByText(/Salvo às/).waitFor();
+    const { data } = await rest(`prescriptions?id=eq.${rxId}&select=dose_weight_kg`);
+    assert.deepEqual(data, [{ dose_weight_kg: 13.75 }]);
   }));
