@@ -15,6 +15,7 @@
 #include "data_dir.hpp"
 #include "db/pool.hpp"
 #include "functions/function_registry.hpp"
+#include "functions/receita_texto.hpp"
 #include "http/cors.hpp"
 #include "http/api_error.hpp"
 #include "procedures/procedure_registry.hpp"
@@ -181,6 +182,7 @@ int serve(Settings settings) {
     functions::FunctionRegistry serverFunctions;
     const auth::Mailer deviceMailer({settings.smtpUrl, settings.smtpUser, settings.smtpPassword, settings.mailFrom, settings.dataDir / "outbox"});
     serverFunctions.add("web-device-code", procedures::webDeviceCodeFunction(webDevices, deviceMailer));
+    serverFunctions.add("receita-texto", functions::dictationFunction());
     router.prefix("/functions/v1/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
                                                                       db::Database& database) {
                                                         return serverFunctions.handle(request, caller, database);

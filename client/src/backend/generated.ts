@@ -703,6 +703,7 @@ export interface PrescriptionsRow {
   created_at: Timestamp;
   updated_at: Timestamp;
   updated_by: Uuid | null;
+  prescribed_by: Uuid | null;
 }
 
 export interface PrescriptionItemsRow {
@@ -978,6 +979,7 @@ export const registeredProcedures = [
   'patient_last_activity',
   'platform_admin_status',
   'product_queue_count',
+  'repeat_prescription',
   'replace_nutra_links',
   'report_client_error',
   'review_base_food',
@@ -985,6 +987,7 @@ export const registeredProcedures = [
   'save_food',
   'save_food_nutrients',
   'save_menu_items',
+  'save_prescription_items',
   'set_nutra_principal',
   'template_delete',
   'tutor_link_view',

@@ -10,6 +10,7 @@ import { AssessmentsCard } from '../weights/components/AssessmentsCard';
 import { EnergyCard, NeonateCard } from '../weights/components/EnergyCards';
 import { WeightCard } from '../weights/components/WeightCard';
 import { VaccineCard } from '../followups/components/VaccineCard';
+import { PrescriptionsCard } from '../prescriptions/PrescriptionsCard';
 
 export interface PatientCardProps {
   patient: PagePatient;
@@ -37,7 +38,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'crescimento', title: m('Curva de crescimento'), column: 'left', shows: puppiesOnly, component: GrowthCard },
   { key: 'vacinas', title: m('Vacinas'), column: 'left', component: VaccineCard },
   { key: 'cardapios', title: m('Cardápios'), column: 'right', component: MenusCard },
-  { key: 'prescricoes', title: m('Prescrições'), column: 'right' },
+  { key: 'prescricoes', title: m('Prescrições'), column: 'right', component: PrescriptionsCard },
   { key: 'planos', title: m('Planos alimentares'), column: 'right' },
   { key: 'avaliacoes', title: m('Avaliações nutricionais'), column: 'right', component: AssessmentsCard },
   { key: 'anamneses', title: m('Anamneses'), column: 'right' },

@@ -30,6 +30,8 @@ constexpr std::array memberServerColumns = {"clinic_id"sv, "user_id"sv};
 constexpr std::array proposerColumns = {"proposed_by"sv};
 constexpr std::array authorColumns = {"author_id"sv};
 constexpr std::array nutraLinkServerColumns = {"featured"sv};
+// The prescriber named on the print is whoever last saved the items.
+constexpr std::array prescriptionServerColumns = {"prescribed_by"sv};
 
 // Sorted by table name: findTableRule searches it by halves.
 constexpr std::array rules = {
@@ -87,10 +89,12 @@ constexpr std::array rules = {
     TableRule{.table = "patient_weights", .kind = K::clinicRows},
     TableRule{.table = "patients", .kind = K::clinicRows, .serverColumns = patientServerColumns},
     TableRule{.table = "platform_admins", .kind = K::procedureOnly},
+    // Replaced as a whole, checked against the clinic's catalog and the save rules, by
+    // save_prescription_items and repeat_prescription.
     TableRule{.table = "prescription_items", .kind = K::childRows, .parentTable = "prescriptions",
-              .parentColumn = "prescription_id"},
+              .parentColumn = "prescription_id", .procedureWrites = true},
     TableRule{.table = "prescription_templates", .kind = K::clinicRows},
-    TableRule{.table = "prescriptions", .kind = K::clinicRows},
+    TableRule{.table = "prescriptions", .kind = K::clinicRows, .serverColumns = prescriptionServerColumns},
     TableRule{.table = "product_submissions", .kind = K::clinicRows, .foodEditorsRead = true,
               .serverColumns = submissionServerColumns},
     TableRule{.table = "profiles", .kind = K::ownRows, .ownerColumn = "user_id", .clinicMatesRead = true},

@@ -13,6 +13,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);
     addCatalogProcedures(registry);
+    addPrescriptionProcedures(registry, settings);
 }
 
 }  // namespace pradelo::server::procedures

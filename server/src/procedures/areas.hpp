@@ -36,6 +36,8 @@ void addLinkProcedures(ProcedureRegistry& registry, const ProcedureSettings& set
 
 // catalog.cpp: the nutraceutical catalog's principal marks, usage counts and pathology links.
 void addCatalogProcedures(ProcedureRegistry& registry);
+// prescriptions.cpp: replacing a prescription's items, repeating a prescription for today.
+void addPrescriptionProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 

@@ -146,8 +146,8 @@ describe('usage counts', () => {
       const tutor = await inserted(supabase, 'tutors', { clinic_id: clinic, full_name: 'Tutor' });
       const patient = await inserted(supabase, 'patients', { clinic_id: clinic, tutor_id: tutor, name: 'Rex', species: 'cao' });
       const prescription = await inserted(supabase, 'prescriptions', { clinic_id: clinic, patient_id: patient, issued_on: '2027-01-02' });
-      const items = nutraIds.map((id, position) => ({ prescription_id: prescription, clinic_id: clinic, position, nutraceutical_id: id, name: 'Item' }));
-      assert.equal((await supabase.from('prescription_items').insert(items)).error, null);
+      const items = nutraIds.map((id) => ({ nutraceutical_id: id, name: 'Item' }));
+      assert.equal((await supabase.rpc('save_prescription_items', { p_prescription_id: prescription, p_items: items })).error, null);
     };
     await prescribe(vetA, clinicA, [baseNutra, baseNutra, clinicNutra]);
     await prescribe(vetB, clinicB, [baseNutra]);

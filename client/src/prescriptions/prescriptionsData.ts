@@ -1,0 +1,193 @@
+// The prescriptions area's only door to the backend: a prescription with its items, the
+// patient's list, saving (the row, then the items through save_prescription_items), repeating,
+// deleting, and the catalog kept for 5 minutes per clinic.
+import { backend } from '../backend/client';
+import { rpc } from '../backend/rpc';
+import { loadCatalog } from '../catalog/catalogData';
+import type { KeyedRow } from '../catalog/catalog';
+import { translate as t } from '../i18n';
+import type { BackendAnswer } from '../ui/hooks/useRows';
+import type { StoredFormula, TemplateContent } from './prescriptionModel';
+
+export interface PrescriptionRow {
+  id: string;
+  clinic_id: string;
+  patient_id: string;
+  issued_on: string;
+  title: string | null;
+  instructions: string | null;
+  weight_basis: 'atual' | 'ideal';
+  dose_weight_kg: number | null;
+  formulas: StoredFormula[] | null;
+  single_formula: boolean;
+  formula_vehicle: string | null;
+  formula_qsp: string | null;
+  formula_dosage: string | null;
+  formula_route: string | null;
+  created_at: string;
+}
+
+export interface ItemRow {
+  nutraceutical_id: string | null;
+  name: string;
+  quantity: number | null;
+  unit: string | null;
+  administration: string | null;
+  position: number;
+  formula: number | null;
+  recipe: number | null;
+  free_text: boolean;
+}
+
+export interface LoadedPrescription {
+  row: PrescriptionRow;
+  items: ItemRow[];
+}
+
+const rowColumns =
+  'id, clinic_id, patient_id, issued_on, title, instructions, weight_basis, dose_weight_kg, single_formula, formula_vehicle, formula_qsp, formula_dosage, formula_route, formulas, created_at';
+const itemColumns = 'nutraceutical_id, name, quantity, unit, administration, position, formula, recipe, free_text';
+
+export async function loadPrescription(clinicId: string, patientId: string, id: string): Promise<BackendAnswer<LoadedPrescription | null>> {
+  const [row, items] = await Promise.all([
+    backend().from('prescriptions').select(rowColumns).eq('id', id).eq('clinic_id', clinicId).maybeSingle<PrescriptionRow>(),
+    backend().from('prescription_items').select(itemColumns).eq('prescription_id', id).order('position').returns<ItemRow[]>(),
+  ]);
+  const error = row.error ?? items.error;
+  if (error) return { data: null, error };
+  if (!row.data) return { data: null, error: null };
+  if (row.data.patient_id !== patientId) return { data: null, error: { message: t('Esta prescrição não pertence a este paciente.') } };
+  return { data: { row: row.data, items: items.data ?? [] }, error: null };
+}
+
+const catalogCache = new Map<string, { at: number; rows: KeyedRow[] }>();
+const catalogLife = 5 * 60 * 1000;
+
+/** The catalog with archived rows, kept 5 minutes per clinic. */
+export async function prescriptionCatalog(clinicId: string, now = Date.now()): Promise<BackendAnswer<KeyedRow[]>> {
+  const cached = catalogCache.get(clinicId);
+  if (cached && now - cached.at < catalogLife) return { data: cached.rows, error: null };
+  const answer = await loadCatalog(clinicId, { includeArchived: true });
+  if (answer.data) catalogCache.set(clinicId, { at: now, rows: answer.data });
+  return answer;
+}
+
+export interface ListedPrescription {
+  id: string;
+  issued_on: string;
+  title: string | null;
+  instructions: string | null;
+  formulas: StoredFormula[] | null;
+  created_at: string;
+  prescription_items: { name: string; position: number; free_text: boolean }[];
+}
+
+/** The patient's prescriptions, newest first, with their item names. */
+export function patientPrescriptions(clinicId: string, patientId: string): PromiseLike<BackendAnswer<ListedPrescription[]>> {
+  return backend()
+    .from('prescriptions')
+    .select('id, issued_on, title, instructions, formulas, created_at, prescription_items(name, position, free_text)')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .order('issued_on', { ascending: false })
+    .order('created_at', { ascending: false })
+    .limit(500)
+    .returns<ListedPrescription[]>();
+}
+
+export async function createPrescription(clinicId: string, patientId: string, today: string): Promise<string> {
+  const id = crypto.randomUUID();
+  const { error } = await backend().from('prescriptions').insert({ id, clinic_id: clinicId, patient_id: patientId, issued_on: today });
+  if (error) throw error;
+  return id;
+}
+
+export type PrescriptionChanges = Pick<
+  PrescriptionRow,
+  'issued_on' | 'title' | 'instructions' | 'weight_basis' | 'dose_weight_kg' | 'formulas' | 'single_formula' | 'formula_vehicle' | 'formula_qsp' | 'formula_dosage' | 'formula_route'
+>;
+
+export interface ItemToSave {
+  nutraceutical_id: string;
+  name: string;
+  quantity: string;
+  unit: string;
+  administration: string;
+  formula: number | '';
+  recipe: number;
+  free_text: boolean;
+}
+
+/** The row, then its items (replaced as a whole by the server, which re-checks them). */
+export async function savePrescription(clinicId: string, patientId: string, id: string, changes: PrescriptionChanges, items: ItemToSave[]): Promise<void> {
+  const updated = await backend().from('prescriptions').update(changes).eq('id', id).eq('clinic_id', clinicId).eq('patient_id', patientId).select('id');
+  if (updated.error) throw updated.error;
+  if (!updated.data || updated.data.length === 0) throw new Error(t('Prescrição não encontrada nesta clínica.'));
+  const { error } = await rpc('save_prescription_items', { p_prescription_id: id, p_items: items });
+  if (error) throw error;
+}
+
+/** A copy dated today with its items, made in one transaction; answers the copy's id. */
+export async function repeatPrescription(id: string): Promise<string> {
+  const { data, error } = await rpc('repeat_prescription', { p_rx: id });
+  if (error) throw error;
+  return data as string;
+}
+
+export async function deletePrescription(clinicId: string, patientId: string, id: string): Promise<void> {
+  const { error } = await backend().from('prescriptions').delete().eq('id', id).eq('clinic_id', clinicId).eq('patient_id', patientId);
+  if (error) throw error;
+}
+
+export interface TemplateRow extends TemplateContent {
+  id: string;
+  name: string;
+  species: string | null;
+  weight_kg: number | null;
+}
+
+/** The clinic's templates for no species or this one, by name. */
+export async function prescriptionTemplates(clinicId: string, species: string): Promise<BackendAnswer<TemplateRow[]>> {
+  const { data, error } = await backend()
+    .from('prescription_templates')
+    .select('id, name, species, weight_kg, formulas, items, instructions')
+    .eq('clinic_id', clinicId)
+    .or(`species.is.null,species.eq.${species === 'gato' ? 'gato' : 'cao'}`)
+    .order('name')
+    .limit(500)
+    .returns<TemplateRow[]>();
+  return error ? { data: null, error } : { data: data ?? [], error: null };
+}
+
+export async function insertPrescriptionTemplate(clinicId: string, row: Omit<TemplateRow, 'id'>): Promise<void> {
+  const { error } = await backend().from('prescription_templates').insert({ id: crypto.randomUUID(), clinic_id: clinicId, ...row });
+  if (error) throw error;
+}
+
+export async function deletePrescriptionTemplate(clinicId: string, id: string): Promise<void> {
+  const { error } = await backend().from('prescription_templates').delete().eq('id', id).eq('clinic_id', clinicId);
+  if (error) throw error;
+}
+
+export interface DictatedItem {
+  name: string;
+  quantity: number | null;
+  unit: string;
+  formula: number | null;
+  administration: string;
+  obs: string;
+}
+
+export interface Dictation {
+  error?: string;
+  items?: DictatedItem[];
+  formulas?: { vehicle: string; dosage: string; days: number | null; perDay: number | null }[];
+  instructions?: string;
+}
+
+/** The server's reading of a dictated or pasted prescription (rules only; shown for checking). */
+export async function organiseDictation(text: string): Promise<Dictation> {
+  const { data, error } = await backend().functions.invoke<Dictation>('receita-texto', { body: { text } });
+  if (error) throw error;
+  return data ?? {};
+}
