@@ -2,12 +2,12 @@
 // from the e-mail, the authenticator app on a second browser, the terms, the team and the
 // deletion of the account, with screenshots in Portuguese and Spanish.
 import assert from 'node:assert/strict';
-import { createHmac } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { mailLink } from '../../support/mail.js';
 import { deviceCode } from '../../support/device_codes.js';
+import { totp } from '../../support/totp.js';
 import { seriousViolations } from '../a11y.js';
 import { fillTerms, password } from '../flows.js';
 import { artifactsDir, keepScreenshotOnFailure, launchBrowser, startServer } from '../harness.js';
@@ -48,30 +48,6 @@ async function noSeriousViolations(on = page) {
 }
 
 const inSpanish = (body) => inSpanishOn(page, body);
-
-function base32Decode(text) {
-  const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
-  let bits = 0;
-  let value = 0;
-  const bytes = [];
-  for (const char of text.replace(/=+$/, '')) {
-    value = (value << 5) | alphabet.indexOf(char);
-    bits += 5;
-    if (bits >= 8) {
-      bytes.push((value >>> (bits - 8)) & 255);
-      bits -= 8;
-    }
-  }
-  return Buffer.from(bytes);
-}
-
-function totp(key, at = Date.now()) {
-  const counter = Buffer.alloc(8);
-  counter.writeBigUInt64BE(BigInt(Math.floor(at / 1000 / 30)));
-  const mac = createHmac('sha1', base32Decode(key)).update(counter).digest();
-  const offset = mac[mac.length - 1] & 15;
-  return String((mac.readUInt32BE(offset) & 0x7fffffff) % 1_000_000).padStart(6, '0');
-}
 
 async function signUp(on, address) {
   await on.goto(`${server.url}/`);
