@@ -8,7 +8,6 @@ import { PatientBox, PrintHead, PrintSheet, SignatureFooter, type PatientBoxEntr
 import { printParts, type PrintParts } from '../../records/print/printData';
 import type { ScreenProps } from '../../routing/routes';
 import { useSession } from '../../session/SessionProvider';
-import { Alert } from '../../ui/Alert';
 import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
 import { PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
@@ -19,6 +18,7 @@ import { usePrintHeader } from '../../ui/printPrefs';
 import { loadDocument, type DocumentRow } from '../documentsData';
 import { recipientLine } from '../documentText';
 import '../documents.css';
+import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
@@ -67,14 +67,6 @@ function Sheet({ patient, weights, row, parts }: { patient: PagePatient; weights
   );
 }
 
-function Problem({ patientId, message }: { patientId: string; message: string }) {
-  return (
-    <div className="pd-document-page">
-      <Alert tone="error">{message}</Alert>
-      <a href={`#/pacientes/${patientId}`}>← {t('Voltar ao paciente')}</a>
-    </div>
-  );
-}
 
 export default function DocumentPrintScreen({ params }: ScreenProps) {
   const { clinic, session } = useSession();
@@ -87,10 +79,10 @@ export default function DocumentPrintScreen({ params }: ScreenProps) {
   const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
 
   const failure = page.error ?? doc.error;
-  if (failure) return <Problem patientId={patientId} message={failure} />;
+  if (failure) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={failure} />;
   if (!page.data || doc.loading || (parts.loading && !parts.data)) return <Loading />;
-  if (!page.data.patient) return <Problem patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
-  if (!doc.data) return <Problem patientId={patientId} message={t('Documento não encontrado nesta clínica.')} />;
+  if (!page.data.patient) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
+  if (!doc.data) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={t('Documento não encontrado nesta clínica.')} />;
   // The clinic head and signature are decoration: without them the document still prints.
   return <Sheet patient={page.data.patient} weights={page.data.weights} row={doc.data} parts={parts.data ?? noParts} />;
 }

@@ -23,6 +23,7 @@ import {
 } from '../documentText';
 import { useDocumentFacts } from '../useDocumentFacts';
 import '../documents.css';
+import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 interface Draft {
   title: string;
@@ -199,14 +200,6 @@ function Editor({ patient, weights, row }: { patient: PagePatient; weights: read
   );
 }
 
-function Problem({ patientId, message }: { patientId: string; message: string }) {
-  return (
-    <div className="pd-document-page">
-      <Alert tone="error">{message}</Alert>
-      <a href={`#/pacientes/${patientId}`}>← {t('Voltar ao paciente')}</a>
-    </div>
-  );
-}
 
 export default function DocumentScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
@@ -217,9 +210,9 @@ export default function DocumentScreen({ params }: ScreenProps) {
   const doc = useAnswer(clinicId ? () => loadDocument(clinicId, patientId, docId) : null, [clinicId, patientId, docId]);
 
   const failure = page.error ?? doc.error;
-  if (failure) return <Problem patientId={patientId} message={failure} />;
+  if (failure) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={failure} />;
   if (!page.data || doc.loading) return <Loading />;
-  if (!page.data.patient) return <Problem patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
-  if (!doc.data) return <Problem patientId={patientId} message={t('Documento não encontrado nesta clínica.')} />;
+  if (!page.data.patient) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
+  if (!doc.data) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={t('Documento não encontrado nesta clínica.')} />;
   return <Editor key={doc.data.id} patient={page.data.patient} weights={page.data.weights} row={doc.data} />;
 }

@@ -8,7 +8,6 @@ import { PatientBox, PrintHead, PrintSheet, SignatureFooter } from '../../record
 import { printParts, type PrintParts } from '../../records/print/printData';
 import type { ScreenProps } from '../../routing/routes';
 import { useSession } from '../../session/SessionProvider';
-import { Alert } from '../../ui/Alert';
 import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
 import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
@@ -22,6 +21,7 @@ import { CommentBox, ExamPicker, ExamTableView, WeightChartSvg } from '../compon
 import { evolutionReport, type ReportData, type ReportPatient } from '../evolutionData';
 import { examAnalytes, examTable, firstAndLast, muscleLabels, signedKg, signedPercent, weeksRange, weightChart } from '../evolutionReport';
 import '../evolution.css';
+import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
@@ -216,14 +216,6 @@ function Report({ data, parts }: { data: ReportData; parts: PrintParts }) {
   );
 }
 
-function LoadProblem({ message, patientId }: { message: string; patientId: string }) {
-  return (
-    <div className="pd-report-page">
-      <Alert tone="error">{message}</Alert>
-      <a href={`#/pacientes/${patientId}`}>← {t('Voltar ao paciente')}</a>
-    </div>
-  );
-}
 
 export default function EvolutionReportScreen({ params }: ScreenProps) {
   const { clinic, session } = useSession();
@@ -233,9 +225,9 @@ export default function EvolutionReportScreen({ params }: ScreenProps) {
   const report = useAnswer(clinicId ? () => evolutionReport(clinicId, patientId) : null, [clinicId, patientId]);
   const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
 
-  if (report.error) return <LoadProblem message={report.error} patientId={patientId} />;
+  if (report.error) return <RecordLoadProblem pageClass="pd-report-page" message={report.error} patientId={patientId} />;
   if (!report.data || (parts.loading && !parts.data)) return <Loading />;
-  if (!report.data.patient) return <LoadProblem message={t('Paciente não encontrado nesta clínica.')} patientId={patientId} />;
+  if (!report.data.patient) return <RecordLoadProblem pageClass="pd-report-page" message={t('Paciente não encontrado nesta clínica.')} patientId={patientId} />;
   // The clinic head is decoration: without it the report still prints.
   return <Report data={report.data} parts={parts.data ?? noParts} />;
 }

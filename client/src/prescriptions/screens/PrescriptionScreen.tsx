@@ -34,6 +34,7 @@ import {
 } from '../prescriptionModel';
 import { createPrescription, deletePrescription, loadPrescription, prescriptionCatalog, savePrescription, type LoadedPrescription } from '../prescriptionsData';
 import '../prescriptions.css';
+import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 const vehicleKey = (clinicId: string, species: string) => `pd-rx-veiculo:${clinicId}:${species}`;
 
@@ -440,14 +441,6 @@ function nutraDoseLabel(row: KeyedRow): string {
   return nutraDoseText({ min: row.dose_min_per_kg, max: row.dose_max_per_kg, unit: row.unit });
 }
 
-function Problem({ patientId, message }: { patientId: string; message: string }) {
-  return (
-    <div className="pd-rx-page">
-      <Alert tone="error">{message}</Alert>
-      <a href={`#/pacientes/${patientId}`}>← {t('Voltar ao paciente')}</a>
-    </div>
-  );
-}
 
 export default function PrescriptionScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
@@ -459,9 +452,9 @@ export default function PrescriptionScreen({ params }: ScreenProps) {
   const catalog = useAnswer(clinicId ? () => prescriptionCatalog(clinicId) : null, [clinicId]);
 
   const failure = page.error ?? rx.error ?? catalog.error;
-  if (failure) return <Problem patientId={patientId} message={failure} />;
+  if (failure) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={failure} />;
   if (!page.data || rx.loading || !catalog.data) return <Loading />;
-  if (!page.data.patient) return <Problem patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
-  if (!rx.data) return <Problem patientId={patientId} message={t('Prescrição não encontrada nesta clínica.')} />;
+  if (!page.data.patient) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
+  if (!rx.data) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={t('Prescrição não encontrada nesta clínica.')} />;
   return <Editor key={rx.data.row.id} patient={page.data.patient} weights={page.data.weights} loaded={rx.data} catalog={catalog.data} />;
 }

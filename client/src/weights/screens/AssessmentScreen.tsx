@@ -44,6 +44,7 @@ import {
   type AssessmentRow,
 } from '../weightsData';
 import '../weights.css';
+import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 type Update = (change: Partial<AssessmentForm>) => void;
 
@@ -299,14 +300,6 @@ function AssessmentEditor({ patient: loadedPatient, opened, initial }: { patient
   );
 }
 
-function LoadProblem({ message, patientId }: { message: string; patientId: string }) {
-  return (
-    <div className="pd-assessment">
-      <Alert tone="error">{message}</Alert>
-      <a href={`#/pacientes/${patientId}`}>{t('Voltar ao paciente')}</a>
-    </div>
-  );
-}
 
 export default function AssessmentScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
@@ -315,12 +308,12 @@ export default function AssessmentScreen({ params }: ScreenProps) {
   const assessmentId = params.assessmentId ?? null;
   const page = useAnswer(clinicId ? () => assessmentScreenData(clinicId, patientId, assessmentId) : null, [clinicId, patientId, assessmentId]);
   const loaded = page.data;
-  if (page.error) return <LoadProblem message={page.error} patientId={patientId} />;
+  if (page.error) return <RecordLoadProblem pageClass="pd-assessment" message={page.error} patientId={patientId} />;
   if (!loaded) return <Loading />;
-  if (!loaded.patient || loaded.patient.id !== patientId) return <LoadProblem message={t('Paciente não encontrado nesta clínica.')} patientId={patientId} />;
-  if (assessmentId && !loaded.assessment) return <LoadProblem message={t('Avaliação não encontrada nesta clínica.')} patientId={patientId} />;
+  if (!loaded.patient || loaded.patient.id !== patientId) return <RecordLoadProblem pageClass="pd-assessment" message={t('Paciente não encontrado nesta clínica.')} patientId={patientId} />;
+  if (assessmentId && !loaded.assessment) return <RecordLoadProblem pageClass="pd-assessment" message={t('Avaliação não encontrada nesta clínica.')} patientId={patientId} />;
   if (loaded.assessment && loaded.assessment.patient_id !== patientId) {
-    return <LoadProblem message={t('Esta avaliação não pertence a este paciente.')} patientId={patientId} />;
+    return <RecordLoadProblem pageClass="pd-assessment" message={t('Esta avaliação não pertence a este paciente.')} patientId={patientId} />;
   }
   const initial = loaded.assessment ? formFromAssessment(loaded.assessment) : newAssessmentForm(todayIso(), loaded.latest, loaded.patient.condition);
   return <AssessmentEditor key={assessmentId ?? 'nova'} patient={loaded.patient} opened={loaded.assessment} initial={initial} />;
