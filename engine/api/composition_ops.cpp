@@ -196,6 +196,8 @@ void addCompositionOperations(std::vector<Operation>& table) {
                          return {{"total", 0}};
                      }});
     table.push_back({"compose", {"patient", "menu", "foods", "options"}, nullptr, composeInSession});
+    // Drops an open menu's records (the session answers it; see Session::call).
+    table.push_back({"closeMenu", {"sessionKey"}, nullptr, [](Session&, const Json&) -> Json { return nullptr; }});
     table.push_back({"dailyPortionForEnergy", {"composition", "targetKcal", "mealsPerDay"}, [](const Json& in) -> Json {
                          return portionToJson(dailyPortionForEnergy(parseCompositionRecord(in), numberOrNaN(in, "targetKcal"),
                                                                     mealsOrDefault(in)));

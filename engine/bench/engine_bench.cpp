@@ -108,6 +108,35 @@ void menuEditorChainJson(benchmark::State& state) {
 }
 BENCHMARK(menuEditorChainJson);
 
+// The same chain with the menu open in the session: only the key and the step's own inputs
+// cross the boundary; the answers are the same texts.
+void menuEditorChainKeyed(benchmark::State& state) {
+    api::Session session;
+    session.call("storeFoods", {{"foods", bench::fixtureFoods()}});
+    api::Json compose = bench::fixtureComposeInput(false);
+    compose["sessionKey"] = "m1";
+    const std::string composeInput = compose.dump();
+    api::Json rows = api::Json::array();
+    for (const auto& nutrient : nutrientCatalog()) {
+        if (nutrient.code != "energia") rows.push_back({{"code", nutrient.code}, {"min", 1}, {"max", 5000}});
+    }
+    const std::string diseasesInput =
+        api::Json{{"sessionKey", "m1"}, {"patientId", "p1"}, {"species", "cao"},
+                  {"profile", {{"id", "perfil"}, {"name", "Cão adulto"}, {"per1000kcal", rows}}},
+                  {"diseaseCodes", {"cao_drc_1", "cao_cardio_leve"}}, {"acceptedCodes", api::Json::array()}}
+            .dump();
+    const std::string tableInput = R"({"sessionKey":"m1","dayKcal":800,"percentages":{"all":100}})";
+    const std::string protocolInput = R"({"sessionKey":"m1","protocol":"cardio_b1"})";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(session.callText("compose", composeInput));
+        benchmark::DoNotOptimize(session.callText("applyDiseases", diseasesInput));
+        benchmark::DoNotOptimize(session.callText("evaluate", R"({"sessionKey":"m1"})"));
+        benchmark::DoNotOptimize(session.callText("dailyNutrientTable", tableInput));
+        benchmark::DoNotOptimize(session.callText("protocolEvaluation", protocolInput));
+    }
+}
+BENCHMARK(menuEditorChainKeyed);
+
 void maintenanceEnergyTyped(benchmark::State& state) {
     PatientInput patient;
     patient.id = "p1";

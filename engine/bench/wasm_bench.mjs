@@ -33,7 +33,7 @@ function time(name, run) {
     elapsed = process.hrtime.bigint() - start;
   }
   const micros = Number(elapsed) / 1000 / iterations;
-  console.log(`${name.padEnd(40)} ${micros.toFixed(2).padStart(10)} µs/call  (${iterations} calls)`);
+  console.log(`${name.padEnd(46)} ${micros.toFixed(2).padStart(10)} µs/call  (${iterations} calls)`);
 }
 
 const storedInput = JSON.stringify(base);
@@ -56,6 +56,29 @@ time('wasm menu editor chain (JSON)', () => {
   engine.call('dailyNutrientTable', JSON.stringify({ evaluation, composition, dayKcal: 800, percentages: { all: 100 } }));
   engine.call('protocolEvaluation', JSON.stringify({ protocol: 'cardio_b1', evaluation, composition }));
 });
+// The same chain with the menu open in the engine session under a key: each call sends only
+// the key and its own inputs. "answers read" also parses every answer, as the editor does to
+// show them; the stateless line above parses only the three it must send back.
+{
+  const keyedCompose = JSON.stringify({ ...base, sessionKey: 'm1' });
+  const keyedDiseases = JSON.stringify({ ...diseasesInput, sessionKey: 'm1' });
+  const keyedEvaluate = JSON.stringify({ sessionKey: 'm1' });
+  const keyedTable = JSON.stringify({ sessionKey: 'm1', dayKcal: 800, percentages: { all: 100 } });
+  const keyedProtocol = JSON.stringify({ sessionKey: 'm1', protocol: 'cardio_b1' });
+  const keyedChain = (read) => {
+    const answers = [
+      engine.call('compose', keyedCompose),
+      engine.call('applyDiseases', keyedDiseases),
+      engine.call('evaluate', keyedEvaluate),
+      engine.call('dailyNutrientTable', keyedTable),
+      engine.call('protocolEvaluation', keyedProtocol),
+    ];
+    if (read) answers.forEach((answer) => JSON.parse(answer));
+  };
+  time('wasm menu editor chain, keyed', () => keyedChain(false));
+  time('wasm menu editor chain, keyed, answers read', () => keyedChain(true));
+  engine.call('closeMenu', JSON.stringify({ sessionKey: 'm1' }));
+}
 const patient = JSON.stringify({ patient: { id: 'p1', species: 'cao', lifeStage: 'adulto', currentWeightKg: 10, condition: 'castrado' } });
 time('wasm maintenanceEnergy (JSON)', () => engine.call('maintenanceEnergy', patient));
 // The food list and picker: the shipped base plus 10,000 synthetic foods held in the session,

@@ -17,3 +17,4 @@ export * from './safety';
 export * from './companion';
 export * from './documents';
 export * from './nutraceuticals';
+export * from './menuSession';
