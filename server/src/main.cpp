@@ -130,6 +130,11 @@ int serve(Settings settings) {
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
+    {
+        auto connection = pool.lease();
+        const int swept = records::sweepDeletedClinicFiles(*connection, files.objectFiles());
+        if (swept > 0) logLine("arquivos: " + std::to_string(swept) + " pasta(s) de clínica ou link excluído removida(s)");
+    }
     records::addFollowupDayHooks(writeHooks, settings.timeZone);
     records::addClinicTeamHooks(writeHooks);
     records::addTutorLinkHooks(writeHooks);
