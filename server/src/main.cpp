@@ -96,7 +96,10 @@ int serve(Settings settings) {
     db::Pool pool(databasePath, durability);
 
     http::Router router;
-    http::HttpServer server(std::ref(router));
+    http::ServerLimits limits;
+    limits.idleTimeout = std::chrono::seconds(settings.idleSeconds);
+    limits.transferTimeout = std::chrono::seconds(settings.transferSeconds);
+    http::HttpServer server(std::ref(router), limits);
     const auto endpoint = server.listen(settings.listenHost, settings.listenPort);
     const bool v6 = endpoint.address().is_v6();
     const std::string host = v6 ? "[" + endpoint.address().to_string() + "]" : endpoint.address().to_string();
