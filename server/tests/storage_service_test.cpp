@@ -350,13 +350,24 @@ TEST_F(ClinicFilesTest, DeletingAClinicRemovesItsFilesInEveryBucketAfterTheCommi
 }
 
 TEST_F(ClinicFilesTest, StartUpSweepRemovesWhatADeletedClinicLeft) {
-    // As after a crash between the commit and the file removal, or a clinic deleted before its
-    // files followed it: the rows are gone or stale, and a file no row names lies in its folder.
+    // A link deleted on its own: the owner's entries keep naming its files, which stay.
+    std::filesystem::create_directories(folder("tutor", expiredLink));
+    { std::ofstream(folder("tutor", expiredLink) / "r.jpg") << "x"; }
+    database_.execute("INSERT INTO storage_objects (bucket, path, id, content_type, size) VALUES ('tutor', ?, 'o-expired', 'image/jpeg', 1)",
+                      {expiredLink + "/r.jpg"});
+    database_.execute("DELETE FROM tutor_links WHERE token = ?", {expiredLink});
+    EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder("tutor", expiredLink) / "r.jpg"));
+
+    // As after a crash between a clinic's deletion commit and its file removal (the link rows
+    // gone), or a clinic deleted before its files followed it (stale rows), with a file no row names.
+    database_.execute("DELETE FROM storage_objects WHERE bucket = 'tutor'");
     database_.execute("DELETE FROM clinics WHERE id = 'A'");
     std::filesystem::create_directories(folder("exames", "A") / "p9");
     { std::ofstream(folder("exames", "A") / "p9" / "sem-linha.pdf") << "x"; }
-    EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 4);
+    EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 5);
     expectOnlyClinicBLeft();
+    EXPECT_FALSE(std::filesystem::exists(folder("tutor", expiredLink)));
     EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 0);
 }
 

@@ -118,9 +118,17 @@ int sweepDeletedClinicFiles(db::Database& database, const storage::ObjectFiles& 
             ++swept;
         }
     }
-    // A link's folder outlives its row only when the patient or clinic went and the files did not.
+    // An owner's entries outlive a link deleted on its own, and their files with them; so only a
+    // folder with neither its link nor any catalog row (its deletion committed, its files not yet
+    // removed) goes.
     for (const auto& folder : files.topFolders(linkBucket)) {
         if (!database.query("SELECT 1 FROM tutor_links WHERE token = ?", {folder}).empty()) continue;
+        const std::string prefix = folder + "/";
+        if (!database.query("SELECT 1 FROM storage_objects WHERE bucket = ? AND substr(path, 1, length(?)) = ? LIMIT 1",
+                            {std::string(linkBucket), prefix, prefix})
+                 .empty()) {
+            continue;
+        }
         sweepFolder(database, files, linkBucket, folder);
         ++swept;
     }

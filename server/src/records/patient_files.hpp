@@ -13,8 +13,8 @@ namespace pradelo::server::records {
 void addPatientFileHooks(rest::WriteHooks& hooks, const storage::ObjectFiles& files);
 
 // At start-up, before requests: removes the stored files (and any catalog rows) under a clinic
-// folder whose clinic no longer exists, or under a link folder whose link no longer exists; what a
-// crash between a deletion's commit and its file removal left. Returns the folders removed.
+// folder whose clinic no longer exists, or under a link folder whose link and catalog rows no longer
+// exist; what a crash between a deletion's commit and its file removal left. Returns the folders removed.
 int sweepDeletedClinicFiles(db::Database& database, const storage::ObjectFiles& files);
 
 }  // namespace pradelo::server::records
