@@ -96,7 +96,10 @@ int serve(Settings settings) {
     db::Pool pool(databasePath, durability);
 
     http::Router router;
-    http::HttpServer server(std::ref(router));
+    http::ServerLimits limits;
+    limits.idleTimeout = std::chrono::seconds(settings.idleSeconds);
+    limits.transferTimeout = std::chrono::seconds(settings.transferSeconds);
+    http::HttpServer server(std::ref(router), limits);
     const auto endpoint = server.listen(settings.listenHost, settings.listenPort);
     const bool v6 = endpoint.address().is_v6();
     const std::string host = v6 ? "[" + endpoint.address().to_string() + "]" : endpoint.address().to_string();
@@ -130,6 +133,11 @@ int serve(Settings settings) {
     const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
+    {
+        auto connection = pool.lease();
+        const int swept = records::sweepDeletedClinicFiles(*connection, files.objectFiles());
+        if (swept > 0) logLine("arquivos: " + std::to_string(swept) + " pasta(s) de clínica ou link excluído removida(s)");
+    }
     records::addFollowupDayHooks(writeHooks, settings.timeZone);
     records::addClinicTeamHooks(writeHooks);
     records::addTutorLinkHooks(writeHooks);

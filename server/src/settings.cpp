@@ -127,6 +127,10 @@ const Option options[] = {
          return std::string();
      }},
     {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão 8)", applyThreads},
+    {"--idle-seconds", "PRADELO_IDLE_SECONDS", "fecha a conexão cujo cabeçalho não chegou inteiro, ou parada entre pedidos, após tantos segundos (padrão 10)",
+     [](Settings& s, const std::string& v) { return applyPositive(s.idleSeconds, v, 3600, "prazo de conexão parada"); }},
+    {"--transfer-seconds", "PRADELO_TRANSFER_SECONDS", "fecha a conexão cujo corpo ou resposta para de andar após tantos segundos (padrão 30)",
+     [](Settings& s, const std::string& v) { return applyPositive(s.transferSeconds, v, 3600, "prazo de transferência"); }},
     {"--public-key", "PRADELO_PUBLIC_KEY", "chave pública do cliente (cabeçalho apikey)", applyPublicKey},
     {"--public-url", "PRADELO_PUBLIC_URL", "endereço pelo qual os navegadores chegam a este servidor (links dos e-mails)", applyPublicUrl},
     {"--jwt-secret", "PRADELO_JWT_SECRET", "segredo HS256 dos tokens de acesso (padrão: gerado na pasta de dados)", applyJwtSecret},

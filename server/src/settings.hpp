@@ -18,6 +18,11 @@ struct Settings {
     bool durableCommits = true;  // false: commits are not flushed to disk one by one
     std::string timeZone = "America/Sao_Paulo";  // of clinics without their own zone
     std::filesystem::path logFile;  // empty: the log goes to standard output
+    // A connection whose request header is not whole (or that stays idle between requests) is
+    // closed after idleSeconds; a body or answer that stops moving, after transferSeconds (a large
+    // one also gets time for its size at a slow line's pace, so a normal upload never meets it).
+    int idleSeconds = 10;
+    int transferSeconds = 30;
 
     // Accounts and tokens.
     std::string publicKey = "sb_publishable_pradelo_local_0000000000000000";  // the client's build setting

@@ -141,6 +141,30 @@ TEST_F(ServerProcessTest, BadRequestsGetOneA4xxAndTheServerGoesOn) {
     EXPECT_EQ(httpRequest(server_->port(), "GET", "/health").status, 200);
 }
 
+// The time limits come from the settings: each of these connections is closed by the server
+// (rawExchange reads until then), having got at most the answer to its complete request.
+TEST(ServerTimeLimits, SlowHeadersSlowBodiesAndIdleConnectionsAreClosedAfterTheSetLimits) {
+    TemporaryDir data;
+    TemporaryDir client;
+    writeFile(client.path() / "index.html", "<!doctype html><title>Pradelo</title>");
+    ServerProcess server(data.path(), client.path(), {"--idle-seconds=1", "--transfer-seconds=1"});
+    struct Case { const char* name; std::string bytes; bool answered; };
+    const Case cases[] = {
+        {"slow headers", "GET /health HTTP/1.1\r\nHost: x\r\n", false},
+        {"slow body", "POST /rest/v1/patients HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc", false},
+        {"idle keep-alive", "GET /health HTTP/1.1\r\nHost: x\r\n\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = rawExchange(server.port(), c.bytes);
+        EXPECT_EQ(answer.starts_with("HTTP/1.1 200"), c.answered) << answer;
+        if (!c.answered) {
+            EXPECT_EQ(answer.find("HTTP/1.1 4"), std::string::npos) << answer;
+        }
+        EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos) << answer;
+    }
+}
+
 TEST_F(ServerProcessTest, PreparesThePrivateDataDirAndLogsWithoutSecrets) {
     struct stat info {};
     ASSERT_EQ(stat((data_.path() / "nested/data").c_str(), &info), 0);

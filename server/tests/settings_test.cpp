@@ -24,6 +24,12 @@ TEST(Settings, DefaultsThenEnvironmentThenFlags) {
     EXPECT_EQ(defaults.settings->dataDir, "./data");
     EXPECT_EQ(defaults.settings->timeZone, "America/Sao_Paulo");
     EXPECT_EQ(parse({"--time-zone=America/Manaus"}).settings->timeZone, "America/Manaus");
+    EXPECT_EQ(defaults.settings->idleSeconds, 10);
+    EXPECT_EQ(defaults.settings->transferSeconds, 30);
+    const auto limits = parse({"--idle-seconds=3"}, {{"PRADELO_TRANSFER_SECONDS", "120"}});
+    ASSERT_TRUE(limits.settings);
+    EXPECT_EQ(limits.settings->idleSeconds, 3);
+    EXPECT_EQ(limits.settings->transferSeconds, 120);
 
     const Environment environment = {{"PRADELO_LISTEN", "0.0.0.0:9000"}, {"PRADELO_DATA_DIR", "/srv/pradelo"}};
     const auto fromEnvironment = parse({}, environment);
@@ -49,6 +55,7 @@ TEST(Settings, RefusesBadValuesWithAMessage) {
         {{"--porta=1"}, {}, "opção desconhecida: --porta=1 (veja --help)"},
         {{}, {{"PRADELO_THREADS", "-1"}}, "PRADELO_THREADS: número de threads inválido: -1"},
         {{"--time-zone=America/Atlantida"}, {}, "fuso horário desconhecido: America/Atlantida"},
+        {{"--idle-seconds=0"}, {}, "prazo de conexão parada inválido: 0"},
         {{"--time-zone=../../etc/passwd"}, {}, "fuso horário desconhecido: ../../etc/passwd"},
     };
     for (const auto& c : cases) {

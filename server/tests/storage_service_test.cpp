@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +15,8 @@
 #include "auth/auth_service.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "records/patient_files.hpp"
+#include "rest/write_hooks.hpp"
 #include "storage/storage_service.hpp"
 #include "test_support.hpp"
 
@@ -300,6 +305,70 @@ TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
             EXPECT_NE(reply.body["message"].get<std::string>().find("row-level security"), std::string::npos);
         }
     }
+}
+
+// Files of clinic A in every bucket, and one of clinic B that must stay.
+class ClinicFilesTest : public StorageServiceTest {
+protected:
+    ClinicFilesTest() {
+        EXPECT_EQ(upload("vetA", "fotos/A/p1/r.jpg", "a").status, 200);
+        EXPECT_EQ(upload("vetA", "exames/A/p1/e.pdf", "a", "application/pdf").status, 200);
+        EXPECT_EQ(upload("vetA", "envios/A/s1/r.jpg", "a").status, 200);
+        EXPECT_EQ(upload("anon", "tutor/" + liveLink + "/r.jpg", "a").status, 200);
+        EXPECT_EQ(upload("adminB", "envios/B/s1/r.jpg", "b").status, 200);
+    }
+
+    std::filesystem::path folder(const std::string& bucket, const std::string& name) { return dir_.path() / "storage" / bucket / name; }
+
+    void expectOnlyClinicBLeft() {
+        for (const char* bucket : {"fotos", "exames", "envios"}) EXPECT_FALSE(std::filesystem::exists(folder(bucket, "A"))) << bucket;
+        EXPECT_FALSE(std::filesystem::exists(folder("tutor", liveLink)));
+        EXPECT_TRUE(std::filesystem::exists(folder("envios", "B") / "s1" / "r.jpg"));
+        EXPECT_EQ(scalar("SELECT group_concat(bucket || ':' || path) FROM storage_objects"), "envios:B/s1/r.jpg");
+    }
+};
+
+TEST_F(ClinicFilesTest, DeletingAClinicRemovesItsFilesInEveryBucketAfterTheCommit) {
+    rest::WriteHooks hooks;
+    records::addPatientFileHooks(hooks, service_.objectFiles());
+    const auto key = std::get<std::int64_t>(database_.query("SELECT rowid FROM clinics WHERE id = 'A'").front().front());
+    const std::vector<std::int64_t> keys{key};
+    std::vector<std::function<void()>> afterCommit;
+    const auth::Caller caller = callerFor("adminA");
+    const std::string table = "clinics";
+    {
+        db::Transaction transaction(database_);
+        rest::HookContext context{database_, caller, table, keys, afterCommit, rest::WriteKind::remove};
+        hooks.beforeDelete(context);
+        database_.execute("DELETE FROM clinics WHERE id = 'A'");
+        // Nothing leaves the disk before the rows are gone for good.
+        EXPECT_TRUE(std::filesystem::exists(folder("fotos", "A") / "p1" / "r.jpg"));
+        transaction.commit();
+    }
+    for (const auto& work : afterCommit) work();
+    expectOnlyClinicBLeft();
+}
+
+TEST_F(ClinicFilesTest, StartUpSweepRemovesWhatADeletedClinicLeft) {
+    // A link deleted on its own: the owner's entries keep naming its files, which stay.
+    std::filesystem::create_directories(folder("tutor", expiredLink));
+    { std::ofstream(folder("tutor", expiredLink) / "r.jpg") << "x"; }
+    database_.execute("INSERT INTO storage_objects (bucket, path, id, content_type, size) VALUES ('tutor', ?, 'o-expired', 'image/jpeg', 1)",
+                      {expiredLink + "/r.jpg"});
+    database_.execute("DELETE FROM tutor_links WHERE token = ?", {expiredLink});
+    EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder("tutor", expiredLink) / "r.jpg"));
+
+    // As after a crash between a clinic's deletion commit and its file removal (the link rows
+    // gone), or a clinic deleted before its files followed it (stale rows), with a file no row names.
+    database_.execute("DELETE FROM storage_objects WHERE bucket = 'tutor'");
+    database_.execute("DELETE FROM clinics WHERE id = 'A'");
+    std::filesystem::create_directories(folder("exames", "A") / "p9");
+    { std::ofstream(folder("exames", "A") / "p9" / "sem-linha.pdf") << "x"; }
+    EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 5);
+    expectOnlyClinicBLeft();
+    EXPECT_FALSE(std::filesystem::exists(folder("tutor", expiredLink)));
+    EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 0);
 }
 
 TEST_F(StorageServiceTest, RemovesOnlyObjectsTheCallerMayWrite) {

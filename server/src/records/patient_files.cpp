@@ -29,6 +29,12 @@ constexpr FolderRule folderRules[] = {
 
 // Buckets whose files of a patient live under <clinic>/<patient>/.
 constexpr const char* patientBuckets[] = {"fotos", "exames"};
+// Buckets whose files of a clinic live under <clinic>/.
+constexpr const char* clinicBuckets[] = {"envios", "exames", "fotos"};
+// The bucket of what owners send through links, under <token>/.
+constexpr const char* linkBucket = "tutor";
+
+constexpr const char* deleteFolderRows = "DELETE FROM storage_objects WHERE bucket = ? AND substr(path, 1, length(?)) = ? RETURNING path";
 
 void requireOwnFolder(rest::HookContext& context, const FolderRule& rule) {
     const std::string path = std::string("r.") + rule.pathColumn;
@@ -48,8 +54,7 @@ void requireOwnFolder(rest::HookContext& context, const FolderRule& rule) {
 
 // Removes the catalog rows under a folder now, and queues their files for after the commit.
 void removeFolder(rest::HookContext& context, const storage::ObjectFiles& files, const std::string& bucket, const std::string& folder) {
-    const auto removed = context.database.records(
-        "DELETE FROM storage_objects WHERE bucket = ? AND substr(path, 1, length(?)) = ? RETURNING path", {bucket, folder, folder});
+    const auto removed = context.database.records(deleteFolderRows, {bucket, folder, folder});
     for (const auto& row : removed) {
         auto path = storage::parseObjectPath(row.text("path"));
         if (!path) continue;
@@ -67,9 +72,31 @@ void removePatientFiles(rest::HookContext& context, const storage::ObjectFiles& 
         // What the owner sent through the patient's links lives under each link's token.
         for (const auto& link : context.database.records("SELECT token FROM tutor_links WHERE clinic_id = ? AND patient_id = ?",
                                                          {patient.text("clinic_id"), patient.text("id")})) {
-            if (!link.text("token").empty()) removeFolder(context, files, "tutor", link.text("token") + "/");
+            if (!link.text("token").empty()) removeFolder(context, files, linkBucket, link.text("token") + "/");
         }
     }
+}
+
+// The clinic's rows go with it by the database's cascades; its files are taken here.
+void removeClinicFiles(rest::HookContext& context, const storage::ObjectFiles& files) {
+    SqlText sql;
+    sql << "SELECT r.id FROM clinics AS r WHERE ";
+    db::dialect::rowKeyIn(sql, "r", context.rowKeys);
+    for (const auto& clinic : context.database.records(sql.text, sql.parameters)) {
+        const std::string id = clinic.text("id");
+        if (id.empty()) continue;
+        for (const char* bucket : clinicBuckets) removeFolder(context, files, bucket, id + "/");
+        for (const auto& link : context.database.records("SELECT token FROM tutor_links WHERE clinic_id = ?", {id})) {
+            if (!link.text("token").empty()) removeFolder(context, files, linkBucket, link.text("token") + "/");
+        }
+    }
+}
+
+// Takes a folder whose owner is gone: the catalog rows first, so a crash in between leaves only
+// files without rows, which the next sweep finds again.
+void sweepFolder(db::Database& database, const storage::ObjectFiles& files, const char* bucket, const std::string& folder) {
+    database.records(deleteFolderRows, {std::string(bucket), folder + "/", folder + "/"});
+    files.removeTopFolder(bucket, folder);
 }
 
 }  // namespace
@@ -79,6 +106,33 @@ void addPatientFileHooks(rest::WriteHooks& hooks, const storage::ObjectFiles& fi
         hooks.add(rule.table, {.afterWrite = [&rule](rest::HookContext& context) { requireOwnFolder(context, rule); }, .beforeUpdate = {}, .beforeDelete = {}});
     }
     hooks.add("patients", {.afterWrite = {}, .beforeUpdate = {}, .beforeDelete = [&files](rest::HookContext& context) { removePatientFiles(context, files); }});
+    hooks.add("clinics", {.afterWrite = {}, .beforeUpdate = {}, .beforeDelete = [&files](rest::HookContext& context) { removeClinicFiles(context, files); }});
+}
+
+int sweepDeletedClinicFiles(db::Database& database, const storage::ObjectFiles& files) {
+    int swept = 0;
+    for (const char* bucket : clinicBuckets) {
+        for (const auto& folder : files.topFolders(bucket)) {
+            if (!database.query("SELECT 1 FROM clinics WHERE id = ?", {folder}).empty()) continue;
+            sweepFolder(database, files, bucket, folder);
+            ++swept;
+        }
+    }
+    // An owner's entries outlive a link deleted on its own, and their files with them; so only a
+    // folder with neither its link nor any catalog row (its deletion committed, its files not yet
+    // removed) goes.
+    for (const auto& folder : files.topFolders(linkBucket)) {
+        if (!database.query("SELECT 1 FROM tutor_links WHERE token = ?", {folder}).empty()) continue;
+        const std::string prefix = folder + "/";
+        if (!database.query("SELECT 1 FROM storage_objects WHERE bucket = ? AND substr(path, 1, length(?)) = ? LIMIT 1",
+                            {std::string(linkBucket), prefix, prefix})
+                 .empty()) {
+            continue;
+        }
+        sweepFolder(database, files, linkBucket, folder);
+        ++swept;
+    }
+    return swept;
 }
 
 }  // namespace pradelo::server::records

@@ -160,4 +160,20 @@ void ObjectFiles::remove(std::string_view bucket, const ObjectPath& path) const 
     }
 }
 
+std::vector<std::string> ObjectFiles::topFolders(std::string_view bucket) const {
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (fs::directory_iterator entry(root_ / std::string(bucket), error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->is_directory(error) && !entry->is_symlink(error)) folders.push_back(entry->path().filename().string());
+    }
+    return folders;
+}
+
+void ObjectFiles::removeTopFolder(std::string_view bucket, const std::string& folder) const {
+    // Only a plain name right under the bucket, never a way out of it.
+    if (folder.empty() || folder == "." || folder == ".." || folder.find('/') != std::string::npos) return;
+    std::error_code ignored;
+    fs::remove_all(root_ / std::string(bucket) / folder, ignored);
+}
+
 }  // namespace pradelo::server::storage

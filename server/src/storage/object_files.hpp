@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/object_path.hpp"
 
@@ -59,6 +60,10 @@ public:
     std::optional<std::string> read(std::string_view bucket, const ObjectPath& path) const;
     // Removes the file and the folders it leaves empty, up to the bucket's own folder.
     void remove(std::string_view bucket, const ObjectPath& path) const;
+    // The names of the folders right under a bucket's own folder (a clinic or a link each).
+    std::vector<std::string> topFolders(std::string_view bucket) const;
+    // Removes one of those folders with all it holds.
+    void removeTopFolder(std::string_view bucket, const std::string& folder) const;
 
     std::filesystem::path location(std::string_view bucket, const ObjectPath& path) const;
 
