@@ -3,17 +3,17 @@
 // the filtered list; and the server's last-activity procedure called from Node.
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { mailLink } from '../../tests/support/mail.js';
-import { root, startServer } from '../../tests/support/server.js';
+import { call, insertAll, median, password, percentile, veterinarianWithClinic } from '../support.mjs';
+import { acceptTerms } from '../../tests/e2e/flows.js';
+// The browser scenarios' server: every browser counts as a confirmed computer.
+import { startServer } from '../../tests/e2e/harness.js';
+import { root } from '../../tests/support/server.js';
 
 const require = createRequire(join(root, 'tests/e2e/package.json'));
 const { chromium } = require('playwright-core');
 
-const publicKey = 'sb_publishable_pradelo_local_0000000000000000';
 const email = 'pacientes@bench.test';
-const password = 'Lua1999cao';
 const patientCount = 20_000;
-const batch = 1000;
 const loads = 3;
 const activityCalls = 7;
 const goals = { firstRowsMs: 1000, wholeListMs: 6000, keystrokeP95Ms: 100, activityMs: 300 };
@@ -22,49 +22,9 @@ const petNames = ['Luna', 'Mel', 'Thor', 'Nina', 'Bob', 'Amora', 'Fred', 'Pipoca
 const firstNames = ['Ana', 'João', 'Maria', 'Pedro', 'Carla', 'Lucas', 'Júlia', 'Rafael', 'Beatriz', 'Tiago', 'Sofia', 'Bruno'];
 const lastNames = ['Silva', 'Souza', 'Oliveira', 'Santos', 'Pereira', 'Costa', 'Rodrigues', 'Almeida', 'Nascimento', 'Lima'];
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-function percentile(values, share) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
-}
-
-async function call(server, path, { method = 'GET', body, token, prefer } = {}) {
-  const response = await fetch(`${server.url}${path}`, {
-    method,
-    headers: {
-      apikey: publicKey,
-      'Content-Type': 'application/json',
-      ...(token ? { Authorization: `Bearer ${token}` } : {}),
-      ...(prefer ? { Prefer: prefer } : {}),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text.slice(0, 300)}`);
-  return text ? JSON.parse(text) : null;
-}
-
-async function insertAll(server, token, table, rows) {
-  for (let from = 0; from < rows.length; from += batch) {
-    await call(server, `/rest/v1/${table}`, { method: 'POST', body: rows.slice(from, from + batch), token, prefer: 'return=minimal' });
-  }
-}
-
 /** A veterinarian with a clinic of 20,000 patients, some with weights and menus of their own. */
 async function seed(server) {
-  await call(server, '/auth/v1/signup', { method: 'POST', body: { email, password } });
-  await fetch(mailLink(server, email, 'signup').link, { redirect: 'manual' });
-  const session = await call(server, '/auth/v1/token?grant_type=password', { method: 'POST', body: { email, password } });
-  const token = session.access_token;
-  const clinicId = await call(server, '/rest/v1/rpc/create_clinic', {
-    method: 'POST',
-    body: { p_clinic_name: 'Clínica Grande', p_full_name: 'Bench', p_crmv: null },
-    token,
-  });
+  const { token, clinicId } = await veterinarianWithClinic(server, email);
   const breeds = (await call(server, '/rest/v1/breeds?select=id,species&limit=200', { token })) ?? [];
   const breedsOf = { cao: breeds.filter((b) => b.species === 'cao'), gato: breeds.filter((b) => b.species === 'gato') };
 
@@ -155,6 +115,7 @@ try {
   await signIn.getByLabel('E-mail').fill(email);
   await signIn.getByLabel('Senha').fill(password);
   await signIn.locator('form').getByRole('button', { name: 'Entrar' }).click();
+  await acceptTerms(signIn);
   await signIn.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
   await signIn.close();
 

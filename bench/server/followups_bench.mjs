@@ -1,53 +1,19 @@
 // The follow-up list of a large clinic: 20,000 active patients with weights, menus, prescriptions
 // with treatment days, appointments and recorded contacts, seeded through the data service; then
 // clinic_followups called from Node as the shell calls it on every clinic change.
-import { mailLink } from '../../tests/support/mail.js';
+import { call, insertAll, median, veterinarianWithClinic } from '../support.mjs';
 import { startServer } from '../../tests/support/server.js';
 
-const publicKey = 'sb_publishable_pradelo_local_0000000000000000';
 const email = 'retornos@bench.test';
-const password = 'Lua1999cao';
 const patientCount = 20_000;
-const batch = 1000;
 const calls = 7;
 const goalMs = 500;
 const dayMs = 86_400_000;
 
-async function call(server, path, { method = 'GET', body, token, prefer } = {}) {
-  const response = await fetch(`${server.url}${path}`, {
-    method,
-    headers: {
-      apikey: publicKey,
-      'Content-Type': 'application/json',
-      ...(token ? { Authorization: `Bearer ${token}` } : {}),
-      ...(prefer ? { Prefer: prefer } : {}),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text.slice(0, 300)}`);
-  return text ? JSON.parse(text) : null;
-}
-
-async function insertAll(server, token, table, rows) {
-  for (let from = 0; from < rows.length; from += batch) {
-    await call(server, `/rest/v1/${table}`, { method: 'POST', body: rows.slice(from, from + batch), token, prefer: 'return=minimal' });
-  }
-}
-
 const day = (offset) => new Date(Date.now() + offset * dayMs).toISOString().slice(0, 10);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function seed(server) {
-  await call(server, '/auth/v1/signup', { method: 'POST', body: { email, password } });
-  await fetch(mailLink(server, email, 'signup').link, { redirect: 'manual' });
-  const session = await call(server, '/auth/v1/token?grant_type=password', { method: 'POST', body: { email, password } });
-  const token = session.access_token;
-  const clinicId = await call(server, '/rest/v1/rpc/create_clinic', {
-    method: 'POST',
-    body: { p_clinic_name: 'Clínica Grande', p_full_name: 'Bench', p_crmv: null },
-    token,
-  });
+  const { token, clinicId } = await veterinarianWithClinic(server, email);
   const row = (values) => ({ id: crypto.randomUUID(), clinic_id: clinicId, ...values });
   const tutors = Array.from({ length: 8000 }, (_, i) => row({ full_name: `Tutor ${i}`, phone: i % 3 ? `(11) 9${String(10_000_000 + i).slice(-8)}` : null }));
   const patients = Array.from({ length: patientCount }, (_, i) =>

@@ -67,7 +67,6 @@ function Sheet({ patient, weights, row, parts }: { patient: PagePatient; weights
   );
 }
 
-
 export default function DocumentPrintScreen({ params }: ScreenProps) {
   const { clinic, session } = useSession();
   const clinicId = clinic?.clinicId ?? null;

@@ -200,7 +200,6 @@ function Editor({ patient, weights, row }: { patient: PagePatient; weights: read
   );
 }
 
-
 export default function DocumentScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
   const clinicId = clinic?.clinicId ?? null;

@@ -216,7 +216,6 @@ function Report({ data, parts }: { data: ReportData; parts: PrintParts }) {
   );
 }
 
-
 export default function EvolutionReportScreen({ params }: ScreenProps) {
   const { clinic, session } = useSession();
   const clinicId = clinic?.clinicId ?? null;

@@ -441,7 +441,6 @@ function nutraDoseLabel(row: KeyedRow): string {
   return nutraDoseText({ min: row.dose_min_per_kg, max: row.dose_max_per_kg, unit: row.unit });
 }
 
-
 export default function PrescriptionScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
   const clinicId = clinic?.clinicId ?? null;

@@ -300,7 +300,6 @@ function AssessmentEditor({ patient: loadedPatient, opened, initial }: { patient
   );
 }
 
-
 export default function AssessmentScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
   const clinicId = clinic?.clinicId ?? null;
