@@ -1,7 +1,7 @@
 // The menu editor: holds the open menu's state and its actions, and lays out the panels
 // (components in ../editor). Every figure comes from the engine.
 import { useEffect, useMemo, useState } from 'react';
-import { compose, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
+import { compose, composeKeyed, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { foodValues, invalidateFoods } from '../../foods/foodsData';
 import { translate as t } from '../../i18n';
@@ -27,6 +27,7 @@ import { loadMenuEditor, type Loaded } from '../editor/loadMenuEditor';
 import { MenuHeader } from '../editor/MenuHeader';
 import { ParametersCard } from '../editor/ParametersCard';
 import { PortionWaterPanel } from '../editor/PortionWaterPanel';
+import { useClosedOnLeave } from '../editor/useClosedOnLeave';
 import { useEnergyTarget } from '../editor/useEnergyTarget';
 import '../menus.css';
 
@@ -67,7 +68,19 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const enginePatient = snapshot ?? ({ id: patient.id } as PatientInput);
   const composeItems = (list: { foodId: string; grams: number }[]): Composition | null =>
     engine.calculate(() => compose({ patient: enginePatient, menu: { id: menu.id, patientId: patient.id, items: list }, foods, options: { atwater } }))?.result ?? null;
-  const whole = composeItems(items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })));
+  // The whole menu is composed under its key: the engine keeps it for the result panels' calls,
+  // which then send neither the menu nor its composition back.
+  const sessionKey = menu.id;
+  const whole =
+    engine.calculate(() =>
+      composeKeyed(sessionKey, {
+        patient: enginePatient,
+        menu: { id: menu.id, patientId: patient.id, items: items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })) },
+        foods,
+        options: { atwater },
+      }),
+    )?.result ?? null;
+  useClosedOnLeave(engine, sessionKey);
   const recipeKcal = whole?.energyKcal ?? 0;
   const day =
     whole && whole.totalGrams > 0
@@ -253,7 +266,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
     values,
     foods,
     atwater,
-    sessionKey: menu.id,
+    sessionKey,
     whole,
     day,
     target,
