@@ -3,7 +3,8 @@
 import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
 import type { TableRows } from '../backend/generated';
-import { markForTranslation as m } from '../i18n';
+import { markForTranslation as m, preferSpanish, spanishColumns } from '../i18n';
+import type { PathologyOption } from './parameters';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 
 export type MenuRow = TableRows['menus'];
@@ -193,4 +194,22 @@ export async function templateOptions(clinicId: string): Promise<BackendAnswer<T
     data: rows.map((row) => ({ ...row, foods: (items.data ?? []).filter((item) => item.menu_id === row.id).map((item) => ({ food_id: item.food_id, grams: Number(item.grams) })) })),
     error: null,
   };
+}
+
+/** The clinic's and the base pathologies of the species that carry a calorie distribution. */
+export async function distributionPathologies(clinicId: string, species: string): Promise<BackendAnswer<PathologyOption[]>> {
+  const { data, error } = await backend()
+    .from('pathologies')
+    .select(spanishColumns('id, name, species, protein_pct_min, protein_pct_max, fat_pct_min, fat_pct_max, carb_pct_min, carb_pct_max', 'name'))
+    .or(`clinic_id.is.null,clinic_id.eq.${clinicId}`)
+    .eq('active', true)
+    .order('name')
+    .limit(5000)
+    .returns<(PathologyOption & { species: unknown })[]>();
+  if (error) return { data: null, error };
+  const rows = (data ?? [])
+    .filter((row) => Array.isArray(row.species) && row.species.includes(species))
+    .filter((row) => [row.protein_pct_min, row.protein_pct_max, row.fat_pct_min, row.fat_pct_max, row.carb_pct_min, row.carb_pct_max].some((v) => v !== null))
+    .map((row) => preferSpanish(row, 'name'));
+  return { data: rows, error: null };
 }

@@ -4,6 +4,7 @@ import type { AtwaterSet, Composition, FoodMap, PatientInput } from '../../engin
 import type { FoodsIndex, FoodValues } from '../../foods/foodsData';
 import type { PagePatient } from '../../patients/patientsData';
 import type { MenuRow } from '../menusData';
+import type { Distribution } from '../parameters';
 import type { DayFigures } from '../quantities';
 import type { Item } from './editorItems';
 
@@ -25,6 +26,8 @@ export interface MenuEditorView {
   day: DayFigures | null;
   target: number | null;
   profileId: string | null;
+  /** The calorie distribution the panels compare with (custom, else the pathology's), or null. */
+  distribution: Distribution | null;
   /** Marks the menu unsaved after a panel changed one of its fields. */
   change(fields: Partial<MenuRow>): void;
 }

@@ -1,7 +1,8 @@
 // Everything the editor reads before it can show the menu, in the order the load errors are told.
+import type { PathologyOption } from '../parameters';
 import { foodsIndex, foodValues, resolveArchivedFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
-import { openMenu, patientMenus, requirementChoices, type MenuListEntry, type OpenedMenu, type RequirementProfileOption } from '../menusData';
+import { distributionPathologies, openMenu, patientMenus, requirementChoices, type MenuListEntry, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 
 export interface Loaded {
   patient: PagePatient;
@@ -12,6 +13,7 @@ export interface Loaded {
   profiles: RequirementProfileOption[];
   standard: string | null;
   others: MenuListEntry[];
+  pathologies: PathologyOption[];
 }
 
 export async function loadMenuEditor(clinicId: string, patientId: string, menuId: string): Promise<{ data: Loaded | null; error: unknown }> {
@@ -25,10 +27,11 @@ export async function loadMenuEditor(clinicId: string, patientId: string, menuId
   const values = await foodValues(opened.data.items.map((item) => item.food_id));
   if (values.error || !values.data) return { data: null, error: values.error };
   const patient = page.data!.patient!;
-  const [choices, others] = await Promise.all([requirementChoices(clinicId, patient.species), patientMenus(clinicId, patientId)]);
+  const [choices, others, pathologies] = await Promise.all([requirementChoices(clinicId, patient.species), patientMenus(clinicId, patientId), distributionPathologies(clinicId, patient.species)]);
   if (choices.error || !choices.data) return { data: null, error: choices.error };
+  if (pathologies.error) return { data: null, error: pathologies.error };
   return {
-    data: { patient, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data, ...choices.data, others: others.data ?? [] },
+    data: { patient, weights: page.data!.weights, opened: opened.data, index: resolved.data ?? index.data, values: values.data, ...choices.data, others: others.data ?? [], pathologies: pathologies.data ?? [] },
     error: null,
   };
 }

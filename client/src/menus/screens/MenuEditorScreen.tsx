@@ -9,6 +9,9 @@ import { patientSnapshot } from '../../records/patientSnapshot';
 import type { ScreenProps } from '../../routing/routes';
 import { navigate } from '../../routing/router';
 import { useSession } from '../../session/SessionProvider';
+import { useSpecialties } from '../../account/useSpecialties';
+import { specialties } from '../../patients/labels';
+import type { Json } from '../../backend/generated';
 import { Alert } from '../../ui/Alert';
 import { Button } from '../../ui/Button';
 import { askConfirm, askText } from '../../ui/dialogs';
@@ -18,6 +21,7 @@ import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { chooseProfile, profileChoices, profileStage, sharedGrams, type SaveState } from '../menuEditor';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, saveMenu, type MenuRow } from '../menusData';
+import { daysValue, distributionTarget, waterAtOpening, waterColumns, type WaterTexts } from '../parameters';
 import { dayFigures, easyToTarget, gramsFromPercentages, percentagesOf, percentSumQuestion, portionScale, roundQuestion, roundToDay, scaleToTotal, type Amount, type Outcome } from '../quantities';
 import { gramsOf, gramsText, newKey, type Item } from '../editor/editorItems';
 import type { MenuEditorView } from '../editor/editorView';
@@ -31,7 +35,7 @@ import { useClosedOnLeave } from '../editor/useClosedOnLeave';
 import { useEnergyTarget } from '../editor/useEnergyTarget';
 import '../menus.css';
 
-function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
+function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; userId: string | null }) {
   const engine = useEngine();
   const { patient, weights, opened } = data;
   const [menu, setMenu] = useState<MenuRow>(opened.menu);
@@ -51,6 +55,13 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
   const [portionGrams, setPortionGrams] = useState<number | null>(opened.menu.portion_grams);
   const [percentMode, setPercentMode] = useState(false);
   const [percents, setPercents] = useState<Map<string, string>>(new Map());
+  const [daysText, setDaysText] = useState(() => String(opened.menu.days));
+  const [water, setWater] = useState<WaterTexts>(() => waterAtOpening(opened.menu, patient.species));
+  const waterSaved = waterColumns(water, patient.species);
+  const distribution = distributionTarget(menu.custom_distribution, menu.pathology_id, data.pathologies);
+  const own = useSpecialties(userId).codes;
+  const specialtyWords = specialties.filter((specialty) => own.includes(specialty.code)).flatMap((specialty) => [t(specialty.label), specialty.label, ...specialty.groups]);
+  const diseaseCodes = Array.isArray(patient.diseases) ? patient.diseases.filter((code): code is string => typeof code === 'string') : [];
   const dirty = state.kind === 'dirty' || state.kind === 'failed';
   const touch = () => setState({ kind: 'dirty' });
   const energy = useEnergyTarget(engine, patient, snapshot, menu, (said) => {
@@ -91,8 +102,8 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
             meals: menu.meals_per_day,
             weightKg: snapshot?.currentWeightKg ?? null,
             species: patient.species,
-            mlPerKcal: menu.water_ml_per_kcal,
-            mlPerKg: menu.water_ml_per_kg,
+            mlPerKcal: waterSaved.water_ml_per_kcal,
+            mlPerKg: waterSaved.water_ml_per_kg,
           }),
         )?.result ?? null
       : null;
@@ -107,6 +118,14 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       weight_used_kg: mode === 'manual' ? null : snapshot?.currentWeightKg ?? null,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
+      atwater: menu.atwater,
+      meals_per_day: menu.meals_per_day,
+      pathology_id: menu.pathology_id,
+      custom_distribution: (distribution && menu.custom_distribution !== null ? distribution : null) as Json | null,
+      protocol: menu.protocol,
+      days: daysValue(daysText, menu.days),
+      notes: menu.notes?.trim() ? menu.notes : null,
+      ...waterSaved,
     };
     const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
     setBusy(false);
@@ -271,6 +290,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
     day,
     target,
     profileId,
+    distribution,
     change: (fields) => {
       setMenu((held) => ({ ...held, ...fields }));
       touch();
@@ -308,6 +328,23 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         </Alert>
       ) : null}
       <ParametersCard
+        clinicId={clinicId}
+        menu={menu}
+        change={view.change}
+        distribution={distribution}
+        pathologies={data.pathologies}
+        specialtyWords={specialtyWords}
+        diseaseCodes={diseaseCodes}
+        daysText={daysText}
+        onDays={(text) => {
+          setDaysText(text);
+          touch();
+        }}
+        water={water}
+        onWater={(next) => {
+          setWater(next);
+          touch();
+        }}
         energy={energy}
         species={patient.species}
         profiles={profileChoices(data.profiles, stage)}
@@ -357,7 +394,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
 }
 
 export default function MenuEditorScreen({ params }: ScreenProps) {
-  const { clinic } = useSession();
+  const { clinic, session } = useSession();
   const clinicId = clinic?.clinicId ?? null;
   const patientId = params.id ?? '';
   const menuId = params.menuId ?? '';
@@ -388,5 +425,5 @@ export default function MenuEditorScreen({ params }: ScreenProps) {
       </div>
     );
   }
-  return <Editor key={menuId} data={answer.data} clinicId={clinicId} />;
+  return <Editor key={menuId} data={answer.data} clinicId={clinicId} userId={session?.user.id ?? null} />;
 }
