@@ -26,11 +26,13 @@ const scene = clinicScenario({
 });
 const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
+const startsWith = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`);
 const itemRow = (name) => page.locator('.pd-menu-items tbody tr', { has: page.getByText(name, { exact: true }) });
 
 async function pick(query, name) {
   await page.getByLabel('Adicionar alimento').fill(query);
-  await page.locator('.pd-menu-found').getByRole('button', { name, exact: true }).click();
+  // Each found food reads its name, then its kind and table (and, after a pause, P·G·C in 100 g).
+  await page.locator('.pd-menu-found').getByRole('button', { name: startsWith(name) }).click();
   // The new item comes on top at "0", focused and selected: typing replaces it.
   await page.locator('.pd-menu-items tbody tr').first().filter({ has: page.getByText(name, { exact: true }) }).locator('input[value="0"]:focus').waitFor();
   await page.keyboard.type('100');
@@ -149,7 +151,7 @@ test('a food in the patient\'s restrictions asks before it is added', () =>
     await page.getByText('Atenção: restrição alimentar de Bob').waitFor();
     await page.getByText('Não pode comer: frango').waitFor();
     await page.getByLabel('Adicionar alimento').fill('frango peito sem pele cozido');
-    const option = page.locator('.pd-menu-found').getByRole('button', { name: 'Frango, peito, sem pele, cozido · Restrito' });
+    const option = page.locator('.pd-menu-found').getByRole('button', { name: startsWith('Frango, peito, sem pele, cozido · Restrito') });
     await option.waitFor();
     const asked = new Promise((resolve) => page.once('dialog', (dialog) => { resolve(dialog.message()); void dialog.dismiss(); }));
     await option.click();

@@ -1,4 +1,5 @@
 // "Energia e porção": the recipe's calories against the target and the quantity tools.
+import type { ReactNode } from 'react';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { Button } from '../../ui/Button';
 import { Card } from '../../ui/Card';
@@ -13,6 +14,10 @@ export interface PortionActions {
 }
 
 interface Props {
+  recipeIsDay: boolean;
+  onRecipeIsDay(on: boolean): void;
+  /** The "Arredondar" choice of foods, shown under the buttons. */
+  rounding: ReactNode;
   recipeKcal: number;
   target: number | null;
   portionGrams: number | null;
@@ -20,7 +25,7 @@ interface Props {
   actions: PortionActions;
 }
 
-export function EnergyPortionPanel({ recipeKcal, target, portionGrams, hasItems, actions }: Props) {
+export function EnergyPortionPanel({ recipeIsDay, onRecipeIsDay, rounding, recipeKcal, target, portionGrams, hasItems, actions }: Props) {
   return (
     <Card title={m('Energia e porção')}>
       {recipeKcal > 0 ? (
@@ -48,6 +53,10 @@ export function EnergyPortionPanel({ recipeKcal, target, portionGrams, hasItems,
       <Button disabled={!hasItems} onClick={actions.otherTotal}>
         {t('Outro peso total')}
       </Button>
+      {rounding}
+      <label className="pd-menu-recipe-day" title={t('Ligado: o que você digita na receita é o que sai por dia. Desligado: o programa ajusta o dia à meta de energia.')}>
+        <input type="checkbox" checked={recipeIsDay} disabled={!hasItems} onChange={(event) => onRecipeIsDay(event.target.checked)} /> {t('Usar a receita como quantidade do dia')}
+      </label>
       {portionGrams !== null ? <p className="pd-muted">{t('Porção diária: {g} g por dia', { g: formatNumber(portionGrams, 0) })}</p> : null}
     </Card>
   );

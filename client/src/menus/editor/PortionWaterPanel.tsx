@@ -5,11 +5,17 @@ import { Card } from '../../ui/Card';
 import { formatNumber } from '../../ui/format';
 import type { DayFigures } from '../quantities';
 
-export function PortionWaterPanel({ day, whole, atwater }: { day: DayFigures; whole: Composition; atwater: AtwaterSet }) {
+export function PortionWaterPanel({ day, whole, atwater, onPortion }: { day: DayFigures; whole: Composition; atwater: AtwaterSet; onPortion(): void }) {
   return (
     <Card title={m('Porção, densidade e água')}>
       <dl className="pd-menu-day">
-        <dt>{day.fixed ? `${t('Porção diária')} (${t('fixa')})` : t('Porção diária')}</dt>
+        <dt>
+          <button type="button" className="pd-menu-kpi-button" onClick={onPortion}>
+            {t('Porção diária')}
+            <span aria-hidden="true"> ✎</span>
+          </button>
+          {day.fixed ? ` (${t('fixa')})` : ''}
+        </dt>
         <dd>
           {formatNumber(day.gramsPerDay, 0)} {t('g/dia')} · {t('{g} g por refeição', { g: formatNumber(day.gramsPerMeal, 0) })}
         </dd>

@@ -21,14 +21,18 @@ import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
 import { chooseProfile, profileChoices, profileStage, sharedGrams, type SaveState } from '../menuEditor';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, saveMenu, type MenuRow } from '../menusData';
+import { fixedPortionMessage, followedPortion, portionTyped, recipeIsDayAtOpening } from '../portion';
+import { roundingChoice, roundingKey } from '../itemList';
+import { readLocal, writeLocal } from '../../platform/storage';
 import { daysValue, distributionTarget, waterAtOpening, waterColumns, type WaterTexts } from '../parameters';
 import { dayFigures, easyToTarget, gramsFromPercentages, percentagesOf, percentSumQuestion, portionScale, roundQuestion, roundToDay, scaleToTotal, type Amount, type Outcome } from '../quantities';
-import { gramsOf, gramsText, newKey, type Item } from '../editor/editorItems';
+import { gramsOf, gramsText, newKey, priceOf, priceText, type Item } from '../editor/editorItems';
 import type { MenuEditorView } from '../editor/editorView';
 import { EnergyPortionPanel } from '../editor/EnergyPortionPanel';
 import { ItemsCard } from '../editor/ItemsCard';
 import { loadMenuEditor, type Loaded } from '../editor/loadMenuEditor';
 import { MenuHeader } from '../editor/MenuHeader';
+import { RoundingChoice } from '../editor/RoundingChoice';
 import { ParametersCard } from '../editor/ParametersCard';
 import { PortionWaterPanel } from '../editor/PortionWaterPanel';
 import { useClosedOnLeave } from '../editor/useClosedOnLeave';
@@ -40,7 +44,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   const { patient, weights, opened } = data;
   const [menu, setMenu] = useState<MenuRow>(opened.menu);
   const [values, setValues] = useState(data.values);
-  const [items, setItems] = useState<Item[]>(() => opened.items.map((item) => ({ key: newKey(), foodId: item.food_id, gramsText: gramsText(item.grams) })));
+  const [items, setItems] = useState<Item[]>(() => opened.items.map((item) => ({ key: newKey(), foodId: item.food_id, gramsText: gramsText(item.grams), priceText: priceText(item.price_per_100g === null ? null : Number(item.price_per_100g)) })));
   const snapshot: PatientInput | null = patientSnapshot(patient, weights);
   const latestKg = weights[0]?.weight_kg ?? null;
   const restrictions = Array.isArray(patient.food_restrictions) ? patient.food_restrictions.filter((entry): entry is string => typeof entry === 'string') : [];
@@ -53,7 +57,9 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   const [notice, setNotice] = useState<string | null>(null);
   const [name, setName] = useState(opened.menu.name);
   const [portionGrams, setPortionGrams] = useState<number | null>(opened.menu.portion_grams);
+  const [recipeIsDay, setRecipeIsDay] = useState(() => recipeIsDayAtOpening(opened.menu.portion_grams, opened.items.reduce((sum, item) => sum + Number(item.grams), 0)));
   const [percentMode, setPercentMode] = useState(false);
+  const [showPrices, setShowPrices] = useState(() => opened.items.some((item) => item.price_per_100g !== null));
   const [percents, setPercents] = useState<Map<string, string>>(new Map());
   const [daysText, setDaysText] = useState(() => String(opened.menu.days));
   const [water, setWater] = useState<WaterTexts>(() => waterAtOpening(opened.menu, patient.species));
@@ -108,6 +114,42 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         )?.result ?? null
       : null;
 
+  // While the recipe is the day, the portion follows the recipe's total.
+  const recipeGrams = items.reduce((sum, item) => sum + gramsOf(item), 0);
+  useEffect(() => {
+    if (!recipeIsDay) return;
+    const next = followedPortion(portionGrams, recipeGrams);
+    if (next !== null) setPortionGrams(next);
+  }, [recipeIsDay, recipeGrams]);
+
+  const recipeAsDay = (on: boolean) => {
+    setRecipeIsDay(on);
+    setPortionGrams(on ? Math.round(recipeGrams * 100) / 100 : null);
+    setNotice(on ? t('A receita é a quantidade do dia: o que você digitar é o que sai na impressão.') : t('O dia volta a ser ajustado à meta de energia (coluna "Por dia").'));
+    touch();
+  };
+
+  const dailyPortion = async () => {
+    const hint = t('A receita inteira tem {g} g e {k} kcal. A meta de energia continua a dos Parâmetros. Deixe vazio para a porção voltar a seguir a meta.', {
+      g: formatNumber(recipeGrams, 0),
+      k: formatNumber(recipeKcal, 0),
+    });
+    const typed = await askText(t('Porção diária'), portionGrams !== null ? formatNumber(portionGrams, 2) : '', { unit: t('g por dia'), numeric: true, hint });
+    if (typed === null) return;
+    const answer = portionTyped(typed, recipeGrams);
+    if (answer.kind === 'invalid') return setNotice(answer.message);
+    touch();
+    if (answer.kind === 'follow') {
+      setPortionGrams(null);
+      setRecipeIsDay(false);
+      return setNotice(answer.message);
+    }
+    setPortionGrams(answer.grams);
+    setRecipeIsDay(answer.recipeIsDay);
+    const scale = engine.calculate(() => portionScale(recipe, amounts(), null, answer.grams, menu.meals_per_day))?.result ?? 1;
+    setNotice(fixedPortionMessage(answer.grams, recipeKcal * scale, target));
+  };
+
   const save = async (): Promise<boolean> => {
     setBusy(true);
     const changes = {
@@ -127,7 +169,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       notes: menu.notes?.trim() ? menu.notes : null,
       ...waterSaved,
     };
-    const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
+    const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: priceOf(item) })));
     setBusy(false);
     if (answer.error) {
       setState({ kind: 'failed', message: errorText(answer.error) });
@@ -141,10 +183,22 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
 
   // The row comes at once; its values follow (already held for foods the page has read).
   const addFood = async (foodId: string) => {
-    setItems([{ key: newKey(), foodId, gramsText: '0' }, ...items]);
+    setItems([{ key: newKey(), foodId, gramsText: '0', priceText: '' }, ...items]);
     touch();
     const read = await foodValues([foodId]);
     if (read.data) setValues((held) => new Map([...held, ...read.data!]));
+  };
+
+  const roundingFoods = items.map((item) => {
+    const food = data.index.byId.get(item.foodId);
+    return { id: item.foodId, supplement: food?.kind === 'suplemento', group: food?.group ?? null };
+  });
+  const [roundingStored, setRoundingStored] = useState(() => readLocal(roundingKey(menu.id)));
+  const rounding = roundingChoice(roundingFoods, roundingStored);
+  const chooseRounding = (next: Map<string, boolean>) => {
+    const text = JSON.stringify(Object.fromEntries(next));
+    writeLocal(roundingKey(menu.id), text);
+    setRoundingStored(text);
   };
 
   const recipe = { patient: enginePatient, menuId: menu.id, foods, atwater } as const;
@@ -152,18 +206,19 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
     items.map((item) => {
       const food = data.index.byId.get(item.foodId);
       const supplement = food?.kind === 'suplemento';
-      // Fats and seasonings keep their small amounts unless chosen otherwise.
-      const rounds = !supplement && food?.group !== 'gorduras' && food?.group !== 'temperos';
+      // Fats, seasonings and supplements keep their small amounts unless chosen otherwise.
+      const rounds = rounding.get(item.foodId) ?? false;
       return { key: item.key, foodId: item.foodId, grams: gramsOf(item), supplement, rounds };
     });
   // The recipe becomes the day's portion, except when only its total weight changes.
-  const apply = (outcome: Outcome | null | undefined, error?: string | null, recipeIsDay = true) => {
+  const apply = (outcome: Outcome | null | undefined, error?: string | null, asDay = true) => {
     if (error) return setNotice(error);
     if (!outcome) return;
     if (outcome.kind === 'error') return setNotice(outcome.message);
     const grams = new Map(outcome.amounts.map((a) => [a.key, a.grams]));
     setItems(items.map((item) => ({ ...item, gramsText: gramsText(grams.get(item.key) ?? gramsOf(item)) })));
-    setPortionGrams(recipeIsDay ? outcome.totalGrams : null);
+    setPortionGrams(asDay ? outcome.totalGrams : null);
+    setRecipeIsDay(asDay);
     setPercentMode(false);
     setNotice(outcome.message);
     touch();
@@ -267,13 +322,6 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
     setNotice(t('Produto comercial "{n}" criado. Ele aparece na busca de alimentos (tipo "Produtos comerciais da clínica") e em "Novo cardápio".', { n: typed.trim() }));
   };
 
-  const move = (at: number, by: number) => {
-    const next = [...items];
-    const [taken] = next.splice(at, 1);
-    next.splice(at + by, 0, taken!);
-    setItems(next);
-    touch();
-  };
 
   const view: MenuEditorView = {
     clinicId,
@@ -362,6 +410,14 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         restrictions={restrictions}
         percentMode={percentMode}
         percents={percents}
+        scale={day?.scale ?? 1}
+        fixed={day?.fixed ?? false}
+        recipeIsDay={recipeIsDay}
+        scaled={day !== null && (day.fixed || (target !== null && target > 0 && recipeKcal > 0))}
+        days={daysValue(daysText, menu.days)}
+        recipeKcal={recipeKcal}
+        showPrices={showPrices}
+        onShowPrices={setShowPrices}
         composeOne={(foodId, grams) => composeItems([{ foodId, grams }])}
         actions={{
           add: (id) => void addFood(id),
@@ -369,7 +425,14 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
             setItems(items.map((other) => (other.key === key ? { ...other, gramsText: text } : other)));
             touch();
           },
-          move,
+          price: (key, text) => {
+            setItems(items.map((other) => (other.key === key ? { ...other, priceText: text } : other)));
+            touch();
+          },
+          reorder: (next) => {
+            setItems(next);
+            touch();
+          },
           remove: (key) => {
             setItems(items.filter((other) => other.key !== key));
             touch();
@@ -381,13 +444,16 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         }}
       />
       <EnergyPortionPanel
+        recipeIsDay={recipeIsDay}
+        onRecipeIsDay={recipeAsDay}
+        rounding={<RoundingChoice choice={rounding} index={data.index} onChange={chooseRounding} />}
         recipeKcal={recipeKcal}
         target={target}
         portionGrams={portionGrams}
         hasItems={items.length > 0}
         actions={{ easy: () => void easy(), round: () => void round(), oneKilo: () => scaleTotal(1000), otherTotal: () => void otherTotal() }}
       />
-      {day && whole ? <PortionWaterPanel day={day} whole={whole} atwater={atwater} /> : null}
+      {day && whole ? <PortionWaterPanel day={day} whole={whole} atwater={atwater} onPortion={() => void dailyPortion()} /> : null}
       {/* results: the panels from "Relações" on mount here, each taking `view` (MenuEditorView). */}
     </div>
   );
