@@ -213,3 +213,81 @@ export async function distributionPathologies(clinicId: string, species: string)
     .map((row) => preferSpanish(row, 'name'));
   return { data: rows, error: null };
 }
+
+/** A menu started from a clinic product: the product alone at 100 g, named after it. */
+export async function createProductMenu(clinicId: string, patientId: string, product: { id: string; name: string }, fields: Partial<BlankMenuFields>): Promise<BackendAnswer<string>> {
+  const made = await createBlankMenu(clinicId, patientId, product.name, fields);
+  if (made.error || !made.data) return made;
+  const saved = await rpc('save_menu_items', { p_menu_id: made.data, p_items: [{ food_id: product.id, grams: 100, price_per_100g: null }] });
+  if (saved.error) {
+    // An empty menu named after the product would read as made from it: take it back.
+    await deleteMenu(clinicId, made.data);
+    return { data: null, error: saved.error };
+  }
+  return made;
+}
+
+/** Deletes a template (the server decides who may; shared ones only food editors). */
+export async function deleteTemplate(menuId: string): Promise<BackendAnswer<null>> {
+  const { error } = await rpc('template_delete', { p_menu: menuId });
+  return { data: null, error: error ?? null };
+}
+
+export interface ClinicTemplate {
+  id: string;
+  name: string;
+  shared: boolean;
+  updated_at: string;
+  foods: { food_id: string; grams: number }[];
+}
+
+/** The clinic's own templates with their foods, by name. */
+export async function clinicTemplates(clinicId: string): Promise<BackendAnswer<ClinicTemplate[]>> {
+  const rows = await backend()
+    .from('menus')
+    .select('id, name, shared, updated_at')
+    .eq('clinic_id', clinicId)
+    .eq('is_template', true)
+    .order('name')
+    .returns<Omit<ClinicTemplate, 'foods'>[]>();
+  if (rows.error) return { data: null, error: rows.error };
+  const list = rows.data ?? [];
+  if (list.length === 0) return { data: [], error: null };
+  const items = await backend()
+    .from('menu_items')
+    .select('menu_id, food_id, grams, position')
+    .eq('clinic_id', clinicId)
+    .in('menu_id', list.map((row) => row.id))
+    .order('position')
+    .returns<{ menu_id: string; food_id: string; grams: number }[]>();
+  if (items.error) return { data: null, error: items.error };
+  return {
+    data: list.map((row) => ({ ...row, foods: (items.data ?? []).filter((item) => item.menu_id === row.id).map((item) => ({ food_id: item.food_id, grams: Number(item.grams) })) })),
+    error: null,
+  };
+}
+
+/** A rename that changed no row is a failure (not the clinic's, or gone). */
+export async function renameTemplate(clinicId: string, menuId: string, name: string): Promise<BackendAnswer<null>> {
+  const { data, error } = await backend().from('menus').update({ name }).eq('id', menuId).eq('clinic_id', clinicId).eq('is_template', true).select('id').returns<{ id: string }[]>();
+  if (error) return { data: null, error };
+  if (!data || data.length === 0) return { data: null, error: new MenuNotSavedError(notSavedText) };
+  return { data: null, error: null };
+}
+
+/** Platform operators only (decided on the server). */
+export async function setTemplateShared(menuId: string, shared: boolean): Promise<BackendAnswer<null>> {
+  const { error } = await rpc('admin_set_menu_shared', { p_menu: menuId, p_shared: shared });
+  return { data: null, error: error ?? null };
+}
+
+/** Deletes one by one and stops at the first failure; answers how many went. */
+export async function deleteTemplates(ids: readonly string[], remove: (id: string) => Promise<BackendAnswer<null>> = deleteTemplate): Promise<{ deleted: number; error: unknown }> {
+  let deleted = 0;
+  for (const id of ids) {
+    const answer = await remove(id);
+    if (answer.error) return { deleted, error: answer.error };
+    deleted += 1;
+  }
+  return { deleted, error: null };
+}
