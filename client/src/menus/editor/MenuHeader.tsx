@@ -5,6 +5,7 @@ import { translate as t } from '../../i18n';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import { navigateGuarded } from '../../ui/leaveGuard';
+import { QuickGuide } from './QuickGuide';
 import { saveStateText, type SaveState } from '../menuEditor';
 import type { MenuListEntry } from '../menusData';
 
@@ -13,6 +14,7 @@ export interface HeaderActions {
   duplicate(): void;
   saveAsTemplate(): void;
   createProduct(): void;
+  print(): void;
   remove(): void;
 }
 
@@ -32,6 +34,7 @@ interface Props {
 
 export function MenuHeader({ name, storedName, onName, menuId, patientId, others, state, dirty, busy, hasItems, actions }: Props) {
   const [editing, setEditing] = useState(false);
+  const [guide, setGuide] = useState(false);
   return (
     <header className="pd-menu-header">
       {editing ? (
@@ -80,10 +83,15 @@ export function MenuHeader({ name, storedName, onName, menuId, patientId, others
       <Button disabled={!hasItems} onClick={actions.createProduct}>
         {t('Criar produto comercial')}
       </Button>
+      <Button disabled={!hasItems} onClick={actions.print}>
+        {t('Imprimir')}
+      </Button>
+      <Button onClick={() => setGuide(true)}>{t('Guia rápido')}</Button>
       <Button variant="danger" onClick={actions.remove}>
         {t('Excluir')}
       </Button>
       <Button onClick={() => void navigateGuarded(`/pacientes/${patientId}`)}>{t('← Voltar ao paciente')}</Button>
+      {guide ? <QuickGuide onClose={() => setGuide(false)} /> : null}
     </header>
   );
 }

@@ -290,6 +290,12 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
     navigate(`/pacientes/${patient.id}/cardapios/${copy.data.id}`);
   };
 
+  // The print reads the saved menu: pending changes are saved first, and a failed save stays here.
+  const print = async () => {
+    if (dirty && !(await save())) return;
+    navigate(`/pacientes/${patient.id}/cardapios/${menu.id}/imprimir`);
+  };
+
   const remove = async () => {
     if (!(await askConfirm(t('Excluir o cardápio "{n}"? Não dá para desfazer.', { n: menu.name }), { danger: true, ok: t('Excluir') }))) return;
     const answer = await deleteMenu(clinicId, menu.id);
@@ -361,7 +367,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         dirty={dirty}
         busy={busy}
         hasItems={items.length > 0}
-        actions={{ save: () => void save(), duplicate: () => void duplicate(), saveAsTemplate: () => void saveAsTemplate(), createProduct: () => void createProduct(), remove: () => void remove() }}
+        actions={{ save: () => void save(), duplicate: () => void duplicate(), saveAsTemplate: () => void saveAsTemplate(), createProduct: () => void createProduct(), print: () => void print(), remove: () => void remove() }}
       />
       {engine.loadError ? <Alert tone="error">{engine.loadError}</Alert> : null}
       {latestKg !== null && engine.calculate(() => plausibleWeight({ species: patient.species, weightKg: latestKg }))?.result ? (
