@@ -147,6 +147,11 @@ test('parameters, prices, sorting and the day portion are kept with the menu', (
   step('menus-parameters', async () => {
     // Thor's menu made from the template is open.
     const menuId = page.url().split('/cardapios/')[1];
+    // A goal weight of this menu only: the target follows it.
+    await page.getByText('Ideal (não informado)').waitFor();
+    await page.getByLabel('Outro (peso-meta)').check();
+    await page.getByLabel('Peso-meta (kg)').fill('18');
+    await page.getByText(/^Conta da NEM: 95 × 18 kg\^0,75 = \d+ kcal\/dia\.$/).waitFor();
     await page.getByLabel('Distribuição calórica alvo').selectOption({ label: 'Personalizada (eu informo)' });
     await page.getByLabel('Proteína mín.').fill('25');
     await page.getByText(/^Distribuição calórica da dieta Proteína ≥ 25 %$/).waitFor();
@@ -179,10 +184,10 @@ test('parameters, prices, sorting and the day portion are kept with the menu', (
     await page.getByRole('button', { name: 'Salvar cardápio' }).click();
     await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
 
-    const saved = await rest(`menus?id=eq.${menuId}&select=days,meals_per_day,atwater,custom_distribution,water_ml_per_kcal,portion_grams,notes`);
+    const saved = await rest(`menus?id=eq.${menuId}&select=days,meals_per_day,atwater,custom_distribution,water_ml_per_kcal,portion_grams,notes,weight_basis,weight_used_kg`);
     assert.deepEqual(saved.data[0], {
       days: 14, meals_per_day: 3, atwater: 'modificado', custom_distribution: { proteina: { min: 25 } },
-      water_ml_per_kcal: 1.5, portion_grams: 300, notes: 'Dividir em três refeições.',
+      water_ml_per_kcal: 1.5, portion_grams: 300, notes: 'Dividir em três refeições.', weight_basis: 'meta', weight_used_kg: 18,
     });
     const prices = await rest(`menu_items?menu_id=eq.${menuId}&select=price_per_100g&order=position`);
     assert.deepEqual(prices.data.map((item) => item.price_per_100g), [null, 2.5]);

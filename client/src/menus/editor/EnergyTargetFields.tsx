@@ -16,9 +16,21 @@ const modes: { value: EnergyMode; label: string }[] = [
   { value: 'manual', label: m('Digitar a meta') },
 ];
 
-export function EnergyTargetFields({ energy, species, onNotice }: { energy: EnergyTarget; species: 'cao' | 'gato'; onNotice(notice: string): void }) {
+export function EnergyTargetFields({ energy, species, hasWeight, onNotice }: { energy: EnergyTarget; species: 'cao' | 'gato'; hasWeight: boolean; onNotice(notice: string): void }) {
   const engine = useEngine();
   const { mode, target } = energy;
+  const exponent = species === 'gato' ? '0,67' : '0,75';
+  const factorHint =
+    mode === 'legado'
+      ? [t('Meta = fator × peso^{e}.', { e: exponent }), energy.defaultSource].filter(Boolean).join(' ')
+      : t('Meta = 70 × peso^0,75 × fator.');
+  const targetHint = !hasWeight && mode !== 'manual'
+    ? t('O paciente não tem peso registrado, então a meta não é calculada. Registre o peso na ficha do paciente (quadro "Peso" → "Registrar") ou escolha "Digitar a meta".')
+    : mode === 'manual'
+      ? t('Digite a meta.')
+      : mode === 'situacao'
+        ? t('Calculada pela situação atual do paciente (idade, peso, gestação, lactação).')
+        : t('Calculada; mude o fator ou o peso para ajustar.');
   return (
     <>
       <Field label={t('Como calcular a meta de energia')}>
@@ -33,7 +45,27 @@ export function EnergyTargetFields({ energy, species, onNotice }: { energy: Ener
         </select>
       </Field>
       {mode === 'legado' || mode === 'ner' ? (
-        <Field label={mode === 'legado' ? t('Fator energia (kcal)') : t('Fator (× NER)')}>
+        <fieldset className="pd-menu-weight">
+          <legend>{t('Peso usado')}</legend>
+          <label>
+            <input type="radio" name="pd-peso-usado" checked={energy.weightChoice === 'atual'} onChange={() => energy.setWeightChoice('atual')} /> {t('Atual')}
+          </label>
+          <label>
+            <input type="radio" name="pd-peso-usado" disabled={energy.idealKg === null} checked={energy.weightChoice === 'ideal'} onChange={() => energy.setWeightChoice('ideal')} /> {t('Ideal')}
+            {energy.idealKg === null ? ` (${t('não informado')})` : ''}
+          </label>
+          <label>
+            <input type="radio" name="pd-peso-usado" checked={energy.weightChoice === 'meta'} onChange={() => energy.setWeightChoice('meta')} /> {t('Outro (peso-meta)')}
+          </label>
+          {energy.weightChoice === 'meta' ? (
+            <Field label={t('Peso-meta (kg)')} hint={t('Só deste cardápio: não muda o peso nem o peso ideal do cadastro.')}>
+              <input inputMode="decimal" value={energy.goalText} onChange={(event) => energy.setGoalText(event.target.value)} />
+            </Field>
+          ) : null}
+        </fieldset>
+      ) : null}
+      {mode === 'legado' || mode === 'ner' ? (
+        <Field label={mode === 'legado' ? t('Fator energia (kcal)') : t('Fator (× NER)')} hint={factorHint}>
           <input inputMode="decimal" value={energy.factorText} onChange={(event) => energy.setFactorText(event.target.value)} />
         </Field>
       ) : null}
@@ -54,7 +86,7 @@ export function EnergyTargetFields({ energy, species, onNotice }: { energy: Ener
           </select>
         </Field>
       ) : null}
-      <Field label={t('Meta de energia (kcal/dia)')}>
+      <Field label={t('Meta de energia (kcal/dia)')} hint={targetHint}>
         <input
           inputMode="decimal"
           readOnly={mode !== 'manual'}

@@ -13,6 +13,7 @@ import type { EnergyTarget } from './useEnergyTarget';
 interface Props {
   clinicId: string;
   energy: EnergyTarget;
+  hasWeight: boolean;
   species: 'cao' | 'gato';
   menu: MenuRow;
   change(fields: Partial<MenuRow>): void;
@@ -34,7 +35,7 @@ export function ParametersCard(props: Props) {
   const { energy, species, menu, change, water, onWater } = props;
   return (
     <Card title={m('Parâmetros')}>
-      <EnergyTargetFields energy={energy} species={species} onNotice={props.onNotice} />
+      <EnergyTargetFields energy={energy} species={species} hasWeight={props.hasWeight} onNotice={props.onNotice} />
       <DistributionFields
         menu={menu}
         species={species}

@@ -156,8 +156,9 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       name: name.trim() || menu.name,
       target_kcal: target !== null && target > 0 ? target : null,
       energy_factor: mode === 'manual' ? null : mode === 'situacao' ? situation?.factor ?? null : factor,
-      weight_basis: mode === 'manual' ? null : ('atual' as const),
-      weight_used_kg: mode === 'manual' ? null : snapshot?.currentWeightKg ?? null,
+      // The situation formula works on the current weight; the other modes on the weight chosen.
+      weight_basis: mode === 'manual' ? null : mode === 'situacao' ? ('atual' as const) : energy.weightChoice,
+      weight_used_kg: mode === 'manual' ? null : mode === 'situacao' ? snapshot?.currentWeightKg ?? null : energy.weightUsedKg,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
       atwater: menu.atwater,
@@ -372,7 +373,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       {engine.loadError ? <Alert tone="error">{engine.loadError}</Alert> : null}
       {latestKg !== null && engine.calculate(() => plausibleWeight({ species: patient.species, weightKg: latestKg }))?.result ? (
         <Alert tone="error">
-          {t('O peso atual ({w} kg) não é possível e deixa a energia e a água errados. Provavelmente foi digitado em gramas. Registre o peso correto em kg (ex.: 4,3) e apague o errado na lista de pesos.', { w: formatNumber(latestKg, 3) })}
+          {t('O peso do paciente ({w} kg) não é possível e deixa a meta e a água errados. Provavelmente foi digitado em gramas. Corrija o peso na ficha do paciente (em kg, ex.: 4,3).', { w: formatNumber(latestKg, 3) })}
         </Alert>
       ) : null}
       {notice ? <Alert tone="warn">{notice}</Alert> : null}
@@ -383,6 +384,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       ) : null}
       <ParametersCard
         clinicId={clinicId}
+        hasWeight={snapshot !== null}
         menu={menu}
         change={view.change}
         distribution={distribution}
