@@ -19,7 +19,7 @@ import { formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
-import { chooseProfile, profileChoices, profileStage, sharedGrams, type SaveState } from '../menuEditor';
+import { chooseProfile, profileChoices, profileStage, saveRefusal, sharedGrams, type SaveState } from '../menuEditor';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, saveMenu, type MenuRow } from '../menusData';
 import { fixedPortionMessage, followedPortion, portionTyped, recipeIsDayAtOpening } from '../portion';
 import { roundingChoice, roundingKey } from '../itemList';
@@ -151,9 +151,14 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   };
 
   const save = async (): Promise<boolean> => {
+    const refused = saveRefusal(items.map((item) => ({ name: data.index.byId.get(item.foodId)?.name ?? t('(alimento removido)'), gramsText: item.gramsText })), name);
+    if (refused) {
+      setState({ kind: 'failed', message: refused });
+      return false;
+    }
     setBusy(true);
     const changes = {
-      name: name.trim() || menu.name,
+      name: name.trim(),
       target_kcal: target !== null && target > 0 ? target : null,
       energy_factor: mode === 'manual' ? null : mode === 'situacao' ? situation?.factor ?? null : factor,
       // The situation formula works on the current weight; the other modes on the weight chosen.
