@@ -181,6 +181,11 @@ test('parameters, prices, sorting and the day portion are kept with the menu', (
     await page.getByRole('button', { name: 'OK' }).click();
     await page.getByText(/^Porção fixa de 300 g por dia \(\d+ kcal\)\. A meta continua \d+ kcal\.$/).waitFor();
     await page.getByRole('columnheader', { name: 'Por dia (porção fixa)' }).waitFor();
+    // The panel says what the fixed portion gives and offers the recipe as the day.
+    await page.getByText('Porção fixa:').scrollIntoViewIfNeeded();
+    await page.getByRole('button', { name: /^Usar a receita \([\d.]+ g\) como porção do dia$/ }).waitFor();
+    await noSeriousViolations();
+    await shot('menu-portion-pt');
     await page.getByRole('button', { name: 'Salvar cardápio' }).click();
     await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
 

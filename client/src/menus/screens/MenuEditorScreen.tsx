@@ -460,11 +460,14 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         recipeIsDay={recipeIsDay}
         onRecipeIsDay={recipeAsDay}
         rounding={<RoundingChoice choice={rounding} index={data.index} onChange={chooseRounding} />}
+        whole={whole}
+        day={day}
+        meals={menu.meals_per_day}
+        distribution={distribution}
         recipeKcal={recipeKcal}
         target={target}
-        portionGrams={portionGrams}
         hasItems={items.length > 0}
-        actions={{ easy: () => void easy(), round: () => void round(), oneKilo: () => scaleTotal(1000), otherTotal: () => void otherTotal() }}
+        actions={{ easy: () => void easy(), round: () => void round(), oneKilo: () => scaleTotal(1000), otherTotal: () => void otherTotal(), recipeAsPortion: () => recipeAsDay(true) }}
       />
       {day && whole ? <PortionWaterPanel day={day} whole={whole} atwater={atwater} onPortion={() => void dailyPortion()} /> : null}
       {/* results: the panels from "Relações" on mount here, each taking `view` (MenuEditorView). */}
