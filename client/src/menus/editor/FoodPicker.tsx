@@ -3,7 +3,9 @@
 // 100 g once the typing pauses. A food matching one of the patient's restrictions is added only
 // after asking.
 import { useEffect, useState, type KeyboardEvent } from 'react';
-import { restrictionsHit, type FoodSearchMode } from '../../engine';
+import { foodGroups, restrictionsHit, type FoodGroupCode, type FoodSearchFilters, type FoodSearchMode } from '../../engine';
+import { TableSelect } from '../../foods/components/TableSelect';
+import { useTableChoice } from '../../foods/components/useFoodsBasics';
 import { foodValues, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
 import { kindLabel, tableLabels } from '../../foods/labels';
 import { markForTranslation as m, translate as t } from '../../i18n';
@@ -27,13 +29,34 @@ const storedMode = (): FoodSearchMode => {
 const previewDelayMs = 250;
 const previewCount = 20;
 
+/** The type select's choice as search filters; a group or the clinic's products list at once. */
+export function pickerFilters(type: string, mode: FoodSearchMode, table: string): { filters: FoodSearchFilters; immediate: boolean } {
+  const filters: FoodSearchFilters = { mode, table };
+  if (type === 'alimento' || type === 'racao' || type === 'suplemento') filters.kind = type;
+  if (type.startsWith('g:')) {
+    filters.kind = 'alimento';
+    filters.group = type.slice(2) as FoodGroupCode;
+  }
+  if (type === 'produtos') {
+    filters.product = true;
+    filters.clinicOnly = true;
+  }
+  const immediate = type.startsWith('g:') || type === 'produtos';
+  if (immediate) filters.listAll = true;
+  return { filters, immediate };
+}
+
 export function FoodPicker({ index, patientName, restrictions, onPick }: { index: FoodsIndex; patientName: string; restrictions: string[]; onPick(foodId: string): void }) {
   const engine = useEngine();
   const [query, setQuery] = useState('');
   const [mode, setMode] = useState(storedMode);
   const [active, setActive] = useState(0);
+  const [type, setType] = useState('');
+  const { tables, table, setTable } = useTableChoice(index);
+  const groups = engine.calculate(() => foodGroups())?.result ?? [];
   const [preview, setPreview] = useState<Map<string, FoodValues>>(new Map());
-  const search = query.trim().length >= 2 && engine.ready ? searchFoods(index, query, { mode }, 80) : null;
+  const { filters, immediate } = pickerFilters(type, mode, table);
+  const search = (query.trim().length >= 2 || immediate) && engine.ready ? searchFoods(index, query, filters, 80) : null;
   const found = search?.foods ?? [];
   const firstIds = found.slice(0, previewCount).map((food) => food.id).join(',');
   const hits = (name: string) => (restrictions.length > 0 ? engine.calculate(() => restrictionsHit({ foodName: name, entries: restrictions }))?.result ?? [] : []);
@@ -93,6 +116,23 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
             }}
           />
         </Field>
+        <Field label={t('Tipo de alimento')}>
+          <select value={type} onChange={(event) => setType(event.target.value)}>
+            <option value="">{t('Alimentos, rações e suplementos')}</option>
+            <option value="alimento">{t('Só alimentos')}</option>
+            <optgroup label={t('Alimentos por grupo')}>
+              {groups.map((group) => (
+                <option key={group.code} value={`g:${group.code}`}>
+                  {t(group.label)}
+                </option>
+              ))}
+            </optgroup>
+            <option value="racao">{t('Só rações')}</option>
+            <option value="suplemento">{t('Só suplementos')}</option>
+            <option value="produtos">{t('Produtos comerciais da clínica')}</option>
+          </select>
+        </Field>
+        <TableSelect tables={tables} value={table} onChange={setTable} />
         <Field label={t('Modo da busca')}>
           <select
             value={mode}
@@ -112,6 +152,9 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
       </div>
       {search && found.length === 0 ? <p className="pd-muted">{t('Nenhum alimento encontrado.')}</p> : null}
       {search?.approximate && found.length > 0 ? <p className="pd-muted">{t('Nenhum alimento tem todas essas palavras. Os mais parecidos:')}</p> : null}
+      {search && search.matched > found.length ? (
+        <p className="pd-muted">{t('Mostrando {n} de {total}. Digite mais uma palavra para achar mais rápido (ex.: “suíno lombo”).', { n: String(found.length), total: String(search.matched) })}</p>
+      ) : null}
       {found.length > 0 ? (
         <ul className="pd-menu-found" aria-label={t('Alimentos encontrados')}>
           {found.map((food, at) => {
