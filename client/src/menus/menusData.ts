@@ -65,7 +65,21 @@ export async function openMenu(clinicId: string, patientId: string, menuId: stri
   return { data: { menu, items: (items.data ?? []).map((item) => ({ ...item, grams: Number(item.grams) })) }, error: null };
 }
 
-export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis' | 'requirement_profile_id'>;
+export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis' | 'requirement_profile_id' | 'supplement_pcts'>;
+
+/** The supplementation percentages of the patient's most recently updated menu that has them. */
+export async function lastSupplementPercentages(clinicId: string, patientId: string): Promise<BackendAnswer<MenuRow['supplement_pcts']>> {
+  const { data, error } = await backend()
+    .from('menus')
+    .select('supplement_pcts')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .not('supplement_pcts', 'is', null)
+    .order('updated_at', { ascending: false })
+    .limit(1)
+    .returns<{ supplement_pcts: MenuRow['supplement_pcts'] }[]>();
+  return error ? { data: null, error } : { data: data?.[0]?.supplement_pcts ?? null, error: null };
+}
 
 /** A blank menu for the patient, named after how many it already has. */
 export async function createBlankMenu(clinicId: string, patientId: string, name: string, fields: Partial<BlankMenuFields>): Promise<BackendAnswer<string>> {

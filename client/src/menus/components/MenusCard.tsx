@@ -17,7 +17,7 @@ import { chooseProfile, profileStage } from '../menuEditor';
 import { foodsIndex } from '../../foods/foodsData';
 import { useSession } from '../../session/SessionProvider';
 import { askConfirm } from '../../ui/dialogs';
-import { copyMenu, createBlankMenu, createProductMenu, deleteTemplate, patientMenus, requirementChoices, templateOptions, type BlankMenuFields, type TemplateOption } from '../menusData';
+import { copyMenu, createBlankMenu, lastSupplementPercentages, createProductMenu, deleteTemplate, patientMenus, requirementChoices, templateOptions, type BlankMenuFields, type TemplateOption } from '../menusData';
 import { gramsText } from '../editor/editorItems';
 
 export function MenusCard({ patient, weights }: PatientCardProps) {
@@ -37,10 +37,11 @@ export function MenusCard({ patient, weights }: PatientCardProps) {
   const startFields = async (): Promise<Partial<BlankMenuFields>> => {
     const snapshot = patientSnapshot(patient, weights);
     const energy = snapshot ? engine.calculate(() => maintenanceEnergy({ patient: snapshot }), patient.id)?.result ?? null : null;
-    const choices = await requirementChoices(patient.clinic_id, patient.species);
+    const [choices, percentages] = await Promise.all([requirementChoices(patient.clinic_id, patient.species), lastSupplementPercentages(patient.clinic_id, patient.id)]);
     const profile = choices.data ? chooseProfile(choices.data.profiles, profileStage(patient), null, choices.data.standard).id : null;
     return {
       requirement_profile_id: profile,
+      ...(percentages.data ? { supplement_pcts: percentages.data } : {}),
       ...(energy
         ? { target_kcal: Math.round(energy.maintenanceKcal), energy_factor: energy.energyFactor ?? energy.factor, weight_used_kg: energy.weightUsedKg, weight_basis: energy.weightBasis }
         : {}),
