@@ -1,9 +1,15 @@
 import { expect, test, vi } from 'vitest';
-import { clinicChanges, logoRefusal, replaceLogo, timeZoneChoices, type LogoStore } from './clinicData';
+import { clinicChanges, logoRefusal, requirementStandards, replaceLogo, timeZoneChoices, type LogoStore } from './clinicData';
 
 test('clinic data are saved trimmed, empty ones as nothing', () => {
   expect(clinicChanges({ name: '  Clínica Sol ', document: ' ', phone: ' (11) 3333-4444 ', email: '', timeZone: ' America/Manaus ' }))
     .toEqual({ name: 'Clínica Sol', document: null, phone: '(11) 3333-4444', email: null, time_zone: 'America/Manaus' });
+});
+
+test('the standard requirement table: kept when left blank, offered from the profiles\' names', () => {
+  expect(clinicChanges({ name: 'Sol', document: '', phone: '', email: '', timeZone: '', requirementStandard: ' NRC 2006 ' })).toMatchObject({ requirement_standard: 'NRC 2006' });
+  expect(clinicChanges({ name: 'Sol', document: '', phone: '', email: '', timeZone: '', requirementStandard: ' ' })).not.toHaveProperty('requirement_standard');
+  expect(requirementStandards(['FEDIAF 2025 · Cão adulto', 'AAFCO 2014 · Gato adulto', 'FEDIAF 2025 · Gato filhote'], 'NRC 2006')).toEqual(['AAFCO 2014', 'FEDIAF 2025', 'NRC 2006']);
 });
 
 test('the time zones offered keep the current one and the Americas', () => {

@@ -13,18 +13,36 @@ export interface ClinicDataRow {
   email: string | null;
   time_zone: string | null;
   logo_path: string | null;
+  requirement_standard: string | null;
 }
 
 export function clinicData(clinicId: string): PromiseLike<BackendAnswer<ClinicDataRow | null>> {
-  return backend().from('clinics').select('id, name, document, phone, email, time_zone, logo_path').eq('id', clinicId).maybeSingle<ClinicDataRow>();
+  return backend().from('clinics').select('id, name, document, phone, email, time_zone, logo_path, requirement_standard').eq('id', clinicId).maybeSingle<ClinicDataRow>();
 }
 
 /** The trimmed values, empty ones as null. */
-export function clinicChanges(input: { name: string; document: string; phone: string; email: string; timeZone: string }) {
+export function clinicChanges(input: { name: string; document: string; phone: string; email: string; timeZone: string; requirementStandard?: string }) {
   const orNull = (text: string) => text.trim() || null;
+  const standard = input.requirementStandard?.trim();
   return {
     name: input.name.trim(), document: orNull(input.document), phone: orNull(input.phone), email: orNull(input.email), time_zone: orNull(input.timeZone),
+    // The standard table is never empty: left blank, the clinic keeps the one it has.
+    ...(standard ? { requirement_standard: standard } : {}),
   };
+}
+
+/**
+ * The requirement tables a clinic may take as its standard: the publisher and edition that
+ * begin the active profiles' names ("FEDIAF 2025 · Cão adulto" → "FEDIAF 2025").
+ */
+export function requirementStandards(profileNames: readonly string[], current: string | null): string[] {
+  const tables = profileNames.map((name) => name.split(' · ')[0]!.trim()).filter((table) => table.length > 0);
+  return [...new Set([...(current ? [current] : []), ...tables])].sort((a, b) => a.localeCompare(b, 'pt-BR'));
+}
+
+export async function activeProfileNames(): Promise<BackendAnswer<string[]>> {
+  const { data, error } = await backend().from('requirement_profiles').select('name').eq('active', true).order('name').returns<{ name: string }[]>();
+  return error ? { data: null, error } : { data: (data ?? []).map((row) => row.name), error: null };
 }
 
 /** Only admins change the clinic: a save that changed no row is refused, never shown as saved. */

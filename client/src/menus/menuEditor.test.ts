@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileStage, saveStateText, sharedGrams, targetStatus } from './menuEditor';
+import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileStage, saveRefusal, saveStateText, sharedGrams, targetStatus } from './menuEditor';
 
 describe('the energy mode a stored menu opens in', () => {
   test.each([
@@ -78,5 +78,19 @@ describe('the requirement profile', () => {
     [{ life_stage: 'adulto', condition: null }, 'adulto'],
   ])('%j takes the %s profiles', (patient, stage) => {
     expect(profileStage(patient)).toBe(stage);
+  });
+});
+
+describe('what stops a save', () => {
+  const rice = (gramsText: string) => ({ name: 'Arroz', gramsText });
+  test.each([
+    ['all parse', [rice('120,5'), rice('0')], 'Cardápio 1', null],
+    ['an empty field names the food', [rice('10'), rice(' ')], 'Cardápio 1', 'Falta a quantidade de "Arroz" (o campo está vazio). Digite os gramas ou remova o alimento no ×.'],
+    ['a word', [rice('dez')], 'Cardápio 1', 'Quantidade inválida em "Arroz": "dez". Use só números, ex.: 2 ou 2,5.'],
+    ['a negative amount', [rice('-5')], 'Cardápio 1', 'Quantidade inválida em "Arroz": "-5". Use só números, ex.: 2 ou 2,5.'],
+    ['the grams come before the name', [rice('x')], '  ', 'Quantidade inválida em "Arroz": "x". Use só números, ex.: 2 ou 2,5.'],
+    ['an empty name', [rice('5')], '  ', 'Dê um nome ao cardápio.'],
+  ])('%s', (_, items, name, expected) => {
+    expect(saveRefusal(items, name)).toBe(expected);
   });
 });

@@ -1,7 +1,7 @@
 // The editor's choices that are not calculations: which energy mode a stored menu opens in,
 // how the recipe's calories read against the target, when Easy asks first, and the save state.
 import { translate as t } from '../i18n';
-import { formatNumber } from '../ui/format';
+import { formatNumber, parseDecimal } from '../ui/format';
 
 export type EnergyMode = 'situacao' | 'legado' | 'ner' | 'manual';
 
@@ -86,4 +86,19 @@ export function chooseProfile(profiles: readonly ProfileOption[], stage: string,
   const preferred = standard ? offered.find((profile) => profile.name.startsWith(`${standard} · `)) : undefined;
   const id = (preferred ?? offered[0])?.id ?? null;
   return { id, changed: id !== stored };
+}
+
+/**
+ * What stops a save, in order: the first item whose grams are empty, do not parse or are
+ * negative, then an empty name; null when the menu may be saved.
+ */
+export function saveRefusal(items: readonly { name: string; gramsText: string }[], menuName: string): string | null {
+  for (const item of items) {
+    const text = item.gramsText.trim();
+    if (text === '') return t('Falta a quantidade de "{n}" (o campo está vazio). Digite os gramas ou remova o alimento no ×.', { n: item.name });
+    const grams = parseDecimal(text);
+    if (grams === null || grams < 0) return t('Quantidade inválida em "{n}": "{v}". Use só números, ex.: 2 ou 2,5.', { n: item.name, v: text });
+  }
+  if (menuName.trim() === '') return t('Dê um nome ao cardápio.');
+  return null;
 }

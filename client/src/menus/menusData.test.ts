@@ -24,10 +24,13 @@ function query(table: string) {
 vi.mock('../backend/client', () => ({ backend: () => ({ from: query }) }));
 vi.mock('../backend/rpc', () => ({ rpc: (name: string, args: unknown) => (rpcCalls.push([name, args]), Promise.resolve({ data: 1, error: null })) }));
 
-const { saveMenu, MenuNotSavedError } = await import('./menusData');
+const { saveMenu, MenuNotSavedError, deleteTemplates, renameTemplate } = await import('./menusData');
 
 beforeEach(() => {
-  menus = [{ id: 'm1', clinic_id: 'c1', patient_id: 'p1', name: 'Cardápio 1' }];
+  menus = [
+    { id: 'm1', clinic_id: 'c1', patient_id: 'p1', name: 'Cardápio 1', is_template: false },
+    { id: 't1', clinic_id: 'c1', patient_id: null, name: 'Renal', is_template: true },
+  ];
   rpcCalls.length = 0;
 });
 
@@ -48,4 +51,19 @@ test.each([
   const answer = await saveMenu(clinic, patient, menu, { target_kcal: 600 }, items);
   expect(answer.error).toBeInstanceOf(MenuNotSavedError);
   expect(rpcCalls).toEqual([]);
+});
+
+test('several templates go one by one and the first refusal stops the rest', async () => {
+  const tried: string[] = [];
+  const answer = await deleteTemplates(['a', 'b', 'c'], async (id) => (tried.push(id), id === 'b' ? { data: null, error: new Error('recusado') } : { data: null, error: null }));
+  expect(tried).toEqual(['a', 'b']);
+  expect(answer.deleted).toBe(1);
+  expect(answer.error).toBeInstanceOf(Error);
+});
+
+test('a rename reaches only a template of the clinic', async () => {
+  expect((await renameTemplate('c1', 't1', 'Renal 2')).error).toBeNull();
+  expect(menus[1]!.name).toBe('Renal 2');
+  expect((await renameTemplate('c1', 'm1', 'Outro')).error).toBeInstanceOf(MenuNotSavedError);
+  expect((await renameTemplate('c2', 't1', 'Outro')).error).toBeInstanceOf(MenuNotSavedError);
 });

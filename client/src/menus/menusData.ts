@@ -3,7 +3,8 @@
 import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
 import type { TableRows } from '../backend/generated';
-import { markForTranslation as m } from '../i18n';
+import { markForTranslation as m, preferSpanish, spanishColumns } from '../i18n';
+import type { PathologyOption } from './parameters';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 
 export type MenuRow = TableRows['menus'];
@@ -64,7 +65,21 @@ export async function openMenu(clinicId: string, patientId: string, menuId: stri
   return { data: { menu, items: (items.data ?? []).map((item) => ({ ...item, grams: Number(item.grams) })) }, error: null };
 }
 
-export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis' | 'requirement_profile_id'>;
+export type BlankMenuFields = Pick<MenuRow, 'target_kcal' | 'energy_factor' | 'weight_used_kg' | 'weight_basis' | 'requirement_profile_id' | 'supplement_pcts'>;
+
+/** The supplementation percentages of the patient's most recently updated menu that has them. */
+export async function lastSupplementPercentages(clinicId: string, patientId: string): Promise<BackendAnswer<MenuRow['supplement_pcts']>> {
+  const { data, error } = await backend()
+    .from('menus')
+    .select('supplement_pcts')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .not('supplement_pcts', 'is', null)
+    .order('updated_at', { ascending: false })
+    .limit(1)
+    .returns<{ supplement_pcts: MenuRow['supplement_pcts'] }[]>();
+  return error ? { data: null, error } : { data: data?.[0]?.supplement_pcts ?? null, error: null };
+}
 
 /** A blank menu for the patient, named after how many it already has. */
 export async function createBlankMenu(clinicId: string, patientId: string, name: string, fields: Partial<BlankMenuFields>): Promise<BackendAnswer<string>> {
@@ -193,4 +208,100 @@ export async function templateOptions(clinicId: string): Promise<BackendAnswer<T
     data: rows.map((row) => ({ ...row, foods: (items.data ?? []).filter((item) => item.menu_id === row.id).map((item) => ({ food_id: item.food_id, grams: Number(item.grams) })) })),
     error: null,
   };
+}
+
+/** The clinic's and the base pathologies of the species that carry a calorie distribution. */
+export async function distributionPathologies(clinicId: string, species: string): Promise<BackendAnswer<PathologyOption[]>> {
+  const { data, error } = await backend()
+    .from('pathologies')
+    .select(spanishColumns('id, name, species, protein_pct_min, protein_pct_max, fat_pct_min, fat_pct_max, carb_pct_min, carb_pct_max', 'name'))
+    .or(`clinic_id.is.null,clinic_id.eq.${clinicId}`)
+    .eq('active', true)
+    .order('name')
+    .limit(5000)
+    .returns<(PathologyOption & { species: unknown })[]>();
+  if (error) return { data: null, error };
+  const rows = (data ?? [])
+    .filter((row) => Array.isArray(row.species) && row.species.includes(species))
+    .filter((row) => [row.protein_pct_min, row.protein_pct_max, row.fat_pct_min, row.fat_pct_max, row.carb_pct_min, row.carb_pct_max].some((v) => v !== null))
+    .map((row) => preferSpanish(row, 'name'));
+  return { data: rows, error: null };
+}
+
+/** A menu started from a clinic product: the product alone at 100 g, named after it. */
+export async function createProductMenu(clinicId: string, patientId: string, product: { id: string; name: string }, fields: Partial<BlankMenuFields>): Promise<BackendAnswer<string>> {
+  const made = await createBlankMenu(clinicId, patientId, product.name, fields);
+  if (made.error || !made.data) return made;
+  const saved = await rpc('save_menu_items', { p_menu_id: made.data, p_items: [{ food_id: product.id, grams: 100, price_per_100g: null }] });
+  if (saved.error) {
+    // An empty menu named after the product would read as made from it: take it back.
+    await deleteMenu(clinicId, made.data);
+    return { data: null, error: saved.error };
+  }
+  return made;
+}
+
+/** Deletes a template (the server decides who may; shared ones only food editors). */
+export async function deleteTemplate(menuId: string): Promise<BackendAnswer<null>> {
+  const { error } = await rpc('template_delete', { p_menu: menuId });
+  return { data: null, error: error ?? null };
+}
+
+export interface ClinicTemplate {
+  id: string;
+  name: string;
+  shared: boolean;
+  updated_at: string;
+  foods: { food_id: string; grams: number }[];
+}
+
+/** The clinic's own templates with their foods, by name. */
+export async function clinicTemplates(clinicId: string): Promise<BackendAnswer<ClinicTemplate[]>> {
+  const rows = await backend()
+    .from('menus')
+    .select('id, name, shared, updated_at')
+    .eq('clinic_id', clinicId)
+    .eq('is_template', true)
+    .order('name')
+    .returns<Omit<ClinicTemplate, 'foods'>[]>();
+  if (rows.error) return { data: null, error: rows.error };
+  const list = rows.data ?? [];
+  if (list.length === 0) return { data: [], error: null };
+  const items = await backend()
+    .from('menu_items')
+    .select('menu_id, food_id, grams, position')
+    .eq('clinic_id', clinicId)
+    .in('menu_id', list.map((row) => row.id))
+    .order('position')
+    .returns<{ menu_id: string; food_id: string; grams: number }[]>();
+  if (items.error) return { data: null, error: items.error };
+  return {
+    data: list.map((row) => ({ ...row, foods: (items.data ?? []).filter((item) => item.menu_id === row.id).map((item) => ({ food_id: item.food_id, grams: Number(item.grams) })) })),
+    error: null,
+  };
+}
+
+/** A rename that changed no row is a failure (not the clinic's, or gone). */
+export async function renameTemplate(clinicId: string, menuId: string, name: string): Promise<BackendAnswer<null>> {
+  const { data, error } = await backend().from('menus').update({ name }).eq('id', menuId).eq('clinic_id', clinicId).eq('is_template', true).select('id').returns<{ id: string }[]>();
+  if (error) return { data: null, error };
+  if (!data || data.length === 0) return { data: null, error: new MenuNotSavedError(notSavedText) };
+  return { data: null, error: null };
+}
+
+/** Platform operators only (decided on the server). */
+export async function setTemplateShared(menuId: string, shared: boolean): Promise<BackendAnswer<null>> {
+  const { error } = await rpc('admin_set_menu_shared', { p_menu: menuId, p_shared: shared });
+  return { data: null, error: error ?? null };
+}
+
+/** Deletes one by one and stops at the first failure; answers how many went. */
+export async function deleteTemplates(ids: readonly string[], remove: (id: string) => Promise<BackendAnswer<null>> = deleteTemplate): Promise<{ deleted: number; error: unknown }> {
+  let deleted = 0;
+  for (const id of ids) {
+    const answer = await remove(id);
+    if (answer.error) return { deleted, error: answer.error };
+    deleted += 1;
+  }
+  return { deleted, error: null };
 }

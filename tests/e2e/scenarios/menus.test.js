@@ -26,11 +26,13 @@ const scene = clinicScenario({
 });
 const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
+const startsWith = (text) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`);
 const itemRow = (name) => page.locator('.pd-menu-items tbody tr', { has: page.getByText(name, { exact: true }) });
 
 async function pick(query, name) {
   await page.getByLabel('Adicionar alimento').fill(query);
-  await page.locator('.pd-menu-found').getByRole('button', { name, exact: true }).click();
+  // Each found food reads its name, then its kind and table (and, after a pause, P·G·C in 100 g).
+  await page.locator('.pd-menu-found').getByRole('button', { name: startsWith(name) }).click();
   // The new item comes on top at "0", focused and selected: typing replaces it.
   await page.locator('.pd-menu-items tbody tr').first().filter({ has: page.getByText(name, { exact: true }) }).locator('input[value="0"]:focus').waitFor();
   await page.keyboard.type('100');
@@ -141,6 +143,93 @@ test('saved as a template, the menu starts another patient\'s menu', () =>
     assert.ok(made.data[0].copied_from_menu_id && made.data[0].target_kcal > 0, JSON.stringify(made.data));
   }));
 
+test('parameters, prices, sorting and the day portion are kept with the menu', () =>
+  step('menus-parameters', async () => {
+    // Thor's menu made from the template is open.
+    const menuId = page.url().split('/cardapios/')[1];
+    // A goal weight of this menu only: the target follows it.
+    await page.getByText('Ideal (não informado)').waitFor();
+    await page.getByLabel('Outro (peso-meta)').check();
+    await page.getByLabel('Peso-meta (kg)').fill('18');
+    await page.getByText(/^Conta da NEM: 95 × 18 kg\^0,75 = \d+ kcal\/dia\.$/).waitFor();
+    await page.getByLabel('Distribuição calórica alvo').selectOption({ label: 'Personalizada (eu informo)' });
+    await page.getByLabel('Proteína mín.').fill('25');
+    await page.getByText(/^Distribuição calórica da dieta Proteína ≥ 25 %$/).waitFor();
+    await page.getByLabel('Número de dias').fill('14');
+    await page.getByLabel('Refeições por dia').selectOption('3');
+    await page.getByLabel('Fatores de Atwater').selectOption('modificado');
+    await page.getByLabel('Cálculo da água').selectOption('kcal');
+    await page.getByLabel('ml de água por kcal da dieta').fill('1,5');
+    await page.getByLabel('Orientações ao tutor').fill('Dividir em três refeições.');
+
+    await page.getByLabel('Preços (R$ por 100 g)').check();
+    await page.getByLabel('R$/100 g de Arroz, integral, cozido').fill('2,50');
+    await page.getByText(/^Custo: R\$ [\d,]+ por dia · R\$ [\d.,]+ para 14 dias$/).waitFor();
+    // Names A→Z first, then the other way round.
+    const firstFood = () => page.locator('.pd-menu-items tbody tr').first().getAttribute('data-food');
+    await page.getByRole('button', { name: /^Alimento/ }).click();
+    assert.equal(await firstFood(), 'Arroz, integral, cozido');
+    await page.getByRole('button', { name: /^Alimento/ }).click();
+    assert.equal(await firstFood(), 'Frango, peito, sem pele, cozido');
+    await page.getByLabel('Lista compacta').check();
+    await noSeriousViolations();
+    await shot('menu-parameters-pt');
+    await page.getByLabel('Lista compacta').uncheck();
+
+    await page.getByRole('button', { name: /^Porção diária/ }).click();
+    await page.getByRole('textbox', { name: 'Porção diária' }).fill('300');
+    await page.getByRole('button', { name: 'OK' }).click();
+    await page.getByText(/^Porção fixa de 300 g por dia \(\d+ kcal\)\. A meta continua \d+ kcal\.$/).waitFor();
+    await page.getByRole('columnheader', { name: 'Por dia (porção fixa)' }).waitFor();
+    // The panel says what the fixed portion gives and offers the recipe as the day.
+    await page.getByText('Porção fixa:').scrollIntoViewIfNeeded();
+    await page.getByRole('button', { name: /^Usar a receita \([\d.]+ g\) como porção do dia$/ }).waitFor();
+    await noSeriousViolations();
+    await shot('menu-portion-pt');
+    await page.getByRole('button', { name: 'Salvar cardápio' }).click();
+    await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
+
+    const saved = await rest(`menus?id=eq.${menuId}&select=days,meals_per_day,atwater,custom_distribution,water_ml_per_kcal,portion_grams,notes,weight_basis,weight_used_kg`);
+    assert.deepEqual(saved.data[0], {
+      days: 14, meals_per_day: 3, atwater: 'modificado', custom_distribution: { proteina: { min: 25 } },
+      water_ml_per_kcal: 1.5, portion_grams: 300, notes: 'Dividir em três refeições.', weight_basis: 'meta', weight_used_kg: 18,
+    });
+    const prices = await rest(`menu_items?menu_id=eq.${menuId}&select=price_per_100g&order=position`);
+    assert.deepEqual(prices.data.map((item) => item.price_per_100g), [null, 2.5]);
+    // Read back: the price column shows by itself, the custom rows keep their bound.
+    await page.reload();
+    await page.getByLabel('R$/100 g de Arroz, integral, cozido').and(page.locator('[value="2,50"]')).waitFor();
+    assert.equal(await page.getByLabel('Proteína mín.').inputValue(), '25');
+    await inSpanish(async () => {
+      await page.getByText(/^Distribución calórica de la dieta Proteína ≥ 25 %$/).waitFor();
+      await page.getByRole('columnheader', { name: 'Por día (porción fija)' }).waitFor();
+      await shot('menu-parameters-es');
+    });
+  }));
+
+test('the clinic page lists the templates and the standard requirement table', () =>
+  step('menus-clinic', async () => {
+    await page.goto(`${server.url}/#/clinica`);
+    const card = page.locator('section', { has: page.getByRole('heading', { name: 'Modelos de cardápio' }) });
+    await card.getByRole('button', { name: 'Frango com arroz', exact: true }).click();
+    await card.getByText('As quantidades são as do cardápio de origem; no paciente, ajuste com o Easy para a meta de energia dele.').waitFor();
+    await card.getByRole('cell', { name: 'Arroz, integral, cozido' }).waitFor();
+    assert.equal(await page.getByLabel('Tabela de exigências padrão').inputValue(), 'FEDIAF 2025');
+    await card.scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('clinic-templates-pt');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Plantillas de menú' }).scrollIntoViewIfNeeded();
+      await shot('clinic-templates-es');
+    });
+    // "Usar em um paciente" opens the patient page with the template chosen.
+    await card.getByRole('button', { name: 'Usar em um paciente' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: /^Rex/ }).click();
+    const chosen = await page.getByLabel('Modelo do novo cardápio').evaluate((select) => select.selectedOptions[0].textContent);
+    assert.equal(chosen, 'Frango com arroz (2 alimentos)');
+    await page.getByText('Alimentos deste modelo').waitFor();
+  }));
+
 test('a food in the patient\'s restrictions asks before it is added', () =>
   step('menus-restriction', async () => {
     const bob = await insert('patients', { name: 'Bob', species: 'cao', life_stage: 'adulto', food_restrictions: ['frango'] });
@@ -149,7 +238,7 @@ test('a food in the patient\'s restrictions asks before it is added', () =>
     await page.getByText('Atenção: restrição alimentar de Bob').waitFor();
     await page.getByText('Não pode comer: frango').waitFor();
     await page.getByLabel('Adicionar alimento').fill('frango peito sem pele cozido');
-    const option = page.locator('.pd-menu-found').getByRole('button', { name: 'Frango, peito, sem pele, cozido · Restrito' });
+    const option = page.locator('.pd-menu-found').getByRole('button', { name: startsWith('Frango, peito, sem pele, cozido · Restrito') });
     await option.waitFor();
     const asked = new Promise((resolve) => page.once('dialog', (dialog) => { resolve(dialog.message()); void dialog.dismiss(); }));
     await option.click();

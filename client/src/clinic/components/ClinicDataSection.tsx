@@ -9,28 +9,30 @@ import { Card } from '../../ui/Card';
 import { Field } from '../../ui/Field';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useSubmit } from '../../ui/hooks/useSubmit';
-import { clinicChanges, clinicData, saveClinicData, timeZoneChoices } from '../clinicData';
+import { activeProfileNames, clinicChanges, clinicData, requirementStandards, saveClinicData, timeZoneChoices } from '../clinicData';
 
 export function ClinicDataSection({ clinicId }: { clinicId: string }) {
   const { clinic } = useSession();
   const isAdmin = clinic?.role === 'admin';
   const loaded = useAnswer(() => clinicData(clinicId), [clinicId]);
-  const [form, setForm] = useState({ name: '', document: '', phone: '', email: '', timeZone: '' });
+  const profileNames = useAnswer(() => activeProfileNames(), []);
+  const [form, setForm] = useState({ name: '', document: '', phone: '', email: '', timeZone: '', requirementStandard: '' });
   const [saved, setSaved] = useState(false);
   useEffect(() => {
     const row = loaded.data;
-    if (row) setForm({ name: row.name ?? '', document: row.document ?? '', phone: row.phone ?? '', email: row.email ?? '', timeZone: row.time_zone ?? '' });
+    if (row) setForm({ name: row.name ?? '', document: row.document ?? '', phone: row.phone ?? '', email: row.email ?? '', timeZone: row.time_zone ?? '', requirementStandard: row.requirement_standard ?? '' });
   }, [loaded.data]);
   const submit = useSubmit(
     async () => {
       setSaved(false);
       const changes = clinicChanges(form);
       await saveClinicData(clinicId, changes);
-      setForm({ name: changes.name, document: changes.document ?? '', phone: changes.phone ?? '', email: changes.email ?? '', timeZone: changes.time_zone ?? '' });
+      setForm({ name: changes.name, document: changes.document ?? '', phone: changes.phone ?? '', email: changes.email ?? '', timeZone: changes.time_zone ?? '', requirementStandard: changes.requirement_standard ?? form.requirementStandard });
       setSaved(true);
     },
     { check: () => (form.name.trim() ? null : t('Informe o nome da clínica.')) },
   );
+  const standards = useMemo(() => requirementStandards(profileNames.data ?? [], loaded.data?.requirement_standard ?? null), [profileNames.data, loaded.data?.requirement_standard]);
   const zones = useMemo(() => timeZoneChoices(loaded.data?.time_zone ?? null), [loaded.data?.time_zone]);
   const set = (changes: Partial<typeof form>) => {
     setSaved(false);
@@ -50,6 +52,11 @@ export function ClinicDataSection({ clinicId }: { clinicId: string }) {
             <select value={form.timeZone} onChange={(event) => set({ timeZone: event.target.value })}>
               <option value="">{t('Padrão (horário de Brasília)')}</option>
               {zones.map((zone) => <option key={zone} value={zone}>{zone.replace(/_/g, ' ')}</option>)}
+            </select>
+          </Field>
+          <Field label="Tabela de exigências padrão" help={null} hint={t('A tabela de exigências dos cardápios novos; no cardápio dá para escolher outra.')}>
+            <select value={form.requirementStandard} onChange={(event) => set({ requirementStandard: event.target.value })}>
+              {standards.map((standard) => <option key={standard} value={standard}>{standard}</option>)}
             </select>
           </Field>
           <Button type="submit" variant="primary" busy={submit.busy}>{t('Salvar')}</Button>

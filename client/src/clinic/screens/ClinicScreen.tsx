@@ -1,14 +1,13 @@
 // The clinic page: the clinic's data and printouts, the people, and the clinic's texts, in the
-// page's order. Each part is its own component; sections not in this version show their title
-// and a short note.
-import { markForTranslation as m, translate as t } from '../../i18n';
+// page's order. Each part is its own component.
+import { translate as t } from '../../i18n';
 import type { ScreenProps } from '../../routing/routes';
 import { useClinic, useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
-import { Card } from '../../ui/Card';
 import { PageHeader } from '../../ui/PageHeader';
 import { useRows } from '../../ui/hooks/useRows';
 import { TemplateSection } from '../../documents/components/TemplateSection';
+import { MenuTemplatesSection } from '../../menus/components/MenuTemplatesSection';
 import { ClinicDataSection } from '../components/ClinicDataSection';
 import { LogoSection } from '../components/LogoSection';
 import { SignatureSection } from '../components/SignatureSection';
@@ -18,14 +17,6 @@ import { TeamSection } from '../team/TeamSection';
 import { teamData } from '../team/teamData';
 import '../../account/screens/account.css';
 import '../../documents/documents.css';
-
-function LaterSection({ title }: { title: string }) {
-  return (
-    <Card title={title} className="pd-card-later">
-      <p className="pd-muted">{t('Esta tela ainda não está disponível nesta versão do Pradelo.')}</p>
-    </Card>
-  );
-}
 
 export default function ClinicScreen(_props: ScreenProps) {
   const clinic = useClinic();
@@ -45,7 +36,7 @@ export default function ClinicScreen(_props: ScreenProps) {
       <SignatureSection userId={userId} />
       {members.error ? <Alert tone="error">{members.error}</Alert> : null}
       <TeamSection clinicId={clinic.clinicId} userId={userId} isAdmin={isAdmin} members={members.data ?? []} onChanged={members.reload} />
-      <LaterSection title={m('Modelos de cardápio')} />
+      <MenuTemplatesSection clinicId={clinic.clinicId} />
       <TemplateSection clinicId={clinic.clinicId} kind="orientacao" />
       <TemplateSection clinicId={clinic.clinicId} kind="anamnese" />
       <TemplateSection clinicId={clinic.clinicId} kind="documento" />

@@ -14,7 +14,11 @@ import { formatDate } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { chooseProfile, profileStage } from '../menuEditor';
-import { copyMenu, createBlankMenu, patientMenus, requirementChoices, templateOptions, type BlankMenuFields, type TemplateOption } from '../menusData';
+import { foodsIndex } from '../../foods/foodsData';
+import { useSession } from '../../session/SessionProvider';
+import { askConfirm } from '../../ui/dialogs';
+import { copyMenu, createBlankMenu, lastSupplementPercentages, createProductMenu, deleteTemplate, patientMenus, requirementChoices, templateOptions, type BlankMenuFields, type TemplateOption } from '../menusData';
+import { gramsText } from '../editor/editorItems';
 
 export function MenusCard({ patient, weights }: PatientCardProps) {
   const engine = useEngine();
@@ -22,17 +26,22 @@ export function MenusCard({ patient, weights }: PatientCardProps) {
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
 
-  const templates = useAnswer(() => templateOptions(patient.clinic_id), [patient.clinic_id]);
-  const [chosen, setChosen] = useState('');
+  const { clinic, foodEditor } = useSession();
+  const [templatesRead, setTemplatesRead] = useState(0);
+  const templates = useAnswer(() => templateOptions(patient.clinic_id), [patient.clinic_id, templatesRead]);
+  const index = useAnswer(() => foodsIndex(patient.clinic_id), [patient.clinic_id]);
+  // "?modelo=<id>" on the patient page preselects a template (from the clinic's template list).
+  const [chosen, setChosen] = useState(() => new URLSearchParams(window.location.hash.split('?')[1] ?? '').get('modelo') ?? '');
 
   // The blank menu's starting values: the target from the situation, the profile of the stage.
   const startFields = async (): Promise<Partial<BlankMenuFields>> => {
     const snapshot = patientSnapshot(patient, weights);
     const energy = snapshot ? engine.calculate(() => maintenanceEnergy({ patient: snapshot }), patient.id)?.result ?? null : null;
-    const choices = await requirementChoices(patient.clinic_id, patient.species);
+    const [choices, percentages] = await Promise.all([requirementChoices(patient.clinic_id, patient.species), lastSupplementPercentages(patient.clinic_id, patient.id)]);
     const profile = choices.data ? chooseProfile(choices.data.profiles, profileStage(patient), null, choices.data.standard).id : null;
     return {
       requirement_profile_id: profile,
+      ...(percentages.data ? { supplement_pcts: percentages.data } : {}),
       ...(energy
         ? { target_kcal: Math.round(energy.maintenanceKcal), energy_factor: energy.energyFactor ?? energy.factor, weight_used_kg: energy.weightUsedKg, weight_basis: energy.weightBasis }
         : {}),
@@ -55,9 +64,30 @@ export function MenusCard({ patient, weights }: PatientCardProps) {
       return { data: copy.data?.id ?? null, error: copy.error };
     });
 
+  const fromProduct = (product: { id: string; name: string }) => run((fields) => createProductMenu(patient.clinic_id, patient.id, product, fields));
+  const products = (index.data?.entries ?? []).filter((food) => food.product && food.clinic_id === patient.clinic_id && !food.inactive);
   const own = (templates.data ?? []).filter((option) => option.clinic_id === patient.clinic_id);
   const shared = (templates.data ?? []).filter((option) => option.clinic_id !== patient.clinic_id);
   const picked = (templates.data ?? []).find((option) => option.id === chosen) ?? null;
+  const pickedProduct = products.find((food) => `p:${food.id}` === chosen) ?? null;
+  const canDelete = picked !== null && clinic?.role !== 'auxiliar' && (picked.clinic_id === patient.clinic_id || foodEditor);
+  const removeTemplate = async (template: TemplateOption) => {
+    const shared = template.clinic_id !== patient.clinic_id;
+    const question = shared
+      ? t('Excluir o modelo "{name}" do Pradelo? Ele some para TODAS as clínicas. Os cardápios já criados a partir dele não mudam.', { name: template.name })
+      : t('Excluir o modelo "{name}"? Os cardápios já criados a partir dele não mudam.', { name: template.name });
+    if (!(await askConfirm(question, { danger: true, ok: t('Excluir') }))) return;
+    const answer = await deleteTemplate(template.id);
+    if (answer.error) return setFailure(errorText(answer.error));
+    setChosen('');
+    setTemplatesRead((n) => n + 1);
+  };
+  const countLine = [
+    own.length === 1 ? t('1 modelo salvo na clínica') : own.length > 1 ? t('{n} modelos salvos na clínica', { n: String(own.length) }) : null,
+    shared.length > 0 ? t('{n} do Pradelo', { n: String(shared.length) }) : null,
+  ]
+    .filter((part): part is string => part !== null)
+    .join(' · ');
   const label = (option: TemplateOption) => {
     const name = language() === 'es' && option.name_es ? option.name_es : option.name;
     return option.foods.length === 1 ? t('{nome} (1 alimento)', { nome: name }) : t('{nome} ({n} alimentos)', { nome: name, n: option.foods.length });
@@ -70,9 +100,10 @@ export function MenusCard({ patient, weights }: PatientCardProps) {
       <Button variant="primary" busy={busy} disabled={!engine.ready && !engine.loadError} onClick={() => void create()}>
         {t('Novo cardápio')}
       </Button>
-      {own.length + shared.length > 0 ? (
+      {own.length + shared.length + products.length > 0 ? (
         <div className="pd-menu-templates">
           <h3>{t('Começar de um cardápio modelo')}</h3>
+          {countLine ? <p className="pd-muted">{countLine}</p> : null}
           <label>
             {t('Modelo do novo cardápio')}{' '}
             <select value={chosen} onChange={(event) => setChosen(event.target.value)}>
@@ -87,11 +118,43 @@ export function MenusCard({ patient, weights }: PatientCardProps) {
                   {shared.map((option) => <option key={option.id} value={option.id}>{label(option)}</option>)}
                 </optgroup>
               ) : null}
+              {products.length > 0 ? (
+                <optgroup label={t('Produtos comerciais da clínica')}>
+                  {products.map((food) => <option key={food.id} value={`p:${food.id}`}>{t('{nome} (1 alimento)', { nome: food.name })}</option>)}
+                </optgroup>
+              ) : null}
             </select>
           </label>{' '}
-          <Button busy={busy} disabled={!picked} onClick={() => picked && void fromTemplate(picked.id)}>
-            {t('Criar a partir do modelo')}
-          </Button>
+          {pickedProduct ? (
+            <Button busy={busy} onClick={() => void fromProduct(pickedProduct)}>
+              {t('Criar com o produto')}
+            </Button>
+          ) : (
+            <Button busy={busy} disabled={!picked} onClick={() => picked && void fromTemplate(picked.id)}>
+              {t('Criar a partir do modelo')}
+            </Button>
+          )}
+          {picked ? (
+            <div className="pd-menu-template-foods">
+              <h4>{t('Alimentos deste modelo')}</h4>
+              {index.error ? (
+                <p className="pd-muted">{t('não foi possível mostrar os alimentos agora')}</p>
+              ) : (
+                <ul>
+                  {picked.foods.map((food, at) => (
+                    <li key={`${food.food_id}-${at}`}>
+                      {index.data?.byId.get(food.food_id)?.name ?? t('(alimento removido)')} · {gramsText(food.grams)} g
+                    </li>
+                  ))}
+                </ul>
+              )}
+              {canDelete ? (
+                <button type="button" className="pd-link-button" onClick={() => void removeTemplate(picked)}>
+                  {picked.clinic_id === patient.clinic_id ? t('Excluir este modelo') : t('Excluir este modelo do Pradelo')}
+                </button>
+              ) : null}
+            </div>
+          ) : null}
         </div>
       ) : null}
       <h3>{t('Cardápios deste paciente')}</h3>
