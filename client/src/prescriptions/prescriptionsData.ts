@@ -1,13 +1,14 @@
 // The prescriptions area's only door to the backend: a prescription with its items, the
 // patient's list, saving (the row, then the items through save_prescription_items), repeating,
-// deleting, and the catalog kept for 5 minutes per clinic.
+// deleting, and the catalog and linked pathologies kept for 5 minutes per clinic.
 import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
-import { loadCatalog } from '../catalog/catalogData';
-import type { KeyedRow } from '../catalog/catalog';
+import { loadCatalog, loadLinks, loadPathologies, type LinkRow } from '../catalog/catalogData';
+import type { KeyedRow, PathologyRow } from '../catalog/catalog';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 import type { StoredFormula, TemplateContent } from './prescriptionModel';
+import { referenceCache, type Reference } from './referenceCache';
 
 export interface PrescriptionRow {
   id: string;
@@ -60,17 +61,29 @@ export async function loadPrescription(clinicId: string, patientId: string, id: 
   return { data: { row: row.data, items: items.data ?? [] }, error: null };
 }
 
-const catalogCache = new Map<string, { at: number; rows: KeyedRow[] }>();
-const catalogLife = 5 * 60 * 1000;
-
-/** The catalog with archived rows, kept 5 minutes per clinic. */
-export async function prescriptionCatalog(clinicId: string, now = Date.now()): Promise<BackendAnswer<KeyedRow[]>> {
-  const cached = catalogCache.get(clinicId);
-  if (cached && now - cached.at < catalogLife) return { data: cached.rows, error: null };
-  const answer = await loadCatalog(clinicId, { includeArchived: true });
-  if (answer.data) catalogCache.set(clinicId, { at: now, rows: answer.data });
-  return answer;
+export interface LinkedPathologies {
+  /** Active nutraceutical pathologies with at least one link (first 2,000), by name. */
+  pathologies: PathologyRow[];
+  links: LinkRow[];
 }
+
+async function linkedPathologies(clinicId: string): Promise<BackendAnswer<LinkedPathologies>> {
+  const [pathologies, links] = await Promise.all([loadPathologies(clinicId), loadLinks()]);
+  const error = pathologies.error ?? links.error;
+  if (error) return { data: null, error };
+  const linked = new Set((links.data ?? []).map((link) => link.pathology_id));
+  return { data: { pathologies: (pathologies.data ?? []).filter((row) => linked.has(row.id)).slice(0, 2000), links: links.data ?? [] }, error: null };
+}
+
+const references = referenceCache<KeyedRow[], LinkedPathologies>({
+  catalog: (clinicId) => loadCatalog(clinicId, { includeArchived: true }),
+  pathologies: linkedPathologies,
+});
+
+export type PrescriptionReference = Reference<KeyedRow[], LinkedPathologies>;
+
+/** The catalog with archived rows and the pathologies with links, kept 5 minutes per clinic. */
+export const prescriptionReference = references.reference;
 
 export interface ListedPrescription {
   id: string;

@@ -41,7 +41,7 @@ test('a 2–4 mg/kg nutraceutical at 12,5 kg: 25 mg, "25 a 50 mg", 60 doses, sav
     rxId = page.url().split('/').pop();
     await page.getByText('Doses para 12,5 kg (peso atual)').waitFor();
     await page.getByLabel('Buscar nutracêutico').fill('colageno');
-    await page.getByRole('button', { name: /Colágeno tipo II/ }).click();
+    await page.getByRole('option', { name: /Colágeno tipo II/ }).click();
     assert.equal(await quantity().inputValue(), '25');
     await page.getByText('25 a 50 mg', { exact: true }).waitFor();
     await page.getByText('Dentro da faixa').waitFor();

@@ -2,9 +2,8 @@
 // ready products and free texts, the formulas' supply, and saving (engine check, the row, then
 // the items through the server, which checks them again).
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { searchCatalog, type KeyedRow } from '../../catalog/catalog';
+import type { KeyedRow } from '../../catalog/catalog';
 import { pendingItemsKey } from '../../catalog/prescriptionHandoff';
-import { nutraDoseText } from '../../engine/nutraceuticals';
 import { doseByWeight, doseWeight, doseWeightCheck, prescriptionSaveCheck, recalculatedAmount, renumberFormulas } from '../../engine/prescriptions';
 import { errorText } from '../../errors/errorText';
 import { markForTranslation as m, translate as t } from '../../i18n';
@@ -24,6 +23,7 @@ import { formatDate, formatNumber, todayIso } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
+import { CatalogPicker } from '../components/CatalogPicker';
 import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
 import { ItemRow } from '../components/ItemRow';
@@ -32,7 +32,7 @@ import {
   addCatalogItem, emptyFormula, isEmptyDraft, itemsIn, itemsToSave, keptItems, maxFormulas, moveItem, newKey, quantityOf, readDraft,
   rowChanges, withoutFormula, type Draft, type Formula, type Item,
 } from '../prescriptionModel';
-import { createPrescription, deletePrescription, loadPrescription, prescriptionCatalog, savePrescription, type LoadedPrescription } from '../prescriptionsData';
+import { createPrescription, deletePrescription, loadPrescription, prescriptionReference, savePrescription, type LinkedPathologies, type LoadedPrescription, type PrescriptionReference } from '../prescriptionsData';
 import '../prescriptions.css';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
@@ -43,9 +43,10 @@ interface EditorProps {
   weights: readonly PageWeight[];
   loaded: LoadedPrescription;
   catalog: readonly KeyedRow[];
+  linked: LinkedPathologies;
 }
 
-function Editor({ patient, weights, loaded, catalog }: EditorProps) {
+function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
   const { clinic } = useSession();
   const readOnly = !clinic || clinic.role === 'auxiliar';
   const engine = useEngine();
@@ -58,7 +59,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const [highlight, setHighlight] = useState<number | null>(null);
-  const [query, setQuery] = useState('');
   const [dictating, setDictating] = useState(false);
   const focusKey = useRef<string | null>(null);
   const dirty = JSON.stringify(saved) !== JSON.stringify(draft);
@@ -87,7 +87,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
     const { draft: next, key } = addCatalogItem(draft, row, suggestion(row));
     focusKey.current = key;
     setDraft(next);
-    setQuery('');
   };
 
   // Ids marked in the catalog ("Fazer receita") enter once, and only into an empty prescription.
@@ -230,7 +229,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const addFree = (name = '') => {
     focusKey.current = null;
     set({ items: [...draft.items, { key: newKey(), nutraceuticalId: null, name, quantity: '', unit: '', administration: '', formula: null, recipe: 1, freeText: false }] });
-    setQuery('');
   };
   const addText = () => {
     const sheet = Math.max(1, ...draft.items.map((item) => item.recipe));
@@ -238,7 +236,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   };
 
   const sheets = Math.max(1, ...draft.items.map((item) => item.recipe));
-  const found = query.trim().length >= 2 ? searchCatalog(catalog.filter((row) => row.active), { query, species, limit: 12 }) : [];
   const itemRow = (item: Item, number: number) => (
     <ItemRow
       key={item.key}
@@ -310,40 +307,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
         )}
       >
         {readOnly ? null : (
-          <div className="pd-rx-picker">
-            <input
-              type="search"
-              aria-label={t('Buscar nutracêutico')}
-              placeholder={t('Buscar nutracêutico')}
-              value={query}
-              onChange={(event) => setQuery(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === 'Escape') setQuery('');
-                if (event.key === 'Enter' && query.trim().length >= 2) {
-                  event.preventDefault();
-                  if (found[0]) addRow(found[0]);
-                  else addFree(query.trim());
-                }
-              }}
-            />
-            {query.trim().length >= 2 ? (
-              <ul className="pd-rx-results" aria-label={t('Resultados')}>
-                {found.map((row) => (
-                  <li key={row.id}>
-                    <button type="button" onClick={() => addRow(row)}>
-                      <strong>{row.name}</strong>
-                      {row.clinic_id ? ` · ${t('da clínica')}` : ''}
-                      <span className="pd-muted"> {row.is_medicine ? t('medicamento') : engine.calculate(() => nutraDoseLabel(row))?.result}</span>
-                    </button>
-                  </li>
-                ))}
-                {found.length === 0 ? <li className="pd-muted">{t('Nenhum nutracêutico encontrado para esta espécie.')}</li> : null}
-                <li>
-                  <button type="button" onClick={() => addFree(query.trim())}>{t('Adicionar "{nome}" como item livre', { nome: query.trim() })}</button>
-                </li>
-              </ul>
-            ) : null}
-          </div>
+          <CatalogPicker catalog={catalog} species={species === 'gato' ? 'gato' : 'cao'} engine={engine} onPick={addRow} onFree={(name) => addFree(name)} />
         )}
         {draft.items.length === 0 && draft.formulas.length === 0 ? (
           <p className="pd-muted">{t('Busque um nutracêutico acima ou adicione um item livre (manipulado, probiótico, medicamento…).')}</p>
@@ -437,10 +401,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   );
 }
 
-function nutraDoseLabel(row: KeyedRow): string {
-  return nutraDoseText({ min: row.dose_min_per_kg, max: row.dose_max_per_kg, unit: row.unit });
-}
-
 export default function PrescriptionScreen({ params }: ScreenProps) {
   const { clinic } = useSession();
   const clinicId = clinic?.clinicId ?? null;
@@ -448,12 +408,12 @@ export default function PrescriptionScreen({ params }: ScreenProps) {
   const rxId = params.rxId ?? '';
   const page = useAnswer(clinicId ? () => patientPage(clinicId, patientId) : null, [clinicId, patientId]);
   const rx = useAnswer(clinicId ? () => loadPrescription(clinicId, patientId, rxId) : null, [clinicId, patientId, rxId]);
-  const catalog = useAnswer(clinicId ? () => prescriptionCatalog(clinicId) : null, [clinicId]);
+  const reference = useAnswer<PrescriptionReference>(clinicId ? (partial) => prescriptionReference(clinicId, partial) : null, [clinicId]);
 
-  const failure = page.error ?? rx.error ?? catalog.error;
+  const failure = page.error ?? rx.error ?? reference.error;
   if (failure) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={failure} />;
-  if (!page.data || rx.loading || !catalog.data) return <Loading />;
+  if (!page.data || rx.loading || !reference.data) return <Loading />;
   if (!page.data.patient) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
   if (!rx.data) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={t('Prescrição não encontrada nesta clínica.')} />;
-  return <Editor key={rx.data.row.id} patient={page.data.patient} weights={page.data.weights} loaded={rx.data} catalog={catalog.data} />;
+  return <Editor key={rx.data.row.id} patient={page.data.patient} weights={page.data.weights} loaded={rx.data} catalog={reference.data.catalog} linked={reference.data.pathologies} />;
 }
