@@ -204,3 +204,52 @@ export async function organiseDictation(text: string): Promise<Dictation> {
   if (error) throw error;
   return data ?? {};
 }
+
+export interface StartMenu {
+  id: string;
+  name: string;
+  pathology_id: string | null;
+  pathologies: { name: string } | null;
+}
+
+export interface StartSources {
+  /** The newest of the patient's 6 other prescriptions that has items. */
+  last: LoadedPrescription | null;
+  /** The patient's 5 newest menus, newest first. */
+  menus: StartMenu[];
+}
+
+/** What the start suggestions stand on; a failure gives none (the suggestions fail silently). */
+export async function startSources(clinicId: string, patientId: string, exceptId: string): Promise<BackendAnswer<StartSources>> {
+  const none = { data: { last: null, menus: [] }, error: null };
+  try {
+    const [others, menus] = await Promise.all([
+      backend()
+        .from('prescriptions')
+        .select(`${rowColumns}, prescription_items(${itemColumns})`)
+        .eq('clinic_id', clinicId)
+        .eq('patient_id', patientId)
+        .neq('id', exceptId)
+        .order('issued_on', { ascending: false })
+        .order('created_at', { ascending: false })
+        .limit(6)
+        .returns<(PrescriptionRow & { prescription_items: ItemRow[] })[]>(),
+      backend()
+        .from('menus')
+        .select('id, name, pathology_id, pathologies(name)')
+        .eq('clinic_id', clinicId)
+        .eq('patient_id', patientId)
+        .eq('is_template', false)
+        .order('updated_at', { ascending: false })
+        .limit(5)
+        .returns<StartMenu[]>(),
+    ]);
+    const withItems = (others.data ?? []).find((row) => row.prescription_items.length > 0);
+    const last = withItems
+      ? { row: withItems, items: [...withItems.prescription_items].sort((a, b) => a.position - b.position) }
+      : null;
+    return { data: { last, menus: menus.data ?? [] }, error: null };
+  } catch {
+    return none;
+  }
+}

@@ -27,6 +27,7 @@ import { CatalogPicker } from '../components/CatalogPicker';
 import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
 import { ItemRow } from '../components/ItemRow';
+import { StartSuggestions } from '../components/StartSuggestions';
 import { TemplatesCard } from '../components/TemplatesCard';
 import {
   addCatalogItem, emptyFormula, isEmptyDraft, itemsIn, itemsToSave, keptItems, maxFormulas, moveItem, newKey, quantityOf, readDraft,
@@ -294,6 +295,21 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
             </div>
           )}
         </Alert>
+      ) : null}
+      {!readOnly && draft.items.length === 0 && draft.formulas.length === 0 ? (
+        <StartSuggestions
+          clinicId={patient.clinic_id}
+          patientId={patient.id}
+          petName={patient.name}
+          species={species === 'gato' ? 'gato' : 'cao'}
+          rxId={loaded.row.id}
+          draft={draft}
+          weightKg={weightKg}
+          catalog={catalog}
+          linked={linked}
+          engine={engine}
+          onApply={setDraft}
+        />
       ) : null}
       <Card
         title="Itens da prescrição"
