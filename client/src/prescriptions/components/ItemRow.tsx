@@ -27,7 +27,7 @@ const waysOfGiving = [
   m('1x ao dia'), m('2x ao dia (a cada 12 h)'), m('3x ao dia (a cada 8 h)'), m('Junto com a refeição'), m('Em jejum'), m('Dias alternados'),
 ];
 
-function rangeText(minimum: number | null, maximum: number | null, unit: string): string {
+export function rangeText(minimum: number | null, maximum: number | null, unit: string): string {
   const f = (value: number) => formatNumber(value, 3);
   if (minimum !== null && maximum !== null) return Math.abs(minimum - maximum) < 1e-9 ? `${f(minimum)} ${unit}` : t('{a} a {b} {u}', { a: f(minimum), b: f(maximum), u: unit });
   if (maximum !== null) return t('até {max} {unit}', { max: f(maximum), unit });

@@ -27,6 +27,7 @@ import { CatalogPicker } from '../components/CatalogPicker';
 import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
 import { ItemRow } from '../components/ItemRow';
+import { PathologyNutraCard } from '../components/PathologyNutraCard';
 import { StartSuggestions } from '../components/StartSuggestions';
 import { TemplatesCard } from '../components/TemplatesCard';
 import {
@@ -237,6 +238,7 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
   };
 
   const sheets = Math.max(1, ...draft.items.map((item) => item.recipe));
+  const present = new Set(draft.items.flatMap((item) => (item.nutraceuticalId ? [item.nutraceuticalId] : [])));
   const itemRow = (item: Item, number: number) => (
     <ItemRow
       key={item.key}
@@ -413,6 +415,16 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
           onApply={setDraft}
         />
       )}
+      <PathologyNutraCard
+        species={species === 'gato' ? 'gato' : 'cao'}
+        weightKg={weightKg}
+        catalog={catalog}
+        linked={linked}
+        present={present}
+        engine={engine}
+        mayAdd={!readOnly}
+        onAdd={addRow}
+      />
     </div>
   );
 }
