@@ -3,6 +3,7 @@
 // the items through the server, which checks them again).
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { KeyedRow } from '../../catalog/catalog';
+import { amContentReviewer } from '../../catalog/catalogData';
 import { pendingItemsKey } from '../../catalog/prescriptionHandoff';
 import { doseByWeight, doseWeight, doseWeightCheck, prescriptionSaveCheck, recalculatedAmount, renumberFormulas } from '../../engine/prescriptions';
 import { errorText } from '../../errors/errorText';
@@ -28,6 +29,7 @@ import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
 import { ItemRow } from '../components/ItemRow';
 import { PathologyNutraCard } from '../components/PathologyNutraCard';
+import { ProtocolsCard } from '../components/ProtocolsCard';
 import { StartSuggestions } from '../components/StartSuggestions';
 import { TemplatesCard } from '../components/TemplatesCard';
 import {
@@ -36,6 +38,7 @@ import {
 } from '../prescriptionModel';
 import { createPrescription, deletePrescription, loadPrescription, prescriptionReference, savePrescription, type LinkedPathologies, type LoadedPrescription, type PrescriptionReference } from '../prescriptionsData';
 import '../prescriptions.css';
+import { backLinkOf, routeQuery } from '../wayBack';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 const vehicleKey = (clinicId: string, species: string) => `pd-rx-veiculo:${clinicId}:${species}`;
@@ -68,6 +71,8 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
   const rowsById = useMemo(() => new Map(catalog.map((row) => [row.id, row])), [catalog]);
   const knownIds = useMemo(() => new Set(rowsById.keys()), [rowsById]);
   const remembered = readLocal(vehicleKey(patient.clinic_id, species));
+  const reviewer = useAnswer(async () => ({ data: await amContentReviewer(), error: null }), []);
+  const [backLink] = useState(() => backLinkOf(routeQuery(), patient.id));
 
   const latestKg = weights[0]?.weight_kg ?? null;
   const dose = engine.calculate(() => doseWeight({ basis: draft.basis, idealWeightKg: patient.ideal_weight_kg, latestWeightKg: latestKg }))?.result ?? null;
@@ -276,7 +281,7 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
       <PageHeader
         title={m('Prescrição de nutracêuticos')}
         subtitle={[patient.name, draft.title.trim(), formatDate(draft.issuedOn)].filter(Boolean).join(' · ')}
-        back={{ to: `/pacientes/${patient.id}`, label: 'Voltar ao paciente' }}
+        back={backLink}
         actions={actions}
       />
       <div className="pd-rx-bar">
@@ -415,6 +420,9 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
           onApply={setDraft}
         />
       )}
+      {reviewer.data && !readOnly ? (
+        <ProtocolsCard patientId={patient.id} species={species === 'gato' ? 'gato' : 'cao'} weightKg={weightKg} draft={draft} engine={engine} onApply={setDraft} />
+      ) : null}
       <PathologyNutraCard
         species={species === 'gato' ? 'gato' : 'cao'}
         weightKg={weightKg}
