@@ -8,6 +8,7 @@ import type { KeyedRow, PathologyRow } from '../catalog/catalog';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 import type { StoredFormula, TemplateContent } from './prescriptionModel';
+import type { ProtocolPrescriptionDraft } from './protocolContent';
 import { referenceCache, type Reference } from './referenceCache';
 
 export interface PrescriptionRow {
@@ -251,5 +252,27 @@ export async function startSources(clinicId: string, patientId: string, exceptId
     return { data: { last, menus: menus.data ?? [] }, error: null };
   } catch {
     return none;
+  }
+}
+
+/**
+ * The prescriptions of a protocol, one per formula, each row then its items; answers their ids in
+ * order. A failure removes the ones this call made, so no half-made prescription stays behind.
+ */
+export async function createProtocolPrescriptions(clinicId: string, patientId: string, today: string, drafts: readonly ProtocolPrescriptionDraft[]): Promise<string[]> {
+  const made: string[] = [];
+  try {
+    for (const draft of drafts) {
+      const id = crypto.randomUUID();
+      const { error } = await backend().from('prescriptions').insert({ id, clinic_id: clinicId, patient_id: patientId, issued_on: today, ...draft.row });
+      if (error) throw error;
+      made.push(id);
+      const saved = await rpc('save_prescription_items', { p_prescription_id: id, p_items: draft.items });
+      if (saved.error) throw saved.error;
+    }
+    return made;
+  } catch (failure) {
+    await Promise.all(made.map((id) => deletePrescription(clinicId, patientId, id).catch(() => undefined)));
+    throw failure;
   }
 }

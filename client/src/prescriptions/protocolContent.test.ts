@@ -3,7 +3,7 @@ import { loadEngine } from '../engine';
 import { appendFormulas } from '../engine/prescriptions';
 import { formulasToPrescription, protocolsWithFormulas } from '../engine/protocols';
 import { appendContent, emptyFormula, type Draft } from './prescriptionModel';
-import { protocolContent, protocolGroups } from './protocolContent';
+import { protocolContent, protocolGroups, protocolPrescriptions } from './protocolContent';
 
 beforeAll(() => loadEngine());
 
@@ -29,5 +29,23 @@ describe('a protocol as appended content', () => {
 
   it('groups the select by group in first order', () => {
     expect(protocolGroups([{ group: 'A' }, { group: 'B' }, { group: 'A' }]).map((group) => [group.group, group.rows.length])).toEqual([['A', 2], ['B', 1]]);
+  });
+});
+
+describe('the prescriptions a protocol creates', () => {
+  it('one per formula with its instructions line, no dose weight for fixed doses, no unit without quantity', () => {
+    const protocol = protocolsWithFormulas({ species: 'cao' }).find((one) => one.formulas.length > 0)!;
+    const drafts = protocolPrescriptions(protocol, formulasToPrescription({ protocol: protocol.code, patientId: 'p', weightKg: 12 }), 12, 'ideal');
+    expect(drafts).toHaveLength(protocol.formulas.length);
+    drafts.forEach((draft, index) => {
+      const title = protocol.formulas[index]!.title;
+      expect(draft.row.instructions).toBe(`Protocolo: ${protocol.name}${title ? ` (${title})` : ''}. Doses calculadas pela aula do Prof. Velmo.`);
+      expect(draft.row.dose_weight_kg).toBe(protocol.formulas[index]!.fixed ? null : 12);
+      expect(draft.row.weight_basis).toBe('ideal');
+      expect(draft.items.length).toBe(protocol.formulas[index]!.items.length);
+      expect(draft.items.every((item) => item.formula === 1 && (item.quantity !== '' || item.unit === ''))).toBe(true);
+    });
+    const unweighed = protocolPrescriptions(protocol, formulasToPrescription({ protocol: protocol.code, patientId: 'p' }), null, 'atual');
+    expect(unweighed.flatMap((draft) => draft.items).filter((item) => item.unit !== '' && item.quantity === '')).toEqual([]);
   });
 });

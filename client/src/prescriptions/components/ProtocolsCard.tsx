@@ -52,7 +52,7 @@ export function ProtocolsCard({ patientId, species, weightKg, draft, engine, onA
       ) : (
         <>
           <label htmlFor={selectId} className="pd-rx-label">{t('Escolha o protocolo')}</label>
-          <select id={selectId} value={code} onChange={(event) => { setCode(event.target.value); setMessage(null); }}>
+          <select id={selectId} className="pd-rx-protocol-select" value={code} onChange={(event) => { setCode(event.target.value); setMessage(null); }}>
             <option value="">{t('Escolha o protocolo')}</option>
             {protocolGroups(protocols).map((group) => (
               <optgroup key={group.group} label={t(group.group)}>
