@@ -114,6 +114,8 @@ bench: setup native wasm client
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"
 	@node bench/client/patients_bench.mjs
+	@echo "== Prescription editor keystroke in Chromium (30 items in 9 formulas)"
+	@node bench/client/prescription_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Desktop host"

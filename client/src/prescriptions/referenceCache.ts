@@ -1,6 +1,7 @@
 // The editor's reference data — the catalog (archived rows too) and the nutraceutical
 // pathologies with their links — kept 5 minutes per clinic. When both are kept, the editor opens
 // with them at once and they are read again behind it; a failed refresh keeps what was shown.
+import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 
 export interface Kept<Value> {
@@ -47,7 +48,7 @@ export function referenceCache<Catalog, Pathologies>(loaders: ReferenceLoaders<C
     ]);
     if (kept) return { data: { catalog: catalog.data ?? kept.catalog, pathologies: linked.data ?? kept.pathologies }, error: null };
     const error = catalog.error ?? linked.error;
-    if (error || catalog.data === null || linked.data === null) return { data: null, error: error ?? new Error('empty answer') };
+    if (error || catalog.data === null || linked.data === null) return { data: null, error: error ?? new Error(t('Resposta inconsistente do servidor. Recarregue a página.')) };
     return { data: { catalog: catalog.data, pathologies: linked.data }, error: null };
   }
 

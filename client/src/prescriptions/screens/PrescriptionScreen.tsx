@@ -27,7 +27,7 @@ import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { CatalogPicker } from '../components/CatalogPicker';
 import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
-import { ItemRow } from '../components/ItemRow';
+import { ItemRow, type ItemHandlers } from '../components/ItemRow';
 import { PathologyNutraCard } from '../components/PathologyNutraCard';
 import { ProtocolsCard } from '../components/ProtocolsCard';
 import { StartSuggestions } from '../components/StartSuggestions';
@@ -224,13 +224,27 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
     if (numbers?.result) setDraft(withoutFormula(draft, number, numbers.result));
   };
 
-  const place = (item: Item, target: number | 'nova' | null) => {
-    if (target === 'nova') {
-      if (draft.formulas.length >= maxFormulas) return;
-      setDraft({ ...draft, formulas: [...draft.formulas, emptyFormula()], items: draft.items.map((other) => (other.key === item.key ? { ...other, formula: draft.formulas.length + 1 } : other)) });
-    } else {
-      setItem(item.key, { formula: target });
+  // Each item's handlers are made once and change the current draft, so an unchanged row need not
+  // render again while another one is typed in.
+  const handlers = useRef(new Map<string, ItemHandlers>());
+  const handlersFor = (key: string): ItemHandlers => {
+    let made = handlers.current.get(key);
+    if (!made) {
+      const update = (change: (items: Item[], formulas: Formula[]) => Partial<Draft>) => setDraft((current) => ({ ...current, ...change(current.items, current.formulas) }));
+      made = {
+        onChange: (changes) => update((items) => ({ items: items.map((item) => (item.key === key ? { ...item, ...changes } : item)) })),
+        onMove: (direction) => update((items) => ({ items: moveItem(items, key, direction) })),
+        onRemove: () => update((items) => ({ items: items.filter((other) => other.key !== key) })),
+        onPlace: (target) =>
+          update((items, formulas) => {
+            if (target !== 'nova') return { items: items.map((other) => (other.key === key ? { ...other, formula: target } : other)) };
+            if (formulas.length >= maxFormulas) return {};
+            return { formulas: [...formulas, emptyFormula()], items: items.map((other) => (other.key === key ? { ...other, formula: formulas.length + 1 } : other)) };
+          }),
+      };
+      handlers.current.set(key, made);
     }
+    return made;
   };
 
   const addFree = (name = '') => {
@@ -255,10 +269,7 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
       sheets={sheets}
       engine={engine}
       readOnly={readOnly}
-      onChange={(changes) => setItem(item.key, changes)}
-      onMove={(direction) => set({ items: moveItem(draft.items, item.key, direction) })}
-      onPlace={(target) => place(item, target)}
-      onRemove={() => set({ items: draft.items.filter((other) => other.key !== item.key) })}
+      {...handlersFor(item.key)}
     />
   );
   const products = draft.items.filter((item) => !item.freeText && item.formula === null);
