@@ -81,7 +81,6 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
   const weightCheck = engine.calculate(() => doseWeightCheck({ hasCatalogItems: catalogItems.length > 0, storedDoseWeightKg: storedWeight, currentDoseWeightKg: weightKg }))?.result ?? null;
 
   const set = (changes: Partial<Draft>) => setDraft((current) => ({ ...current, ...changes }));
-  const setItem = (key: string, changes: Partial<Item>) => setDraft((current) => ({ ...current, items: current.items.map((item) => (item.key === key ? { ...item, ...changes } : item)) }));
   const setFormula = (index: number, changes: Partial<Formula>) =>
     setDraft((current) => ({ ...current, formulas: current.formulas.map((formula, i) => (i === index ? { ...formula, ...changes } : formula)) }));
 
