@@ -100,6 +100,10 @@ bench: setup native wasm client
 	@node bench/server/foods_bench.mjs
 	@echo "== Follow-up list of a 20,000-patient clinic"
 	@node bench/server/followups_bench.mjs
+	@echo "== Prescriptions and catalog: save_prescription_items, receita-texto, nutra_usage"
+	@node bench/server/prescriptions_bench.mjs
+	@echo "== Catalog search per keystroke over 3,000 rows (goal ≤ 5 ms)"
+	@cd client && npx vitest bench --run src/catalog/catalog.bench.ts
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
@@ -110,6 +114,8 @@ bench: setup native wasm client
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"
 	@node bench/client/patients_bench.mjs
+	@echo "== Prescription editor keystroke in Chromium (30 items in 9 formulas)"
+	@node bench/client/prescription_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Desktop host"

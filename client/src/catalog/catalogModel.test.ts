@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { keyRows, type CatalogRow } from './catalog';
-import { candidates, managesPathology, mayChangeNutraceutical } from './catalogModel';
+import { candidates, managesPathology, mayChangeNutraceutical, specialtyFirst } from './catalogModel';
 
 const base: CatalogRow = { id: '', clinic_id: null, name: '', unit: 'mg', dose_min_per_kg: null, dose_max_per_kg: null,
   species: null, notes: null, active: true, is_medicine: false, search_terms: null };
@@ -32,4 +32,15 @@ describe('rights', () => {
     ['base pathology, content reviewer', managesPathology(vet, { clinic_id: null }), true],
     ['other clinic pathology', managesPathology(vet, { clinic_id: 'c2' }), false],
   ])('%s', (_name, got, expected) => expect(got).toBe(expected));
+});
+
+describe('pathologies of the user\'s specialties first', () => {
+  const names = ['Artrose', 'Doença renal crônica', 'Dermatite atópica', 'Cálculos urinários', 'Hepatopatia'].map((name) => ({ name }));
+  it.each([
+    ['no specialty keeps the order', [], ['Artrose', 'Doença renal crônica', 'Dermatite atópica', 'Cálculos urinários', 'Hepatopatia']],
+    ['renal and liver first, each part in order', ['renal', 'figado'], ['Doença renal crônica', 'Hepatopatia', 'Artrose', 'Dermatite atópica', 'Cálculos urinários']],
+    ['urinary matches word beginnings only', ['urinario'], ['Cálculos urinários', 'Artrose', 'Doença renal crônica', 'Dermatite atópica', 'Hepatopatia']],
+  ] as const)('%s', (_, codes, expected) => {
+    expect(specialtyFirst(names, codes).map((row) => row.name)).toEqual(expected);
+  });
 });

@@ -78,3 +78,35 @@ export function candidates(
         collator.compare(a.row.name, b.row.name),
     );
 }
+
+// Word beginnings (folded) that tie a pathology's name to a specialty of the user's profile.
+const specialtyWords: Record<string, readonly string[]> = {
+  renal: ['renal', 'rim', 'rins', 'drc', 'nefr'],
+  urinario: ['urin', 'urolit', 'cistit', 'calcul', 'estruvit', 'oxalat', 'bexiga'],
+  dermato: ['derm', 'pele', 'prurid', 'atopi', 'pelag', 'alopec'],
+  endocrino: ['endocr', 'diabet', 'tireo', 'tiroi', 'cushing', 'hiperadreno', 'hipoadreno'],
+  gastro: ['gastr', 'intestin', 'diarr', 'pancrea', 'enter', 'colit', 'digest', 'constip'],
+  figado: ['hepat', 'figado', 'bili', 'shunt'],
+  cardio: ['cardi', 'coraca'],
+  onco: ['onco', 'cancer', 'neoplas', 'tumor', 'linfoma'],
+  neuro: ['neuro', 'epilep', 'convuls', 'cognit'],
+  obesidade: ['obes', 'sobrepeso', 'emagrec'],
+  felinos: ['felin'],
+  filhotes: ['filhot', 'gesta', 'lacta', 'reprod', 'cresciment'],
+  idosos: ['idos', 'senil', 'geriatr', 'senior', 'cognit'],
+  esporte: ['esport', 'atleta', 'trabalho'],
+  intensivo: ['critic', 'internac', 'caquex', 'sepse'],
+};
+
+/** Whether a word of the pathology's name begins like one of the specialties' words. */
+export function matchesSpecialties(row: Pick<PathologyRow, 'name'>, codes: readonly string[]): boolean {
+  const words = fold(pathologyDisplayName(row.name)).split(/[^a-z0-9]+/).filter(Boolean);
+  const stems = codes.flatMap((code) => specialtyWords[code] ?? []);
+  return words.some((word) => stems.some((stem) => word.startsWith(stem)));
+}
+
+/** The pathologies of the user's specialties first, each part in its given order. */
+export function specialtyFirst<Row extends Pick<PathologyRow, 'name'>>(rows: readonly Row[], codes: readonly string[]): Row[] {
+  if (codes.length === 0) return [...rows];
+  return [...rows.filter((row) => matchesSpecialties(row, codes)), ...rows.filter((row) => !matchesSpecialties(row, codes))];
+}

@@ -51,11 +51,9 @@ export function checkForm(form: NutraceuticalForm): { errors: FormErrors; fields
   const errors: FormErrors = {};
   if (!form.name.trim()) errors.name = 'Informe o nome.';
   if (!form.unit.trim()) errors.unit = 'Informe a unidade.';
-  const min = form.min.trim() ? parseDecimalInput(form.min) : null;
-  const max = form.max.trim() ? parseDecimalInput(form.max) : null;
-  if (form.min.trim() && (min === null || min < 0)) errors.min = 'Use um número igual ou maior que zero.';
-  if (form.max.trim() && (max === null || max < 0)) errors.max = 'Use um número igual ou maior que zero.';
-  if (!errors.min && !errors.max && min !== null && max !== null && max < min) errors.max = 'A dose máxima não pode ser menor que a mínima.';
+  const dose = checkDose(form.min, form.max);
+  Object.assign(errors, dose.errors);
+  const { min, max } = dose;
   const url = form.lessonUrl.trim();
   if (url && !/^https:\/\/\S{4,500}$/.test(url)) errors.lessonUrl = 'Use um link que comece com https://';
   if (Object.keys(errors).length) return { errors, fields: null };
@@ -73,3 +71,17 @@ export function checkForm(form: NutraceuticalForm): { errors: FormErrors; fields
     },
   };
 }
+
+/** The per-kg doses as typed: empty is none; each a number ≥ 0, the maximum not below the minimum. */
+export function checkDose(minText: string, maxText: string): { errors: Pick<FormErrors, 'min' | 'max'>; min: number | null; max: number | null } {
+  const errors: Pick<FormErrors, 'min' | 'max'> = {};
+  const min = minText.trim() ? parseDecimalInput(minText) : null;
+  const max = maxText.trim() ? parseDecimalInput(maxText) : null;
+  if (minText.trim() && (min === null || min < 0)) errors.min = 'Use um número igual ou maior que zero.';
+  if (maxText.trim() && (max === null || max < 0)) errors.max = 'Use um número igual ou maior que zero.';
+  if (!errors.min && !errors.max && min !== null && max !== null && max < min) errors.max = 'A dose máxima não pode ser menor que a mínima.';
+  return { errors, min, max };
+}
+
+/** A stored dose as the inline editor shows it (up to 4 decimals, decimal comma). */
+export const doseInput = doseField;

@@ -1,13 +1,15 @@
 // The prescriptions area's only door to the backend: a prescription with its items, the
 // patient's list, saving (the row, then the items through save_prescription_items), repeating,
-// deleting, and the catalog kept for 5 minutes per clinic.
+// deleting, and the catalog and linked pathologies kept for 5 minutes per clinic.
 import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
-import { loadCatalog } from '../catalog/catalogData';
-import type { KeyedRow } from '../catalog/catalog';
+import { loadCatalog, loadLinks, loadPathologies, type LinkRow } from '../catalog/catalogData';
+import type { KeyedRow, PathologyRow } from '../catalog/catalog';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 import type { StoredFormula, TemplateContent } from './prescriptionModel';
+import type { ProtocolPrescriptionDraft } from './protocolContent';
+import { referenceCache, type Reference } from './referenceCache';
 
 export interface PrescriptionRow {
   id: string;
@@ -60,17 +62,29 @@ export async function loadPrescription(clinicId: string, patientId: string, id: 
   return { data: { row: row.data, items: items.data ?? [] }, error: null };
 }
 
-const catalogCache = new Map<string, { at: number; rows: KeyedRow[] }>();
-const catalogLife = 5 * 60 * 1000;
-
-/** The catalog with archived rows, kept 5 minutes per clinic. */
-export async function prescriptionCatalog(clinicId: string, now = Date.now()): Promise<BackendAnswer<KeyedRow[]>> {
-  const cached = catalogCache.get(clinicId);
-  if (cached && now - cached.at < catalogLife) return { data: cached.rows, error: null };
-  const answer = await loadCatalog(clinicId, { includeArchived: true });
-  if (answer.data) catalogCache.set(clinicId, { at: now, rows: answer.data });
-  return answer;
+export interface LinkedPathologies {
+  /** Active nutraceutical pathologies with at least one link (first 2,000), by name. */
+  pathologies: PathologyRow[];
+  links: LinkRow[];
 }
+
+async function linkedPathologies(clinicId: string): Promise<BackendAnswer<LinkedPathologies>> {
+  const [pathologies, links] = await Promise.all([loadPathologies(clinicId), loadLinks()]);
+  const error = pathologies.error ?? links.error;
+  if (error) return { data: null, error };
+  const linked = new Set((links.data ?? []).map((link) => link.pathology_id));
+  return { data: { pathologies: (pathologies.data ?? []).filter((row) => linked.has(row.id)).slice(0, 2000), links: links.data ?? [] }, error: null };
+}
+
+const references = referenceCache<KeyedRow[], LinkedPathologies>({
+  catalog: (clinicId) => loadCatalog(clinicId, { includeArchived: true }),
+  pathologies: linkedPathologies,
+});
+
+export type PrescriptionReference = Reference<KeyedRow[], LinkedPathologies>;
+
+/** The catalog with archived rows and the pathologies with links, kept 5 minutes per clinic. */
+export const prescriptionReference = references.reference;
 
 export interface ListedPrescription {
   id: string;
@@ -190,4 +204,75 @@ export async function organiseDictation(text: string): Promise<Dictation> {
   const { data, error } = await backend().functions.invoke<Dictation>('receita-texto', { body: { text } });
   if (error) throw error;
   return data ?? {};
+}
+
+export interface StartMenu {
+  id: string;
+  name: string;
+  pathology_id: string | null;
+  pathologies: { name: string } | null;
+}
+
+export interface StartSources {
+  /** The newest of the patient's 6 other prescriptions that has items. */
+  last: LoadedPrescription | null;
+  /** The patient's 5 newest menus, newest first. */
+  menus: StartMenu[];
+}
+
+/** What the start suggestions stand on; a failure gives none (the suggestions fail silently). */
+export async function startSources(clinicId: string, patientId: string, exceptId: string): Promise<BackendAnswer<StartSources>> {
+  const none = { data: { last: null, menus: [] }, error: null };
+  try {
+    const [others, menus] = await Promise.all([
+      backend()
+        .from('prescriptions')
+        .select(`${rowColumns}, prescription_items(${itemColumns})`)
+        .eq('clinic_id', clinicId)
+        .eq('patient_id', patientId)
+        .neq('id', exceptId)
+        .order('issued_on', { ascending: false })
+        .order('created_at', { ascending: false })
+        .limit(6)
+        .returns<(PrescriptionRow & { prescription_items: ItemRow[] })[]>(),
+      backend()
+        .from('menus')
+        .select('id, name, pathology_id, pathologies(name)')
+        .eq('clinic_id', clinicId)
+        .eq('patient_id', patientId)
+        .eq('is_template', false)
+        .order('updated_at', { ascending: false })
+        .limit(5)
+        .returns<StartMenu[]>(),
+    ]);
+    const withItems = (others.data ?? []).find((row) => row.prescription_items.length > 0);
+    const last = withItems
+      ? { row: withItems, items: [...withItems.prescription_items].sort((a, b) => a.position - b.position) }
+      : null;
+    return { data: { last, menus: menus.data ?? [] }, error: null };
+  } catch {
+    return none;
+  }
+}
+
+/**
+ * The prescriptions of a protocol, one per formula, each row then its items; answers their ids in
+ * order. A failure removes the ones this call made, so no half-made prescription stays behind.
+ */
+export async function createProtocolPrescriptions(clinicId: string, patientId: string, today: string, drafts: readonly ProtocolPrescriptionDraft[]): Promise<string[]> {
+  const made: string[] = [];
+  try {
+    for (const draft of drafts) {
+      const id = crypto.randomUUID();
+      const { error } = await backend().from('prescriptions').insert({ id, clinic_id: clinicId, patient_id: patientId, issued_on: today, ...draft.row });
+      if (error) throw error;
+      made.push(id);
+      const saved = await rpc('save_prescription_items', { p_prescription_id: id, p_items: draft.items });
+      if (saved.error) throw saved.error;
+    }
+    return made;
+  } catch (failure) {
+    await Promise.all(made.map((id) => deletePrescription(clinicId, patientId, id).catch(() => undefined)));
+    throw failure;
+  }
 }

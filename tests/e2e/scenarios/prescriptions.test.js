@@ -1,7 +1,11 @@
 // The prescription editor in a real browser against a real server: a nutraceutical of 2 to 4 mg/kg
 // for a 12,5 kg dog enters Formula 1 with 25 mg, its supply gives the q.s.p., the save survives a
-// reload, a formula split over two sheets is refused, and the card repeats the prescription.
+// reload, a formula split over two sheets is refused, and the card repeats the prescription; an
+// empty prescription offers where to start, the picker has two bases, the pathology board and the
+// protocols board add to the prescription, and a dose per kg changes in place in the catalog.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { clinicScenario } from '../scenario.js';
 
@@ -11,6 +15,9 @@ let page;
 let rest;
 let rex;
 let bidu;
+let colageno;
+let artrose;
+let menu;
 
 const isoDay = (date) => `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
 
@@ -24,7 +31,12 @@ const scene = clinicScenario({
     await insert('patient_weights', { patient_id: rex.id, measured_on: isoDay(new Date()), weight_kg: 12.5 });
     bidu = await insert('patients', { name: 'Bidu', species: 'cao', birth_date: '2020-03-01', life_stage: 'adulto' });
     await insert('patient_weights', { patient_id: bidu.id, measured_on: isoDay(new Date()), weight_kg: 6.25 });
-    await insert('nutraceuticals', { name: 'Colágeno tipo II', unit: 'mg', dose_min_per_kg: 2, dose_max_per_kg: 4 });
+    colageno = await insert('nutraceuticals', { name: 'Colágeno tipo II', unit: 'mg', dose_min_per_kg: 2, dose_max_per_kg: 4, notes: 'Apoio à cartilagem articular.' });
+    await insert('nutraceuticals', { name: 'Fenobarbital 100 mg', unit: 'comprimido', is_medicine: true, notes: 'Medicamento (anticonvulsivante) manipulado.' });
+    artrose = await insert('pathologies', { name: 'Artrose', species: ['cao'] });
+    const linked = await rest('rpc/replace_nutra_links', { method: 'POST', body: { p_pathology: artrose.id, p_ids: [colageno.id] } });
+    assert.equal(linked.status, 200, JSON.stringify(linked.data));
+    menu = await insert('menus', { patient_id: rex.id, name: 'Cardápio articular', pathology_id: artrose.id });
   },
 });
 const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
@@ -41,7 +53,7 @@ test('a 2–4 mg/kg nutraceutical at 12,5 kg: 25 mg, "25 a 50 mg", 60 doses, sav
     rxId = page.url().split('/').pop();
     await page.getByText('Doses para 12,5 kg (peso atual)').waitFor();
     await page.getByLabel('Buscar nutracêutico').fill('colageno');
-    await page.getByRole('button', { name: /Colágeno tipo II/ }).click();
+    await page.getByRole('option', { name: /Colágeno tipo II/ }).click();
     assert.equal(await quantity().inputValue(), '25');
     await page.getByText('25 a 50 mg', { exact: true }).waitFor();
     await page.getByText('Dentro da faixa').waitFor();
@@ -156,4 +168,119 @@ test('a new weight offers "Recalcular doses", which redoes the per-kg dose', () 
     await page.getByText(/Salvo às/).waitFor();
     const { data } = await rest(`prescriptions?id=eq.${rxId}&select=dose_weight_kg`);
     assert.deepEqual(data, [{ dose_weight_kg: 13.75 }]);
+  }));
+
+const newPrescriptionFor = async (patient) => {
+  await page.goto(`${server.url}/#/pacientes/${patient.id}`);
+  await page.getByRole('button', { name: 'Nova prescrição' }).click();
+  await page.waitForURL(/\/prescricoes\/[0-9a-f-]{36}$/);
+  return page.url().split('/').pop();
+};
+const saved = async () => {
+  await page.getByRole('button', { name: 'Salvar prescrição' }).click();
+  await page.getByText(/Salvo às/).waitFor();
+};
+
+test('an empty prescription offers the last one, the menu pathology\'s principals and the menu; the picker finds a medication in the other base', () =>
+  step('prescription-start', async () => {
+    await newPrescriptionFor(rex);
+    const start = page.getByRole('region', { name: 'Começar por…' });
+    await start.getByText(/^De \d\d\/\d\d\/\d{4}: Colágeno tipo II$/).waitFor();
+    await start.getByText('Principais para Artrose').waitFor();
+    await start.getByText('Colágeno tipo II · 27,5 mg').waitFor();
+    await start.getByText('Abre o cardápio "Cardápio articular" na tabela completa: marque as % e toque em "Receituário".').waitFor();
+    await noSeriousViolations();
+    await shot('start-pt');
+    await inSpanish(async () => {
+      await page.getByText('Empezar por…').waitFor();
+      await shot('start-es');
+    });
+    await page.getByRole('region', { name: 'Continuar a última receita' }).getByRole('button', { name: 'Usar' }).click();
+    await quantity().waitFor();
+    assert.equal(await quantity().inputValue(), '27,5');
+    await page.getByText('Começar por…').waitFor({ state: 'detached' });
+
+    await page.getByLabel('Buscar nutracêutico').fill('fenobarb');
+    await page.getByText('Nenhum nutracêutico encontrado para esta espécie.').waitFor();
+    await page.getByRole('button', { name: 'Ver 1 em Medicamentos' }).click();
+    await page.getByRole('option', { name: /Fenobarbital 100 mg.* medicamento · anticonvulsivante/ }).waitFor();
+    await noSeriousViolations();
+    await shot('picker-medications-pt');
+    await page.getByLabel('Buscar medicamento').press('Enter');
+    await page.getByLabel('Qtd. de Fenobarbital 100 mg').waitFor();
+    await saved();
+  }));
+
+test('Nutracêuticos × patologias shows the pathology\'s nutraceutical with its dose for the weight and adds it', () =>
+  step('prescription-pathologies', async () => {
+    await newPrescriptionFor(rex);
+    const board = page.getByRole('region', { name: 'Nutracêuticos × patologias' });
+    await board.getByRole('button', { name: 'Artrose' }).click();
+    await board.getByText('2 a 4 mg/kg · para 13,75 kg: 27,5 a 55 mg').waitFor();
+    await board.getByRole('button', { name: 'Para que serve' }).click();
+    await page.getByRole('dialog').getByText('Apoio à cartilagem articular.').waitFor();
+    await page.getByRole('dialog').getByRole('button', { name: 'Adicionar' }).click();
+    await board.getByText('Na prescrição').waitFor();
+    assert.equal(await quantity().inputValue(), '27,5');
+    await page.getByLabel('Posologia').fill('1 dose ao dia');
+    await saved();
+    await board.scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('pathologies-pt');
+    await inSpanish(async () => {
+      await page.getByText('Nutracéuticos × patologías').waitFor();
+      await page.getByRole('region', { name: 'Nutracéuticos × patologías' }).getByRole('button', { name: 'Artrose' }).click();
+      await page.getByRole('region', { name: 'Nutracéuticos × patologías' }).scrollIntoViewIfNeeded();
+      await shot('pathologies-es');
+    });
+  }));
+
+test('a content reviewer appends a protocol\'s formulas; a prescription opened from a menu goes back to it', () =>
+  step('prescription-protocol', async () => {
+    execFileSync('sqlite3', [join(server.dataDir, 'pradelo.db'), `INSERT INTO content_reviewers (user_id) SELECT id FROM auth_users WHERE email = '${email}'`]);
+    const id = await newPrescriptionFor(bidu);
+    await page.goto(`${server.url}/#/pacientes/${bidu.id}/prescricoes/${id}?voltar=cardapio:${menu.id}`);
+    await page.reload();
+    const back = page.getByRole('link', { name: '← Voltar ao cardápio' });
+    assert.equal(await back.getAttribute('href'), `#/pacientes/${bidu.id}/cardapios/${menu.id}`);
+    const board = page.getByRole('region', { name: 'Protocolos do Prof. Velmo' });
+    await board.getByText('Só você e o Prof. Velmo veem este quadro até ele validar os protocolos.').waitFor();
+    await board.getByLabel('Escolha o protocolo').selectOption({ index: 1 });
+    await board.getByRole('button', { name: 'Usar na receita' }).click();
+    await board.getByText('Protocolo aplicado; confira as doses antes de salvar.').waitFor();
+    assert.ok((await page.locator('.pd-rx-formula').count()) >= 1);
+    assert.match(await page.getByRole('textbox', { name: 'Orientações' }).inputValue(), /^Protocolo: .+\.$/);
+    await board.scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('protocol-pt');
+    await saved();
+    await inSpanish(async () => {
+      await page.getByText('Protocolos del Prof. Velmo').scrollIntoViewIfNeeded();
+      await shot('protocol-es');
+    });
+  }));
+
+test('the catalog changes a dose per kg in place, refusing a maximum below the minimum', () =>
+  step('catalog-inline-dose', async () => {
+    await page.goto(`${server.url}/#/nutraceuticos`);
+    await page.getByRole('button', { name: 'Buscar por patologia' }).click();
+    await page.getByRole('button', { name: 'Artrose' }).click();
+    await page.getByRole('button', { name: 'Alterar dose por kg' }).click();
+    await page.getByLabel('Dose mínima por kg').fill('3');
+    await page.getByLabel('Dose máxima por kg').fill('2');
+    await page.getByRole('button', { name: 'Salvar dose' }).click();
+    await page.getByRole('alert').getByText('A dose máxima não pode ser menor que a mínima.').waitFor();
+    await noSeriousViolations();
+    await shot('inline-dose-pt');
+    await page.getByLabel('Dose máxima por kg').fill('6');
+    await page.getByRole('button', { name: 'Salvar dose' }).click();
+    await page.getByText(/3 a 6 mg\/kg/).waitFor();
+    const { data } = await rest(`nutraceuticals?id=eq.${colageno.id}&select=dose_min_per_kg,dose_max_per_kg`);
+    assert.deepEqual(data, [{ dose_min_per_kg: 3, dose_max_per_kg: 6 }]);
+    await inSpanish(async () => {
+      await page.getByRole('button', { name: 'Buscar por patología' }).click();
+      await page.getByRole('button', { name: 'Artrose' }).click();
+      await page.getByRole('button', { name: 'Cambiar dosis por kg' }).waitFor();
+      await shot('inline-dose-es');
+    });
   }));

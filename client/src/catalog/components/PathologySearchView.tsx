@@ -10,8 +10,11 @@ import { Button } from '../../ui/Button';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { pathologyDisplayName, pathologyFitsSpecies, type CatalogSpecies, type KeyedRow, type PathologyRow } from '../catalog';
 import { setPrincipal, type LinkRow, type UsageRow } from '../catalogData';
-import { candidates, managesPathology, pathologyMatches, sortPathologies, type Rights } from '../catalogModel';
+import { useSpecialties } from '../../account/useSpecialties';
+import { useSession } from '../../session/SessionProvider';
+import { candidates, managesPathology, mayChangeNutraceutical, pathologyMatches, sortPathologies, specialtyFirst, type Rights } from '../catalogModel';
 import { useDoseText } from './doseText';
+import { InlineDose } from './InlineDose';
 import { pathologySpeciesText, speciesText } from './labels';
 
 export interface PathologySearchViewProps {
@@ -23,6 +26,8 @@ export interface PathologySearchViewProps {
   selected: string[];
   onSelect: (ids: string[]) => void;
   onLinksChanged: () => void;
+  /** A row's dose changed in place. */
+  onRowsChanged: () => void;
   onNewPathology: () => void;
   onEditPathology: (row: PathologyRow) => void;
   onPrescribe: (ids: string[]) => void;
@@ -42,7 +47,12 @@ export function PathologySearchView(props: PathologySearchViewProps) {
   const [marked, setMarked] = useState<string[]>([]);
   const [error, setError] = useState<string | null>(null);
 
-  const active = useMemo(() => sortPathologies(pathologies.filter((row) => row.active && pathologyFitsSpecies(row, species))), [pathologies, species]);
+  const { session } = useSession();
+  const { codes } = useSpecialties(session?.user.id ?? null);
+  const active = useMemo(
+    () => specialtyFirst(sortPathologies(pathologies.filter((row) => row.active && pathologyFitsSpecies(row, species))), codes),
+    [pathologies, species, codes],
+  );
   const matching = active.filter((row) => pathologyMatches(row, query));
   const listed = expanded || query.trim() ? matching : matching.slice(0, shownUntilExpanded);
   const allowedIds = useMemo(() => rows.filter((row) => species === null || row.species === null || row.species === species).map((row) => row.id), [rows, species]);
@@ -193,7 +203,9 @@ export function PathologySearchView(props: PathologySearchViewProps) {
                     <span className="pd-muted">
                       {speciesText(row.species)} · {doseText(row.dose_min_per_kg, row.dose_max_per_kg, row.unit)}
                     </span>
-                    {row.clinic_id === null ? (
+                    {mayChangeNutraceutical(rights, row) ? (
+                      <InlineDose row={row} onSaved={props.onRowsChanged} />
+                    ) : row.clinic_id === null ? (
                       <a className="pd-catalog-sublink" href={`#/nutraceuticos/${row.id}`}>
                         {t('Copiar para a clínica e ajustar a dose')}
                       </a>

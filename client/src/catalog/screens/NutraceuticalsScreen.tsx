@@ -126,6 +126,7 @@ export default function NutraceuticalsScreen() {
           selected={selected}
           onSelect={setSelected}
           onLinksChanged={reloadLinks}
+          onRowsChanged={catalog.reload}
           onNewPathology={() => setEditing({ from: 'patologias-nutra' })}
           onEditPathology={(pathology) => setEditing({ pathology, from: 'patologias-nutra' })}
           onPrescribe={setPrescribing}

@@ -1,5 +1,6 @@
 // One item of the prescription: name, the dose line of catalog rows with its range chip,
 // quantity and unit, moves within its group, where it goes (formula, sheet) and removal.
+import { memo } from 'react';
 import type { KeyedRow } from '../../catalog/catalog';
 import { nutraDoseText } from '../../engine/nutraceuticals';
 import { doseByWeight, rangeCheck } from '../../engine/prescriptions';
@@ -23,11 +24,13 @@ export interface ItemRowProps {
   onRemove(): void;
 }
 
+export type ItemHandlers = Pick<ItemRowProps, 'onChange' | 'onMove' | 'onPlace' | 'onRemove'>;
+
 const waysOfGiving = [
   m('1x ao dia'), m('2x ao dia (a cada 12 h)'), m('3x ao dia (a cada 8 h)'), m('Junto com a refeição'), m('Em jejum'), m('Dias alternados'),
 ];
 
-function rangeText(minimum: number | null, maximum: number | null, unit: string): string {
+export function rangeText(minimum: number | null, maximum: number | null, unit: string): string {
   const f = (value: number) => formatNumber(value, 3);
   if (minimum !== null && maximum !== null) return Math.abs(minimum - maximum) < 1e-9 ? `${f(minimum)} ${unit}` : t('{a} a {b} {u}', { a: f(minimum), b: f(maximum), u: unit });
   if (maximum !== null) return t('até {max} {unit}', { max: f(maximum), unit });
@@ -59,7 +62,7 @@ function DoseLine({ item, row, weightKg, engine }: Pick<ItemRowProps, 'item' | '
   );
 }
 
-export function ItemRow(props: ItemRowProps) {
+function ItemRowView(props: ItemRowProps) {
   const { item, number, row, formulaCount, sheets, readOnly, onChange, onMove, onPlace, onRemove } = props;
   const nameLabel = t('Item {n}', { n: number });
   if (item.freeText) {
@@ -152,3 +155,14 @@ export function ItemRow(props: ItemRowProps) {
     </li>
   );
 }
+
+/**
+ * A row renders again only when what it shows changed; its handlers are made once per item and the
+ * engine's calculations depend only on whether it has loaded.
+ */
+export const ItemRow = memo(
+  ItemRowView,
+  (a, b) =>
+    a.item === b.item && a.number === b.number && a.row === b.row && a.weightKg === b.weightKg && a.formulaCount === b.formulaCount &&
+    a.sheets === b.sheets && a.readOnly === b.readOnly && a.engine.ready === b.engine.ready,
+);

@@ -2,9 +2,9 @@
 // ready products and free texts, the formulas' supply, and saving (engine check, the row, then
 // the items through the server, which checks them again).
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { searchCatalog, type KeyedRow } from '../../catalog/catalog';
+import type { KeyedRow } from '../../catalog/catalog';
+import { amContentReviewer } from '../../catalog/catalogData';
 import { pendingItemsKey } from '../../catalog/prescriptionHandoff';
-import { nutraDoseText } from '../../engine/nutraceuticals';
 import { doseByWeight, doseWeight, doseWeightCheck, prescriptionSaveCheck, recalculatedAmount, renumberFormulas } from '../../engine/prescriptions';
 import { errorText } from '../../errors/errorText';
 import { markForTranslation as m, translate as t } from '../../i18n';
@@ -24,16 +24,21 @@ import { formatDate, formatNumber, todayIso } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
+import { CatalogPicker } from '../components/CatalogPicker';
 import { DictationCard } from '../components/DictationCard';
 import { FormulaSection } from '../components/FormulaSection';
-import { ItemRow } from '../components/ItemRow';
+import { ItemRow, type ItemHandlers } from '../components/ItemRow';
+import { PathologyNutraCard } from '../components/PathologyNutraCard';
+import { ProtocolsCard } from '../components/ProtocolsCard';
+import { StartSuggestions } from '../components/StartSuggestions';
 import { TemplatesCard } from '../components/TemplatesCard';
 import {
   addCatalogItem, emptyFormula, isEmptyDraft, itemsIn, itemsToSave, keptItems, maxFormulas, moveItem, newKey, quantityOf, readDraft,
   rowChanges, withoutFormula, type Draft, type Formula, type Item,
 } from '../prescriptionModel';
-import { createPrescription, deletePrescription, loadPrescription, prescriptionCatalog, savePrescription, type LoadedPrescription } from '../prescriptionsData';
+import { createPrescription, deletePrescription, loadPrescription, prescriptionReference, savePrescription, type LinkedPathologies, type LoadedPrescription, type PrescriptionReference } from '../prescriptionsData';
 import '../prescriptions.css';
+import { backLinkOf, routeQuery } from '../wayBack';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 
 const vehicleKey = (clinicId: string, species: string) => `pd-rx-veiculo:${clinicId}:${species}`;
@@ -43,9 +48,10 @@ interface EditorProps {
   weights: readonly PageWeight[];
   loaded: LoadedPrescription;
   catalog: readonly KeyedRow[];
+  linked: LinkedPathologies;
 }
 
-function Editor({ patient, weights, loaded, catalog }: EditorProps) {
+function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
   const { clinic } = useSession();
   const readOnly = !clinic || clinic.role === 'auxiliar';
   const engine = useEngine();
@@ -58,7 +64,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const [highlight, setHighlight] = useState<number | null>(null);
-  const [query, setQuery] = useState('');
   const [dictating, setDictating] = useState(false);
   const focusKey = useRef<string | null>(null);
   const dirty = JSON.stringify(saved) !== JSON.stringify(draft);
@@ -66,6 +71,8 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const rowsById = useMemo(() => new Map(catalog.map((row) => [row.id, row])), [catalog]);
   const knownIds = useMemo(() => new Set(rowsById.keys()), [rowsById]);
   const remembered = readLocal(vehicleKey(patient.clinic_id, species));
+  const reviewer = useAnswer(async () => ({ data: await amContentReviewer(), error: null }), []);
+  const [backLink] = useState(() => backLinkOf(routeQuery(), patient.id));
 
   const latestKg = weights[0]?.weight_kg ?? null;
   const dose = engine.calculate(() => doseWeight({ basis: draft.basis, idealWeightKg: patient.ideal_weight_kg, latestWeightKg: latestKg }))?.result ?? null;
@@ -74,7 +81,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   const weightCheck = engine.calculate(() => doseWeightCheck({ hasCatalogItems: catalogItems.length > 0, storedDoseWeightKg: storedWeight, currentDoseWeightKg: weightKg }))?.result ?? null;
 
   const set = (changes: Partial<Draft>) => setDraft((current) => ({ ...current, ...changes }));
-  const setItem = (key: string, changes: Partial<Item>) => setDraft((current) => ({ ...current, items: current.items.map((item) => (item.key === key ? { ...item, ...changes } : item)) }));
   const setFormula = (index: number, changes: Partial<Formula>) =>
     setDraft((current) => ({ ...current, formulas: current.formulas.map((formula, i) => (i === index ? { ...formula, ...changes } : formula)) }));
 
@@ -87,7 +93,6 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
     const { draft: next, key } = addCatalogItem(draft, row, suggestion(row));
     focusKey.current = key;
     setDraft(next);
-    setQuery('');
   };
 
   // Ids marked in the catalog ("Fazer receita") enter once, and only into an empty prescription.
@@ -218,19 +223,32 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
     if (numbers?.result) setDraft(withoutFormula(draft, number, numbers.result));
   };
 
-  const place = (item: Item, target: number | 'nova' | null) => {
-    if (target === 'nova') {
-      if (draft.formulas.length >= maxFormulas) return;
-      setDraft({ ...draft, formulas: [...draft.formulas, emptyFormula()], items: draft.items.map((other) => (other.key === item.key ? { ...other, formula: draft.formulas.length + 1 } : other)) });
-    } else {
-      setItem(item.key, { formula: target });
+  // Each item's handlers are made once and change the current draft, so an unchanged row need not
+  // render again while another one is typed in.
+  const handlers = useRef(new Map<string, ItemHandlers>());
+  const handlersFor = (key: string): ItemHandlers => {
+    let made = handlers.current.get(key);
+    if (!made) {
+      const update = (change: (items: Item[], formulas: Formula[]) => Partial<Draft>) => setDraft((current) => ({ ...current, ...change(current.items, current.formulas) }));
+      made = {
+        onChange: (changes) => update((items) => ({ items: items.map((item) => (item.key === key ? { ...item, ...changes } : item)) })),
+        onMove: (direction) => update((items) => ({ items: moveItem(items, key, direction) })),
+        onRemove: () => update((items) => ({ items: items.filter((other) => other.key !== key) })),
+        onPlace: (target) =>
+          update((items, formulas) => {
+            if (target !== 'nova') return { items: items.map((other) => (other.key === key ? { ...other, formula: target } : other)) };
+            if (formulas.length >= maxFormulas) return {};
+            return { formulas: [...formulas, emptyFormula()], items: items.map((other) => (other.key === key ? { ...other, formula: formulas.length + 1 } : other)) };
+          }),
+      };
+      handlers.current.set(key, made);
     }
+    return made;
   };
 
   const addFree = (name = '') => {
     focusKey.current = null;
     set({ items: [...draft.items, { key: newKey(), nutraceuticalId: null, name, quantity: '', unit: '', administration: '', formula: null, recipe: 1, freeText: false }] });
-    setQuery('');
   };
   const addText = () => {
     const sheet = Math.max(1, ...draft.items.map((item) => item.recipe));
@@ -238,7 +256,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
   };
 
   const sheets = Math.max(1, ...draft.items.map((item) => item.recipe));
-  const found = query.trim().length >= 2 ? searchCatalog(catalog.filter((row) => row.active), { query, species, limit: 12 }) : [];
+  const present = new Set(draft.items.flatMap((item) => (item.nutraceuticalId ? [item.nutraceuticalId] : [])));
   const itemRow = (item: Item, number: number) => (
     <ItemRow
       key={item.key}
@@ -250,10 +268,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
       sheets={sheets}
       engine={engine}
       readOnly={readOnly}
-      onChange={(changes) => setItem(item.key, changes)}
-      onMove={(direction) => set({ items: moveItem(draft.items, item.key, direction) })}
-      onPlace={(target) => place(item, target)}
-      onRemove={() => set({ items: draft.items.filter((other) => other.key !== item.key) })}
+      {...handlersFor(item.key)}
     />
   );
   const products = draft.items.filter((item) => !item.freeText && item.formula === null);
@@ -276,7 +291,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
       <PageHeader
         title={m('Prescrição de nutracêuticos')}
         subtitle={[patient.name, draft.title.trim(), formatDate(draft.issuedOn)].filter(Boolean).join(' · ')}
-        back={{ to: `/pacientes/${patient.id}`, label: 'Voltar ao paciente' }}
+        back={backLink}
         actions={actions}
       />
       <div className="pd-rx-bar">
@@ -298,6 +313,21 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
           )}
         </Alert>
       ) : null}
+      {!readOnly && draft.items.length === 0 && draft.formulas.length === 0 ? (
+        <StartSuggestions
+          clinicId={patient.clinic_id}
+          patientId={patient.id}
+          petName={patient.name}
+          species={species === 'gato' ? 'gato' : 'cao'}
+          rxId={loaded.row.id}
+          draft={draft}
+          weightKg={weightKg}
+          catalog={catalog}
+          linked={linked}
+          engine={engine}
+          onApply={setDraft}
+        />
+      ) : null}
       <Card
         title="Itens da prescrição"
         actions={readOnly ? null : (
@@ -310,40 +340,7 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
         )}
       >
         {readOnly ? null : (
-          <div className="pd-rx-picker">
-            <input
-              type="search"
-              aria-label={t('Buscar nutracêutico')}
-              placeholder={t('Buscar nutracêutico')}
-              value={query}
-              onChange={(event) => setQuery(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === 'Escape') setQuery('');
-                if (event.key === 'Enter' && query.trim().length >= 2) {
-                  event.preventDefault();
-                  if (found[0]) addRow(found[0]);
-                  else addFree(query.trim());
-                }
-              }}
-            />
-            {query.trim().length >= 2 ? (
-              <ul className="pd-rx-results" aria-label={t('Resultados')}>
-                {found.map((row) => (
-                  <li key={row.id}>
-                    <button type="button" onClick={() => addRow(row)}>
-                      <strong>{row.name}</strong>
-                      {row.clinic_id ? ` · ${t('da clínica')}` : ''}
-                      <span className="pd-muted"> {row.is_medicine ? t('medicamento') : engine.calculate(() => nutraDoseLabel(row))?.result}</span>
-                    </button>
-                  </li>
-                ))}
-                {found.length === 0 ? <li className="pd-muted">{t('Nenhum nutracêutico encontrado para esta espécie.')}</li> : null}
-                <li>
-                  <button type="button" onClick={() => addFree(query.trim())}>{t('Adicionar "{nome}" como item livre', { nome: query.trim() })}</button>
-                </li>
-              </ul>
-            ) : null}
-          </div>
+          <CatalogPicker catalog={catalog} species={species === 'gato' ? 'gato' : 'cao'} engine={engine} onPick={addRow} onFree={(name) => addFree(name)} />
         )}
         {draft.items.length === 0 && draft.formulas.length === 0 ? (
           <p className="pd-muted">{t('Busque um nutracêutico acima ou adicione um item livre (manipulado, probiótico, medicamento…).')}</p>
@@ -433,12 +430,21 @@ function Editor({ patient, weights, loaded, catalog }: EditorProps) {
           onApply={setDraft}
         />
       )}
+      {reviewer.data && !readOnly ? (
+        <ProtocolsCard patientId={patient.id} species={species === 'gato' ? 'gato' : 'cao'} weightKg={weightKg} draft={draft} engine={engine} onApply={setDraft} />
+      ) : null}
+      <PathologyNutraCard
+        species={species === 'gato' ? 'gato' : 'cao'}
+        weightKg={weightKg}
+        catalog={catalog}
+        linked={linked}
+        present={present}
+        engine={engine}
+        mayAdd={!readOnly}
+        onAdd={addRow}
+      />
     </div>
   );
-}
-
-function nutraDoseLabel(row: KeyedRow): string {
-  return nutraDoseText({ min: row.dose_min_per_kg, max: row.dose_max_per_kg, unit: row.unit });
 }
 
 export default function PrescriptionScreen({ params }: ScreenProps) {
@@ -448,12 +454,12 @@ export default function PrescriptionScreen({ params }: ScreenProps) {
   const rxId = params.rxId ?? '';
   const page = useAnswer(clinicId ? () => patientPage(clinicId, patientId) : null, [clinicId, patientId]);
   const rx = useAnswer(clinicId ? () => loadPrescription(clinicId, patientId, rxId) : null, [clinicId, patientId, rxId]);
-  const catalog = useAnswer(clinicId ? () => prescriptionCatalog(clinicId) : null, [clinicId]);
+  const reference = useAnswer<PrescriptionReference>(clinicId ? (partial) => prescriptionReference(clinicId, partial) : null, [clinicId]);
 
-  const failure = page.error ?? rx.error ?? catalog.error;
+  const failure = page.error ?? rx.error ?? reference.error;
   if (failure) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={failure} />;
-  if (!page.data || rx.loading || !catalog.data) return <Loading />;
+  if (!page.data || rx.loading || !reference.data) return <Loading />;
   if (!page.data.patient) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
   if (!rx.data) return <RecordLoadProblem pageClass="pd-rx-page" patientId={patientId} message={t('Prescrição não encontrada nesta clínica.')} />;
-  return <Editor key={rx.data.row.id} patient={page.data.patient} weights={page.data.weights} loaded={rx.data} catalog={catalog.data} />;
+  return <Editor key={rx.data.row.id} patient={page.data.patient} weights={page.data.weights} loaded={rx.data} catalog={reference.data.catalog} linked={reference.data.pathologies} />;
 }
