@@ -984,6 +984,8 @@ export const registeredProcedures = [
   'report_client_error',
   'review_base_food',
   'review_food_corrections',
+  'rx_publish_verification',
+  'rx_verify',
   'save_food',
   'save_food_nutrients',
   'save_menu_items',
