@@ -60,6 +60,31 @@ export async function loadPrescription(clinicId: string, patientId: string, id: 
   return { data: { row: row.data, items: items.data ?? [] }, error: null };
 }
 
+export interface Prescriber {
+  userId: string | null;
+  fullName: string | null;
+  crmv: string | null;
+}
+
+/** Who last saved the prescription: the professional its print names, whoever prints it. */
+export async function prescriptionPrescriber(clinicId: string, id: string): Promise<BackendAnswer<Prescriber>> {
+  const row = await backend().from('prescriptions').select('id, prescribed_by').eq('id', id).eq('clinic_id', clinicId).maybeSingle<{ id: string; prescribed_by: string | null }>();
+  if (row.error) return { data: null, error: row.error };
+  const userId = row.data?.id === id ? row.data.prescribed_by : null;
+  if (!userId) return { data: { userId: null, fullName: null, crmv: null }, error: null };
+  const profile = await backend().from('profiles').select('user_id, full_name, crmv').eq('user_id', userId).maybeSingle<{ user_id: string; full_name: string | null; crmv: string | null }>();
+  const person = !profile.error && profile.data?.user_id === userId ? profile.data : null;
+  return { data: { userId, fullName: person?.full_name ?? null, crmv: person?.crmv ?? null }, error: null };
+}
+
+/** Publishes the printed copy and answers its code; the server rebuilds the copy from the stored rows. */
+export async function publishVerification(id: string, snapshot: unknown): Promise<string> {
+  const { data, error } = await rpc('rx_publish_verification', { p_rx: id, p_snapshot: snapshot });
+  if (error) throw error;
+  if (typeof data !== 'string' || !/^[0-9A-F]{8,20}$/.test(data)) throw new Error(t('Código de conferência inválido.'));
+  return data;
+}
+
 const catalogCache = new Map<string, { at: number; rows: KeyedRow[] }>();
 const catalogLife = 5 * 60 * 1000;
 

@@ -40,7 +40,7 @@ export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/pacientes/:id/planos/:planId/imprimir', screen: m('Impressão do plano alimentar') },
   { pattern: '/pacientes/:id/prescricoes/imprimir-varias', screen: m('Impressão de várias prescrições') },
   { pattern: '/pacientes/:id/prescricoes/:rxId', screen: m('Editor de prescrição'), load: () => import('../prescriptions/screens/PrescriptionScreen') },
-  { pattern: '/pacientes/:id/prescricoes/:rxId/imprimir', screen: m('Impressão da prescrição') },
+  { pattern: '/pacientes/:id/prescricoes/:rxId/imprimir', screen: m('Impressão da prescrição'), load: () => import('../prescriptions/screens/PrescriptionPrintScreen') },
   { pattern: '/pacientes/:id/pedidos-exames/:reqId', screen: m('Pedido de exames') },
   { pattern: '/pacientes/:id/pedidos-exames/:reqId/imprimir', screen: m('Impressão do pedido de exames') },
   { pattern: '/pacientes/:id/exames-evolucao/imprimir', screen: m('Impressão da evolução dos exames') },
