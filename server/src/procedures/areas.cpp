@@ -13,6 +13,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);
     addVerificationProcedures(registry, settings);
+    addSafetyProcedures(registry);
     addCatalogProcedures(registry);
     addPrescriptionProcedures(registry, settings);
 }
