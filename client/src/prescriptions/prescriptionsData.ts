@@ -4,6 +4,7 @@
 import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
 import { loadCatalog } from '../catalog/catalogData';
+import type { CheckedItems, DietSnapshot, DoseCapResult, NutraAlertRule, NutraCapRule, PrescriptionAlert, TotalIntake } from '../engine/safety';
 import type { KeyedRow } from '../catalog/catalog';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
@@ -83,6 +84,106 @@ export async function publishVerification(id: string, snapshot: unknown): Promis
   if (error) throw error;
   if (typeof data !== 'string' || !/^[0-9A-F]{8,20}$/.test(data)) throw new Error(t('Código de conferência inválido.'));
   return data;
+}
+
+export interface SafetyListRow {
+  code: string;
+  name: string;
+  name_es: string | null;
+}
+
+export interface SafetyRules {
+  alerts: (NutraAlertRule & { message_es: string | null; conduct_es: string | null })[];
+  caps: (NutraCapRule & { message_es: string | null; conduct_es: string | null })[];
+  conditions: SafetyListRow[];
+  drugs: SafetyListRow[];
+  reviewer: boolean;
+}
+
+let safetyRules: Promise<SafetyRules> | null = null;
+
+async function readSafetyRules(): Promise<SafetyRules> {
+  const [alerts, caps, conditions, drugs, reviewer] = await Promise.all([
+    backend().from('nutra_alerts').select('id, nutra_name, target, target_codes, species, severity, message, message_es, conduct, conduct_es, from_velmo, reference, url, review_status, active').eq('active', true).limit(5000),
+    backend().from('nutra_caps').select('id, nutra_names, species, max_amount, unit, basis, severity, message, message_es, conduct, conduct_es, from_velmo, reference, url, review_status, active').eq('active', true).limit(5000),
+    backend().from('nutra_conditions').select('code, name, name_es').order('position').order('name'),
+    backend().from('nutra_drugs').select('code, name, name_es').order('position').order('name'),
+    rpc('am_content_reviewer', {}),
+  ]);
+  const error = alerts.error ?? caps.error ?? conditions.error ?? drugs.error;
+  if (error) throw error;
+  return {
+    alerts: (alerts.data ?? []) as SafetyRules['alerts'],
+    caps: (caps.data ?? []) as SafetyRules['caps'],
+    conditions: (conditions.data ?? []) as SafetyListRow[],
+    drugs: (drugs.data ?? []) as SafetyListRow[],
+    reviewer: !reviewer.error && reviewer.data === true,
+  };
+}
+
+/** The rule tables, the lists and the reviewer flag, read once; a failed read is tried again next time. */
+export function loadSafetyRules(): Promise<SafetyRules> {
+  if (!safetyRules) {
+    safetyRules = readSafetyRules();
+    safetyRules.catch(() => {
+      safetyRules = null;
+    });
+  }
+  return safetyRules;
+}
+
+export function forgetSafetyRules(): void {
+  safetyRules = null;
+}
+
+export interface PatientSafety {
+  conditions: string[];
+  drugs: string[];
+  dietSnapshot: DietSnapshot | null;
+}
+
+const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter((code): code is string => typeof code === 'string') : []);
+
+/** The patient's marked conditions and drugs, and the prescription's diet snapshot. */
+export async function loadPatientSafety(clinicId: string, patientId: string, rxId: string): Promise<BackendAnswer<PatientSafety>> {
+  const [patient, rx] = await Promise.all([
+    backend().from('patients').select('id, nutra_conditions, drugs').eq('clinic_id', clinicId).eq('id', patientId).maybeSingle<{ id: string; nutra_conditions: unknown; drugs: unknown }>(),
+    backend().from('prescriptions').select('id, diet_snapshot').eq('clinic_id', clinicId).eq('id', rxId).maybeSingle<{ id: string; diet_snapshot: DietSnapshot | null }>(),
+  ]);
+  const error = patient.error ?? rx.error;
+  if (error) return { data: null, error };
+  return {
+    data: { conditions: textList(patient.data?.nutra_conditions), drugs: textList(patient.data?.drugs), dietSnapshot: rx.data?.id === rxId ? rx.data.diet_snapshot : null },
+    error: null,
+  };
+}
+
+/** The patient row changes at once; the server accepts only listed codes. */
+export async function savePatientSafety(clinicId: string, patientId: string, lists: { nutra_conditions: string[]; drugs: string[] }): Promise<void> {
+  const { data, error } = await backend().from('patients').update(lists).eq('clinic_id', clinicId).eq('id', patientId).select('id');
+  if (error) throw error;
+  if (!data || data.length === 0) throw new Error(t('Paciente não encontrado nesta clínica.'));
+}
+
+export interface ServerSafety {
+  checked: CheckedItems;
+  alerts: PrescriptionAlert[];
+  caps: DoseCapResult[];
+  intake: TotalIntake | null;
+}
+
+/** The checks the server runs on the stored prescription. */
+export async function serverSafety(rxId: string): Promise<BackendAnswer<ServerSafety>> {
+  const { data, error } = await rpc('prescription_safety', { p_rx: rxId });
+  if (error) return { data: null, error };
+  return { data: data as ServerSafety, error: null };
+}
+
+/** A content reviewer publishes a rule awaiting validation; the cached rules are dropped. */
+export async function publishRule(kind: 'alerta' | 'teto', id: string): Promise<void> {
+  const { error } = await rpc('review_nutra_content', { p_kind: kind, p_ids: [id], p_status: 'publicado' });
+  forgetSafetyRules();
+  if (error) throw error;
 }
 
 const catalogCache = new Map<string, { at: number; rows: KeyedRow[] }>();

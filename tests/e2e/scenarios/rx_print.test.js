@@ -22,9 +22,10 @@ const formulas = [
   { title: 'Articular', route: 'oral', vehicle: 'Cápsulas', qsp: '60 doses', dosage: '1 cápsula 2x ao dia, com a comida', days: 30, perDay: 2 },
   { title: '', route: 'topico', vehicle: '', qsp: '30 g', dosage: 'Aplicar na pele 1x ao dia' },
 ];
+const catalog = {};
 const items = (omega) => [
-  { name: 'Ômega 3', quantity: omega, unit: 'mg', formula: 1, recipe: 1 },
-  { name: 'Colágeno tipo II', quantity: 40, unit: 'mg', formula: 1, recipe: 1 },
+  { nutraceutical_id: catalog.omega, name: 'Ômega 3', quantity: omega, unit: 'mg', formula: 1, recipe: 1 },
+  { nutraceutical_id: catalog.collagen, name: 'Colágeno tipo II', quantity: 40, unit: 'mg', formula: 1, recipe: 1 },
   { name: 'Probiótico', quantity: 1, unit: 'sachê', administration: '1 sachê ao dia na ração', recipe: 1 },
   { name: 'Óleo de melaleuca', quantity: 2.5, unit: 'ml', formula: 2, recipe: 3 },
   { name: 'Não dar petiscos durante o tratamento.\nRetorno em 30 dias.', free_text: true, recipe: 3 },
@@ -39,13 +40,24 @@ const scene = clinicScenario({
     const tutor = await insert('tutors', { full_name: 'Ana Souza', phone: '(11) 98765-4321' });
     rex = await insert('patients', { name: 'Rex', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto', tutor_id: tutor.id, ideal_weight_kg: 12 });
     await insert('patient_weights', { patient_id: rex.id, measured_on: '2027-01-02', weight_kg: 12.5 });
+    catalog.omega = (await insert('nutraceuticals', { name: 'Ômega 3', unit: 'mg' })).id;
+    catalog.collagen = (await insert('nutraceuticals', { name: 'Colágeno tipo II', unit: 'mg' })).id;
     rx = await insert('prescriptions', {
       patient_id: rex.id, issued_on: '2027-01-02', formulas, dose_weight_kg: 12.5, weight_basis: 'atual',
       instructions: 'Manter a dieta do cardápio.',
     });
     await saveItems(items(500));
+    sql(`INSERT INTO nutra_conditions (code, name, name_es, position) VALUES ('drc', 'Doença renal crônica', 'Enfermedad renal crónica', 1);
+      INSERT INTO nutra_alerts (id, nutra_name, target, target_codes, species, severity, message, conduct, reference, url, review_status) VALUES
+        ('${crypto.randomUUID()}', 'Ômega 3', 'condicao', '["drc"]', 'cao', 'contraindicado', 'Ômega 3 em dose alta piora o sangramento urêmico.', 'Reduza a dose.', 'Autor 2020', 'https://doi.org/10.1000/exemplo', 'publicado'),
+        ('${pendingAlert}', 'Colágeno tipo II', 'sempre', '[]', 'ambos', 'atencao', 'Colágeno novo em validação.', 'Observe.', null, null, 'em_validacao');
+      INSERT INTO nutra_caps (id, nutra_names, species, max_amount, unit, basis, severity, message, review_status) VALUES
+        ('${crypto.randomUUID()}', '["ÔMEGA 3"]', 'ambos', 600, 'mg', 'absoluto', 'evitar', 'Acima do limite diário de ômega 3.', 'publicado');`);
   },
 });
+const pendingAlert = crypto.randomUUID();
+// Rules, lists and reviewers are kept by the platform's team, outside the API.
+const sql = (text) => execFileSync('sqlite3', [join(server.dataDir, 'pradelo.db'), text], { encoding: 'utf8' }).trim();
 const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
 
 async function saveItems(list) {
@@ -166,3 +178,35 @@ async function verifyAnswer(grouped) {
   assert.equal(answer.status, 200);
   return answer.data;
 }
+
+test('the editor\'s safety panel: a cap exceeded, a marked condition raises its alert, a reviewer publishes a pending alert', () =>
+  step('rx-safety', async () => {
+    await page.goto(`${server.url}/#/pacientes/${rex.id}/prescricoes/${rx.id}`);
+    const panel = page.locator('section.pd-safety').first();
+    await panel.getByText('Ômega 3 · dose do dia 750 mg · limite 600 mg').waitFor();
+    assert.equal(await panel.getByText('Colágeno novo em validação.').count(), 0);
+    await panel.getByLabel('Adicionar condição…').selectOption('drc');
+    await panel.getByText('Ômega 3 · Doença renal crônica').waitFor();
+    await panel.getByText('Ômega 3 em dose alta piora o sangramento urêmico.').waitFor();
+    await panel.getByRole('link', { name: 'ver artigo' }).waitFor();
+    assert.equal(sql(`SELECT nutra_conditions FROM patients WHERE id = '${rex.id}'`), '["drc"]');
+    await noSeriousViolations();
+    await panel.scrollIntoViewIfNeeded();
+    await shot('safety-pt');
+    await inSpanish(async () => {
+      await page.locator('section.pd-safety').first().getByText('Ômega 3 · Enfermedad renal crónica').waitFor();
+      await page.locator('section.pd-safety').first().scrollIntoViewIfNeeded();
+      await shot('safety-es');
+    });
+
+    const users = sql(`SELECT id FROM auth_users WHERE email = '${email}'`);
+    sql(`INSERT INTO content_reviewers (user_id) VALUES ('${users}')`);
+    await page.reload();
+    const reviewed = page.locator('section.pd-safety').first();
+    await reviewed.getByText('Colágeno novo em validação.').waitFor();
+    await reviewed.getByText('Em validação', { exact: true }).waitFor();
+    await reviewed.getByRole('button', { name: 'Validar e liberar para todos' }).click();
+    await reviewed.getByText('Colágeno novo em validação.').waitFor();
+    await reviewed.getByText('Em validação', { exact: true }).waitFor({ state: 'detached' });
+    assert.equal(sql(`SELECT review_status FROM nutra_alerts WHERE id = '${pendingAlert}'`), 'publicado');
+  }));
