@@ -86,6 +86,23 @@ export async function publishVerification(id: string, snapshot: unknown): Promis
   return data;
 }
 
+export interface PrintedPrescription {
+  loaded: LoadedPrescription;
+  prescriber: Prescriber;
+}
+
+/** Several prescriptions of one patient for a joint print, in the order given; a missing one is left out. */
+export async function loadJointPrint(clinicId: string, patientId: string, ids: readonly string[]): Promise<BackendAnswer<PrintedPrescription[]>> {
+  const answers = await Promise.all(ids.map(async (id) => [await loadPrescription(clinicId, patientId, id), await prescriptionPrescriber(clinicId, id)] as const));
+  const printed: PrintedPrescription[] = [];
+  for (const [rx, prescriber] of answers) {
+    const error = rx.error ?? prescriber.error;
+    if (error) return { data: null, error };
+    if (rx.data && prescriber.data) printed.push({ loaded: rx.data, prescriber: prescriber.data });
+  }
+  return { data: printed, error: null };
+}
+
 export interface SafetyListRow {
   code: string;
   name: string;

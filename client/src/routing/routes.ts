@@ -38,7 +38,7 @@ export const clinicRoutes: readonly RouteEntry[] = [
   { pattern: '/pacientes/:id/avaliacoes/:assessmentId', screen: m('Avaliação nutricional'), load: () => import('../weights/screens/AssessmentScreen') },
   { pattern: '/pacientes/:id/planos/:planId', screen: m('Plano alimentar') },
   { pattern: '/pacientes/:id/planos/:planId/imprimir', screen: m('Impressão do plano alimentar') },
-  { pattern: '/pacientes/:id/prescricoes/imprimir-varias', screen: m('Impressão de várias prescrições') },
+  { pattern: '/pacientes/:id/prescricoes/imprimir-varias', screen: m('Impressão de várias prescrições'), load: () => import('../prescriptions/screens/JointPrintScreen') },
   { pattern: '/pacientes/:id/prescricoes/:rxId', screen: m('Editor de prescrição'), load: () => import('../prescriptions/screens/PrescriptionScreen') },
   { pattern: '/pacientes/:id/prescricoes/:rxId/imprimir', screen: m('Impressão da prescrição'), load: () => import('../prescriptions/screens/PrescriptionPrintScreen') },
   { pattern: '/pacientes/:id/pedidos-exames/:reqId', screen: m('Pedido de exames') },

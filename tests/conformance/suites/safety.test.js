@@ -127,3 +127,15 @@ test('a patient names only listed conditions and drugs', async () => {
     assert.equal((await update(fields)).error?.code, '23514', JSON.stringify(fields));
   }
 });
+
+test('a rule\'s article link is stored only as an https address', async () => {
+  const admin = await signedInUser(server, 'operador@pradelo.test', password);
+  await sql(`INSERT INTO platform_admins (user_id) VALUES ('${await userId(admin)}')`);
+  const rule = (url) => ({ nutra_name: 'Gama', target: 'sempre', severity: 'atencao', message: 'Gama', url });
+  for (const url of ['http://exemplo.org/artigo', 'javascript:alert(1)', 'https://exemplo.org/a b']) {
+    assert.equal((await admin.from('nutra_alerts').insert(rule(url))).error?.code, '23514', url);
+  }
+  assert.equal((await admin.from('nutra_alerts').insert(rule('https://doi.org/10.1000/x'))).error, null);
+  const cap = { nutra_names: ['GAMA'], max_amount: 1, unit: 'mg', severity: 'atencao', message: 'Gama', url: 'ftp://x' };
+  assert.equal((await admin.from('nutra_caps').insert(cap)).error?.code, '23514');
+});

@@ -179,6 +179,21 @@ async function verifyAnswer(grouped) {
   return answer.data;
 }
 
+test('a joint print takes the well-formed ids in order: "2 prescrições", each with its sheets', () =>
+  step('rx-joint-print', async () => {
+    const second = await insert('prescriptions', { patient_id: rex.id, issued_on: '2027-01-03', formulas: [] });
+    const saved = await rest('rpc/save_prescription_items', { method: 'POST', body: { p_prescription_id: second.id, p_items: [{ name: 'Probiótico', quantity: 1, unit: 'sachê' }] } });
+    assert.equal(saved.status, 200, JSON.stringify(saved.data));
+    await page.goto(`${server.url}/#/pacientes/${rex.id}/prescricoes/imprimir-varias?ids=${second.id},nao-e-id,${rx.id}`);
+    await page.getByText('2 prescrições').waitFor();
+    await page.getByRole('heading', { name: 'Prescrição · Receita 2 de 2' }).waitFor();
+    const titles = await page.locator('.pd-sheet h1').allTextContents();
+    assert.deepEqual(titles, ['Prescrição', 'Prescrição · Receita 1 de 2', 'Prescrição · Receita 2 de 2']);
+    assert.equal(await page.title(), 'Receitas');
+    await noSeriousViolations();
+    await shot('joint-pt');
+  }));
+
 test('the editor\'s safety panel: a cap exceeded, a marked condition raises its alert, a reviewer publishes a pending alert', () =>
   step('rx-safety', async () => {
     await page.goto(`${server.url}/#/pacientes/${rex.id}/prescricoes/${rx.id}`);

@@ -1,13 +1,10 @@
 // A saved prescription on paper: one A4 sheet per sheet number, a toolbar with the print
 // settings of this computer, the warnings, the ways of handing it over and the print buttons.
 // Every print publishes a checkable copy; the code box appears once the server answers it.
-import { useEffect, useMemo, useState } from 'react';
-import { breedDisplayName, language, markForTranslation as m, translate as t } from '../../i18n';
+import { useEffect, useMemo } from 'react';
+import { language, translate as t } from '../../i18n';
 import { doseWeight, doseWeightCheck } from '../../engine/prescriptions';
-import { verificationSnapshot, type VerificationSnapshot } from '../../engine/verification';
-import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
-import type { PatientBoxEntry } from '../../records/print/PrintSheetParts';
 import { printParts, type PrintParts } from '../../records/print/printData';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
@@ -20,59 +17,17 @@ import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
 import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
-import { ageText, formatDate, formatFixed, formatNumber } from '../../ui/format';
+import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
-import { printsPart, setPrintsPart, usePrintHeader } from '../../ui/printPrefs';
+import { usePrintHeader } from '../../ui/printPrefs';
 import { itemsIn, readDraft, type Draft } from '../prescriptionModel';
-import { loadPrescription, prescriptionPrescriber, publishVerification, type LoadedPrescription, type Prescriber } from '../prescriptionsData';
-import { RxSheetView } from '../print/RxSheetView';
-import { prescriptionSheets, whatsAppPrescriptionText } from '../print/rxSheets';
+import { loadPrescription, prescriptionPrescriber, type LoadedPrescription, type Prescriber } from '../prescriptionsData';
+import { PrescriptionSheets, usePrintSubtitle } from '../print/PrescriptionSheets';
+import { whatsAppPrescriptionText } from '../print/rxSheets';
 import { SignatureGuide } from '../print/SignatureGuide';
-import '../print/rxPrint.css';
 
-export const withoutSubtitleKey = 'pd-receita-sem-subtitulo';
-const publishDelayMs = 300;
 const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
-
-function patientEntries(patient: PagePatient, latest: PageWeight | undefined): PatientBoxEntry[] {
-  const species = labelOf(speciesLabels, patient.species);
-  const sex = labelOf(sexLabels, patient.sex);
-  const join = (parts: (string | null | undefined)[], by: string) => parts.filter(Boolean).join(by);
-  const ideal = (patient.ideal_weight_kg ?? 0) > 0 ? t('ideal {kg} kg', { kg: formatFixed(patient.ideal_weight_kg, 2) }) : null;
-  return [
-    { label: m('Paciente'), value: join([patient.name, patient.microchip?.trim() ? t('microchip {n}', { n: patient.microchip.trim() }) : null], ' · ') },
-    { label: m('Espécie / raça'), value: join([species ? t(species) : null, breedDisplayName(patient.breeds) || null], ' / ') },
-    { label: m('Sexo / idade'), value: join([sex ? t(sex) : null, patient.birth_date ? ageText(patient.birth_date) : null], ' / ') },
-    { label: m('Peso'), value: join([latest ? `${formatFixed(latest.weight_kg, 2)} kg (${formatDate(latest.measured_on)})` : null, ideal], ' · ') },
-    { label: m('Tutor'), value: patient.tutors?.full_name?.trim() || '—' },
-  ];
-}
-
-/** The published code for the current copy: asked 300 ms after the copy settles, null on failure. */
-function usePublishedCode(rxId: string, snapshot: VerificationSnapshot | null): string | null {
-  const [code, setCode] = useState<string | null>(null);
-  const key = snapshot ? JSON.stringify(snapshot) : null;
-  useEffect(() => {
-    if (!key) return;
-    let current = true;
-    const timer = setTimeout(() => {
-      publishVerification(rxId, JSON.parse(key)).then(
-        (answer) => {
-          if (current) setCode(answer);
-        },
-        () => {
-          if (current) setCode(null);
-        },
-      );
-    }, publishDelayMs);
-    return () => {
-      current = false;
-      clearTimeout(timer);
-    };
-  }, [rxId, key]);
-  return code;
-}
 
 interface PrintProps {
   patient: PagePatient;
@@ -88,14 +43,9 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
   const { clinic } = useSession();
   const engine = useEngine();
   const [header, setHeader] = usePrintHeader();
-  const [subtitle, setSubtitleState] = useState(() => printsPart(withoutSubtitleKey));
-  const setSubtitle = (shown: boolean) => {
-    setPrintsPart(withoutSubtitleKey, shown);
-    setSubtitleState(shown);
-  };
+  const [subtitle, setSubtitle] = usePrintSubtitle();
   const { row, items } = loaded;
   const draft: Draft = useMemo(() => readDraft(row, items, (patient.ideal_weight_kg ?? 0) > 0), [row, items, patient.ideal_weight_kg]);
-  const sheets = useMemo(() => prescriptionSheets(draft), [draft]);
   const fileName = `${t('Receita')} - ${patient.name}`;
   useEffect(() => {
     const previous = document.title;
@@ -105,22 +55,6 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
     };
   }, [fileName]);
 
-  const snapshot =
-    engine.calculate(() =>
-      verificationSnapshot({
-        issuedOn: row.issued_on.slice(0, 10),
-        formulas: row.formulas ?? [],
-        singleFormula: row.single_formula,
-        legacyFormula: { route: row.formula_route, vehicle: row.formula_vehicle, qsp: row.formula_qsp, dosage: row.formula_dosage },
-        items: items.map((item) => ({ name: item.name, quantity: item.quantity, unit: item.unit, administration: item.administration, formula: item.formula, free_text: item.free_text })),
-        pet: patient.name,
-        species: patient.species,
-        vetName: prescriber.fullName,
-        vetCrmv: prescriber.crmv,
-      }),
-    )?.result ?? null;
-  const code = usePublishedCode(row.id, snapshot);
-
   const latestKg = weights[0]?.weight_kg ?? null;
   const current = engine.calculate(() => doseWeight({ basis: row.weight_basis, idealWeightKg: patient.ideal_weight_kg, latestWeightKg: latestKg }))?.result ?? null;
   const weightCheck =
@@ -128,12 +62,6 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
       doseWeightCheck({ hasCatalogItems: items.some((item) => item.nutraceutical_id), storedDoseWeightKg: row.dose_weight_kg, currentDoseWeightKg: current?.weightKg ?? null }),
     )?.result ?? null;
   const missingVehicle = draft.formulas.some((formula, index) => itemsIn(draft, index + 1).some((item) => item.name.trim()) && !formula.vehicle.trim());
-  const doseNote =
-    row.dose_weight_kg && row.dose_weight_kg > 0
-      ? t(row.weight_basis === 'ideal' ? 'Doses calculadas para {kg} kg (peso ideal).' : 'Doses calculadas para {kg} kg (peso atual).', { kg: formatNumber(row.dose_weight_kg, 2) })
-      : null;
-  const signer = { signature: prescriber.userId && prescriber.userId === userId ? parts.signer.signature : null, fullName: prescriber.fullName, crmv: prescriber.crmv };
-  const endsOn = (snapshot?.formulas ?? []).map((formula) => (formula.hideEnd ? null : formula.endsOn));
   const sendText = () =>
     whatsAppPrescriptionText({ draft, patientName: patient.name, tutorName: patient.tutors?.full_name, vetName: prescriber.fullName, vetCrmv: prescriber.crmv, clinicName: parts.clinic?.name });
 
@@ -178,22 +106,7 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
           <PrintButtons fileName={fileName} />
         </div>
       </PrintToolbar>
-      {sheets.map((sheet) => (
-        <RxSheetView
-          key={sheet.recipe}
-          sheet={sheet}
-          draft={draft}
-          clinic={parts.clinic}
-          logoUrl={parts.logoUrl}
-          header={header}
-          subtitle={subtitle}
-          patient={patientEntries(patient, weights[0])}
-          doseNote={doseNote}
-          endsOn={endsOn}
-          signer={signer}
-          code={code}
-        />
-      ))}
+      <PrescriptionSheets patient={patient} weights={weights} loaded={loaded} parts={parts} prescriber={prescriber} userId={userId} header={header} subtitle={subtitle} />
     </div>
   );
 }

@@ -1,4 +1,4 @@
-#include "records/patient_safety_codes.hpp"
+#include "records/safety_rows.hpp"
 
 #include <string>
 
@@ -50,10 +50,33 @@ void requireKnownCodes(rest::HookContext& context) {
     }
 }
 
+// The link is shown to clinics as "ver artigo": only an https address may be stored.
+void requireHttpsUrl(rest::HookContext& context) {
+    SqlText sql;
+    sql << "SELECT r.url AS url FROM " << context.table << " AS r WHERE ";
+    db::dialect::rowKeyIn(sql, "r", context.rowKeys);
+    for (const auto& row : context.database.records(sql.text, sql.parameters)) {
+        const auto url = row.optionalText("url");
+        if (!url || url->empty()) continue;
+        const bool https = url->rfind("https://", 0) == 0 && url->size() > 8 &&
+                           url->find_first_of(" \t\r\n\"<>") == std::string::npos;
+        if (!https) {
+            throw http::ApiError(http::Status::bad_request, "23514",
+                                 "new row for relation \"" + context.table + "\" violates check constraint \"" +
+                                     context.table + "_url_check\"",
+                                 "O link do artigo precisa começar com https://.");
+        }
+    }
+}
+
 }  // namespace
 
-void addPatientSafetyCodeHooks(rest::WriteHooks& hooks) {
+void addSafetyRowHooks(rest::WriteHooks& hooks) {
     hooks.add("patients", {.afterWrite = requireKnownCodes, .beforeUpdate = {}, .beforeDelete = {}});
+    // A fixed pair of tables: the name in the SQL text never comes from a request.
+    for (const char* table : {"nutra_alerts", "nutra_caps"}) {
+        hooks.add(table, {.afterWrite = requireHttpsUrl, .beforeUpdate = {}, .beforeDelete = {}});
+    }
 }
 
 }  // namespace pradelo::server::records
