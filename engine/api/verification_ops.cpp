@@ -75,6 +75,49 @@ Json toJson(const VerificationSnapshot& snapshot) {
                 {"items", std::move(items)}};
 }
 
+// Keys sorted (the JSON object keeps them so), null values dropped at every depth.
+Json canonical(const Json& value) {
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (const auto& [key, item] : value.items()) {
+            if (!item.is_null()) out[key] = canonical(item);
+        }
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& item : value) out.push_back(canonical(item));
+        return out;
+    }
+    return value;
+}
+
+Json toJson(const OwnerPlan& plan) {
+    Json formulas = Json::array();
+    for (const auto& formula : plan.formulas) {
+        formulas.push_back({{"title", formula.title},
+                            {"days", formula.days},
+                            {"perDay", formula.perDay},
+                            {"endsOn", formula.endsOn},
+                            {"renewOn", formula.renewOn}});
+    }
+    Json out{{"v", 1}, {"kind", "receita"}, {"patientId", plan.patientId}, {"issuedOn", plan.issuedOn}, {"formulas", formulas}};
+    if (!plan.doses.empty()) {
+        Json doses = Json::array();
+        for (const auto& dose : plan.doses) {
+            doses.push_back({{"n", dose.number}, {"title", dose.title}, {"perDay", dose.perDay}, {"dosage", dose.dosage}});
+        }
+        out["doses"] = std::move(doses);
+    }
+    if (!plan.why.empty()) {
+        Json why = Json::array();
+        for (const auto& reason : plan.why) why.push_back({{"name", reason.name}, {"text", reason.text}});
+        out["why"] = std::move(why);
+    }
+    if (plan.verify) out["verify"] = *plan.verify;
+    return out;
+}
+
 }  // namespace
 
 void addVerificationOperations(std::vector<Operation>& table) {
@@ -82,6 +125,23 @@ void addVerificationOperations(std::vector<Operation>& table) {
                      {"issuedOn", "formulas", "singleFormula", "legacyFormula", "items", "pet", "species", "vetName",
                       "vetCrmv"},
                      [](const Json& in) { return toJson(verificationSnapshot(sourceOf(in))); }});
+    table.push_back({"prescriptionOwnerPlan",
+                     {"issuedOn", "formulas", "singleFormula", "legacyFormula", "patientId", "why", "code"},
+                     [](const Json& in) {
+                         std::vector<OwnerPlanReason> reasons;
+                         const Json& why = listOf(in, "why");
+                         for (std::size_t i = 0; i < why.size(); ++i) {
+                             const Json& row = objectAt(why, i, "why");
+                             reasons.push_back({textOrEmpty(row, "name"), textOrEmpty(row, "text")});
+                         }
+                         const Json plan = toJson(prescriptionOwnerPlan(sourceOf(in), requiredText(in, "patientId"), reasons,
+                                                                        textOrEmpty(in, "code")));
+                         return Json{{"plan", plan}, {"canonical", canonical(plan).dump()}};
+                     }});
+    // The text two plans are compared by: equal plans give equal texts.
+    table.push_back({"planCanonicalText", {"plan"}, [](const Json& in) {
+                         return Json(canonical(field(in, "plan").is_discarded() ? Json(nullptr) : field(in, "plan")).dump());
+                     }});
 }
 
 }  // namespace pradelo::engine::api

@@ -2,6 +2,7 @@
 // numbers empty, the earlier single-formula form as Formula 1), free-text blocks left out.
 #include "pradelo/engine/verification.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -76,6 +77,53 @@ VerificationSnapshot verificationSnapshot(const VerificationSource& source) {
         snapshot.items.push_back(std::move(item));
     }
     return snapshot;
+}
+
+namespace {
+
+// The first count characters (code points) of a UTF-8 text.
+std::string firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    std::size_t seen = 0;
+    while (at < text.size() && seen < count) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        ++seen;
+    }
+    return std::string(text.substr(0, std::min(at, text.size())));
+}
+
+bool hexCode(const std::string& code) {
+    return code.size() >= 8 && code.size() <= 20 && code.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
+}  // namespace
+
+OwnerPlan prescriptionOwnerPlan(const VerificationSource& source, const std::string& patientId,
+                                const std::vector<OwnerPlanReason>& reasons, const std::string& code) {
+    const VerificationSnapshot snapshot = verificationSnapshot(source);
+    OwnerPlan plan;
+    plan.patientId = patientId;
+    plan.issuedOn = source.issuedOn;
+    for (std::size_t i = 0; i < snapshot.formulas.size(); ++i) {
+        const auto& formula = snapshot.formulas[i];
+        const int number = static_cast<int>(i + 1);
+        const std::string title = formula.title.empty() ? "Fórmula " + std::to_string(number) : formula.title;
+        if (formula.days && formula.perDay) {
+            const auto dates = treatmentDates(source.issuedOn, *formula.days, *formula.perDay);
+            if (dates) plan.formulas.push_back({title, *formula.days, *formula.perDay, dates->endOn, dates->renewOn});
+        }
+        if (formula.perDay) plan.doses.push_back({number, title, *formula.perDay, firstCharacters(formula.dosage, 200)});
+    }
+    for (const auto& reason : reasons) {
+        if (plan.why.size() >= 30) break;
+        const std::string name = trimmed(reason.name);
+        const std::string text = trimmed(reason.text);
+        if (name.empty() || text.empty()) continue;
+        plan.why.push_back({firstCharacters(name, 120), firstCharacters(text, 200)});
+    }
+    if (hexCode(code)) plan.verify = code;
+    return plan;
 }
 
 }  // namespace pradelo::engine

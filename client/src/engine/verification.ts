@@ -57,3 +57,29 @@ export interface VerificationSnapshot {
 export function verificationSnapshot(input: VerificationSnapshotInput): VerificationSnapshot {
   return callEngine<VerificationSnapshot>('verificationSnapshot', input);
 }
+
+export interface OwnerPlanInput {
+  issuedOn: string;
+  formulas: SnapshotFormulaInput[];
+  singleFormula?: boolean;
+  legacyFormula?: SnapshotFormulaInput;
+  patientId: string;
+  why: { name: string; text: string }[];
+  /** The verification code, or "" while there is none. */
+  code: string;
+}
+
+export interface OwnerPlan {
+  /** Version 1 of the plan stored with the owner's link. */
+  plan: Record<string, unknown>;
+  /** Its canonical text: two plans are equal when these are. */
+  canonical: string;
+}
+
+export function prescriptionOwnerPlan(input: OwnerPlanInput): OwnerPlan {
+  return callEngine<OwnerPlan>('prescriptionOwnerPlan', input);
+}
+
+export function planCanonicalText(plan: unknown): string {
+  return callEngine<string>('planCanonicalText', { plan });
+}

@@ -103,6 +103,42 @@ export async function loadJointPrint(clinicId: string, patientId: string, ids: r
   return { data: printed, error: null };
 }
 
+export interface OwnerText {
+  id: string;
+  tutor_text: string | null;
+  tutor_text_es: string | null;
+}
+
+/** The owner texts of the prescribed catalog rows. */
+export async function ownerTexts(ids: readonly string[]): Promise<BackendAnswer<OwnerText[]>> {
+  if (ids.length === 0) return { data: [], error: null };
+  const { data, error } = await backend().from('nutraceuticals').select('id, tutor_text, tutor_text_es').in('id', [...new Set(ids)]);
+  if (error) return { data: null, error };
+  return { data: (data ?? []) as OwnerText[], error: null };
+}
+
+export interface LiveRxLink {
+  token: string;
+  plan: unknown;
+  expires_at: string;
+}
+
+/** The newest owner link of this prescription that was not turned off, or null. */
+export async function newestRxLink(clinicId: string, patientId: string, rxId: string): Promise<LiveRxLink | null> {
+  const { data, error } = await backend()
+    .from('tutor_links')
+    .select('token, plan, expires_at')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .eq('source_id', rxId)
+    .eq('kind', 'receita')
+    .is('revoked_at', null)
+    .order('created_at', { ascending: false })
+    .limit(1);
+  if (error) throw error;
+  return ((data ?? [])[0] as LiveRxLink | undefined) ?? null;
+}
+
 export interface SafetyListRow {
   code: string;
   name: string;

@@ -91,6 +91,9 @@ test('sheets 1 and 3 print as "Receita 1 de 2" and "2 de 2", with the code box, 
     await sheets.nth(0).getByText('Tratamento: 30 dias, 2 ao dia, até 31/01/2027').waitFor();
     await page.getByText('Há fórmula manipulada sem veículo', { exact: false }).waitFor();
     await page.getByText(`Leia o QR ou acesse app.pradelo.com.br/v/${code}`).first().waitFor();
+    // The owner-app QR prints on the last sheet only, once its link exists.
+    await sheets.nth(1).getByText('Acompanhe o tratamento de Rex no app do tutor').waitFor();
+    assert.equal(await sheets.nth(0).getByText('Acompanhe o tratamento', { exact: false }).count(), 0);
     assert.equal(await page.title(), 'Receita - Rex');
     await noSeriousViolations();
     await shot('print-pt');
@@ -157,6 +160,11 @@ test('a changed item prints again under the same code with the new content and t
     assert.notEqual(after.verified_at, before.verified_at);
     assert.equal(await printedCode(), code);
     assert.equal(after.rx.items[0].quantity, 750);
+    // The owner plan (supply and doses, not quantities) is unchanged: its link is reused.
+    await page.locator('.pd-rxp-owner-qr').waitFor();
+    const links = await rest(`tutor_links?source_id=eq.${rx.id}&select=token,plan`);
+    assert.equal(links.data.length, 1, JSON.stringify(links.data));
+    assert.equal(links.data[0].plan.verify, code.replaceAll('-', ''));
 
     const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 820 }, bypassCSP: true });
     try {

@@ -2,17 +2,19 @@
 // copy is built by the engine from the stored rows and published 300 ms after it settles (and
 // again whenever it changes); the code box appears once the server answered.
 import { useEffect, useMemo, useState } from 'react';
-import { breedDisplayName, markForTranslation as m, translate as t } from '../../i18n';
-import { verificationSnapshot, type VerificationSnapshot } from '../../engine/verification';
+import { breedDisplayName, language, markForTranslation as m, translate as t } from '../../i18n';
+import { prescriptionOwnerPlan, verificationSnapshot, type OwnerPlan, type VerificationSnapshot } from '../../engine/verification';
 import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
 import type { PagePatient, PageWeight } from '../../patients/patientsData';
 import type { PatientBoxEntry } from '../../records/print/PrintSheetParts';
 import type { PrintParts } from '../../records/print/printData';
 import { ageText, formatDate, formatFixed, formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
+import { useAnswer } from '../../ui/hooks/useRows';
 import { printsPart, setPrintsPart } from '../../ui/printPrefs';
 import { readDraft } from '../prescriptionModel';
-import { publishVerification, type LoadedPrescription, type Prescriber } from '../prescriptionsData';
+import { ownerTexts, publishVerification, type LoadedPrescription, type Prescriber } from '../prescriptionsData';
+import { usePlanReady, useOwnerLink } from './useOwnerLink';
 import { RxSheetView } from './RxSheetView';
 import { prescriptionSheets } from './rxSheets';
 import './rxPrint.css';
@@ -80,9 +82,13 @@ export interface PrescriptionSheetsProps {
   userId: string | null;
   header: boolean;
   subtitle: boolean;
+  /** The owner-app QR on the last sheet (not for assistants; a setting of this computer). */
+  ownerApp?: boolean;
+  /** Told the owner plan whenever it changes (the toolbar's "Enviar ao tutor" sends it). */
+  onPlan?: (plan: OwnerPlan | null) => void;
 }
 
-export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber, userId, header, subtitle }: PrescriptionSheetsProps) {
+export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber, userId, header, subtitle, ownerApp = false, onPlan }: PrescriptionSheetsProps) {
   const engine = useEngine();
   const { row, items } = loaded;
   const draft = useMemo(() => readDraft(row, items, (patient.ideal_weight_kg ?? 0) > 0), [row, items, patient.ideal_weight_kg]);
@@ -102,6 +108,43 @@ export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber
       }),
     )?.result ?? null;
   const code = usePublishedCode(row.id, snapshot);
+
+  const catalogIds = items.map((item) => item.nutraceutical_id).filter((id): id is string => id !== null);
+  const texts = useAnswer(() => ownerTexts(catalogIds), [catalogIds.join(',')]);
+  const planReady = usePlanReady(code) && !texts.loading;
+  const spanish = language() === 'es';
+  const plan =
+    engine.calculate(() => {
+      if (!planReady) return null;
+      const byId = new Map((texts.data ?? []).map((text) => [text.id, text]));
+      const why = items.flatMap((item) => {
+        const text = item.nutraceutical_id ? byId.get(item.nutraceutical_id) : undefined;
+        const chosen = (spanish && text?.tutor_text_es?.trim()) || text?.tutor_text?.trim();
+        return chosen ? [{ name: item.name, text: chosen }] : [];
+      });
+      return prescriptionOwnerPlan({
+        issuedOn: row.issued_on.slice(0, 10),
+        formulas: row.formulas ?? [],
+        singleFormula: row.single_formula,
+        legacyFormula: { route: row.formula_route, vehicle: row.formula_vehicle, qsp: row.formula_qsp, dosage: row.formula_dosage },
+        patientId: patient.id,
+        why,
+        code: code ?? '',
+      });
+    })?.result ?? null;
+  const planText = plan?.canonical ?? null;
+  useEffect(() => {
+    onPlan?.(plan);
+    // The plan object follows its canonical text.
+  }, [planText]);
+  const ownerLink = useOwnerLink(ownerApp && userId !== null, {
+    clinicId: row.clinic_id,
+    patientId: patient.id,
+    rxId: row.id,
+    userId: userId ?? '',
+    title: `${t('Prescrição')} · ${patient.name}`,
+    plan,
+  });
   const doseNote =
     row.dose_weight_kg && row.dose_weight_kg > 0
       ? t(row.weight_basis === 'ideal' ? 'Doses calculadas para {kg} kg (peso ideal).' : 'Doses calculadas para {kg} kg (peso atual).', { kg: formatNumber(row.dose_weight_kg, 2) })
@@ -111,7 +154,7 @@ export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber
   const endsOn = (snapshot?.formulas ?? []).map((formula) => (formula.hideEnd ? null : formula.endsOn));
   const entries = patientEntries(patient, weights[0]);
   return (
-    <>
+    <div data-rx={row.id}>
       {sheets.map((sheet) => (
         <RxSheetView
           key={sheet.recipe}
@@ -126,8 +169,10 @@ export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber
           endsOn={endsOn}
           signer={signer}
           code={code}
+          ownerLink={sheet.last ? ownerLink : null}
+          petName={patient.name}
         />
       ))}
-    </>
+    </div>
   );
 }

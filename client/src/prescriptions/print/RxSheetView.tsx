@@ -6,6 +6,8 @@ import type { PrintClinic, PrintSigner } from '../../records/print/printData';
 import { formatDate } from '../../ui/format';
 import type { Draft, Item } from '../prescriptionModel';
 import { quantityText, type RxSheet, type SheetFormula } from './rxSheets';
+import { QrImage } from './QrImage';
+import { ownerQrClass } from './useOwnerLink';
 import { VerificationBox } from './VerificationBox';
 
 export interface RxSheetViewProps {
@@ -22,6 +24,9 @@ export interface RxSheetViewProps {
   endsOn: readonly (string | null)[];
   signer: PrintSigner;
   code: string | null;
+  /** The owner's address for the owner-app QR (last sheet only). */
+  ownerLink: string | null;
+  petName: string;
 }
 
 function ItemList({ items, products }: { items: readonly Item[]; products?: boolean }) {
@@ -98,6 +103,15 @@ export function RxSheetView(props: RxSheetViewProps) {
         ) : null}
         <SignatureFooter signer={props.signer} />
         {props.code ? <VerificationBox code={props.code} /> : null}
+        {props.ownerLink ? (
+          <section className={`pd-rxp-verify ${ownerQrClass}`} aria-label={t('QR do app do tutor')}>
+            <QrImage text={props.ownerLink} label={t('QR do app do tutor')} />
+            <div>
+              <strong>{t('Acompanhe o tratamento de {pet} no app do tutor', { pet: props.petName })}</strong>
+              <span>{t('Aponte a câmera do celular para o QR: a receita, as doses do dia, lembretes e recados para a clínica.')}</span>
+            </div>
+          </section>
+        ) : null}
       </div>
     </PrintSheet>
   );

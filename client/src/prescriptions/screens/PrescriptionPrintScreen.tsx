@@ -1,7 +1,8 @@
 // A saved prescription on paper: one A4 sheet per sheet number, a toolbar with the print
 // settings of this computer, the warnings, the ways of handing it over and the print buttons.
 // Every print publishes a checkable copy; the code box appears once the server answers it.
-import { useEffect, useMemo } from 'react';
+import { useEffect, useMemo, useState } from 'react';
+import type { OwnerPlan } from '../../engine/verification';
 import { language, translate as t } from '../../i18n';
 import { doseWeight, doseWeightCheck } from '../../engine/prescriptions';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
@@ -10,6 +11,7 @@ import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
 import { openWhatsApp } from '../../records/tutorMessage';
 import type { ScreenProps } from '../../routing/routes';
+import { readLocal, writeLocal } from '../../platform/storage';
 import { useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
 import { Button } from '../../ui/Button';
@@ -26,6 +28,10 @@ import { loadPrescription, prescriptionPrescriber, type LoadedPrescription, type
 import { PrescriptionSheets, usePrintSubtitle } from '../print/PrescriptionSheets';
 import { whatsAppPrescriptionText } from '../print/rxSheets';
 import { SignatureGuide } from '../print/SignatureGuide';
+
+const ownerQrKey = 'pd-receita-qr-tutor';
+const readOwnerQr = () => readLocal(ownerQrKey) !== '0';
+const writeOwnerQr = (shown: boolean) => writeLocal(ownerQrKey, shown ? null : '0');
 
 const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
@@ -44,6 +50,14 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
   const engine = useEngine();
   const [header, setHeader] = usePrintHeader();
   const [subtitle, setSubtitle] = usePrintSubtitle();
+  const assistant = !clinic || clinic.role === 'auxiliar';
+  // "0" hides the owner-app QR; it is shown by default.
+  const [ownerQr, setOwnerQrState] = useState(() => readOwnerQr());
+  const setOwnerQr = (shown: boolean) => {
+    writeOwnerQr(shown);
+    setOwnerQrState(shown);
+  };
+  const [plan, setPlan] = useState<OwnerPlan | null>(null);
   const { row, items } = loaded;
   const draft: Draft = useMemo(() => readDraft(row, items, (patient.ideal_weight_kg ?? 0) > 0), [row, items, patient.ideal_weight_kg]);
   const fileName = `${t('Receita')} - ${patient.name}`;
@@ -73,6 +87,11 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
         <span title={t('Desmarque para prescrever outros produtos (ex.: medicação de pet shop) sem esse subtítulo. Fica lembrado neste computador.')}>
           <PrintCheck checked={subtitle} onChange={setSubtitle} label={'Subtítulo "Nutracêuticos e suplementos"'} />
         </span>
+        {assistant ? null : (
+          <span title={t('QR para o tutor abrir a receita no app do tutor e assinar o acompanhamento. Fica lembrado neste computador.')}>
+            <PrintCheck checked={ownerQr} onChange={setOwnerQr} label="QR do app do tutor" />
+          </span>
+        )}
         {weightCheck?.outdated && row.dose_weight_kg && current?.weightKg ? (
           <Alert tone="warn">
             {t('Atenção: doses calculadas para {a} kg; o peso agora é {b} kg. Abra a prescrição e clique em "Recalcular doses".', {
@@ -101,12 +120,14 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
               tutor={patient.tutors ? { full_name: patient.tutors.full_name, phone: patient.tutors.phone } : null}
               clinicName={parts.clinic?.name ?? ''}
               autoSend={autoSend}
+              plan={plan?.plan}
+              compact
             />
           ) : null}
           <PrintButtons fileName={fileName} />
         </div>
       </PrintToolbar>
-      <PrescriptionSheets patient={patient} weights={weights} loaded={loaded} parts={parts} prescriber={prescriber} userId={userId} header={header} subtitle={subtitle} />
+      <PrescriptionSheets patient={patient} weights={weights} loaded={loaded} parts={parts} prescriber={prescriber} userId={userId} header={header} subtitle={subtitle} ownerApp={!assistant && ownerQr} onPlan={setPlan} />
     </div>
   );
 }

@@ -74,4 +74,37 @@ struct VerificationSnapshot {
 // prescription lacks reads as a ready product.
 VerificationSnapshot verificationSnapshot(const VerificationSource& source);
 
+struct OwnerPlanFormula {
+    std::string title;  // its title, else "Fórmula {n}"
+    int days = 0;
+    int perDay = 0;
+    std::string endsOn;
+    std::string renewOn;
+};
+
+struct OwnerPlanDose {
+    int number = 0;
+    std::string title;
+    int perDay = 0;
+    std::string dosage;  // first 200 characters
+};
+
+struct OwnerPlanReason {
+    std::string name;  // up to 120 characters
+    std::string text;  // up to 200 characters
+};
+
+struct OwnerPlan {
+    std::string patientId;
+    std::string issuedOn;
+    std::vector<OwnerPlanFormula> formulas;
+    std::vector<OwnerPlanDose> doses;
+    std::vector<OwnerPlanReason> why;  // up to 30
+    std::optional<std::string> verify;  // only a code of 8 to 20 hexadecimal characters
+};
+
+// Version 1 of the plan the owner's page reads for a prescription.
+OwnerPlan prescriptionOwnerPlan(const VerificationSource& source, const std::string& patientId,
+                                const std::vector<OwnerPlanReason>& reasons, const std::string& code);
+
 }  // namespace pradelo::engine
