@@ -5,7 +5,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { breedDisplayName, language, markForTranslation as m, translate as t } from '../../i18n';
 import { prescriptionOwnerPlan, verificationSnapshot, type OwnerPlan, type VerificationSnapshot } from '../../engine/verification';
 import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
-import type { PagePatient, PageWeight } from '../../patients/patientsData';
+import { photoUrl, shownPhoto, type PagePatient, type PageWeight } from '../../patients/patientsData';
 import type { PatientBoxEntry } from '../../records/print/PrintSheetParts';
 import type { PrintParts } from '../../records/print/printData';
 import { ageText, formatDate, formatFixed, formatNumber } from '../../ui/format';
@@ -73,6 +73,14 @@ function usePublishedCode(rxId: string, snapshot: VerificationSnapshot | null): 
   return code;
 }
 
+/** A signed address of the patient's photo, or null (none, or it could not be read). */
+export function usePatientPhoto(patient: PagePatient): string | null {
+  const photo = useAnswer(() => shownPhoto(patient.clinic_id, patient.id, patient.photo_path), [patient.clinic_id, patient.id, patient.photo_path]);
+  const path = photo.data?.path ?? null;
+  const url = useAnswer(path ? () => photoUrl(path) : null, [path]);
+  return url.data ?? null;
+}
+
 export interface PrescriptionSheetsProps {
   patient: PagePatient;
   weights: readonly PageWeight[];
@@ -82,13 +90,15 @@ export interface PrescriptionSheetsProps {
   userId: string | null;
   header: boolean;
   subtitle: boolean;
+  /** The patient's photo when chosen in the toolbar. */
+  photo?: string | null;
   /** The owner-app QR on the last sheet (not for assistants; a setting of this computer). */
   ownerApp?: boolean;
   /** Told the owner plan whenever it changes (the toolbar's "Enviar ao tutor" sends it). */
   onPlan?: (plan: OwnerPlan | null) => void;
 }
 
-export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber, userId, header, subtitle, ownerApp = false, onPlan }: PrescriptionSheetsProps) {
+export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber, userId, header, subtitle, photo = null, ownerApp = false, onPlan }: PrescriptionSheetsProps) {
   const engine = useEngine();
   const { row, items } = loaded;
   const draft = useMemo(() => readDraft(row, items, (patient.ideal_weight_kg ?? 0) > 0), [row, items, patient.ideal_weight_kg]);
@@ -171,6 +181,7 @@ export function PrescriptionSheets({ patient, weights, loaded, parts, prescriber
           code={code}
           ownerLink={sheet.last ? ownerLink : null}
           petName={patient.name}
+          photo={photo}
         />
       ))}
     </div>

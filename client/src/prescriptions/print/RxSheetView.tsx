@@ -27,6 +27,7 @@ export interface RxSheetViewProps {
   /** The owner's address for the owner-app QR (last sheet only). */
   ownerLink: string | null;
   petName: string;
+  photo?: string | null;
 }
 
 function ItemList({ items, products }: { items: readonly Item[]; products?: boolean }) {
@@ -81,7 +82,14 @@ export function RxSheetView(props: RxSheetViewProps) {
         <PrintHead clinic={props.clinic} logoUrl={props.logoUrl} shown={props.header} aside={formatDate(draft.issuedOn)} />
         <h1>{title}</h1>
         {props.subtitle ? <p className="pd-rxp-subtitle">{t('Nutracêuticos e suplementos')}</p> : null}
-        <PatientBox entries={props.patient} />
+        {props.photo ? (
+          <div className="pd-rxp-patient">
+            <img className="pd-rxp-photo" src={props.photo} alt={t('Foto de {pet}', { pet: props.petName })} />
+            <PatientBox entries={props.patient} />
+          </div>
+        ) : (
+          <PatientBox entries={props.patient} />
+        )}
         {props.doseNote && !sheet.topicalOnly ? <p className="pd-rxp-dose-note">{props.doseNote}</p> : null}
         {sheet.formulas.map((group) => (
           <FormulaBlock key={group.number} group={group} several={draft.formulas.length > 1} endsOn={props.endsOn[group.number - 1] ?? null} />

@@ -25,7 +25,7 @@ import { useAnswer } from '../../ui/hooks/useRows';
 import { usePrintHeader } from '../../ui/printPrefs';
 import { itemsIn, readDraft, type Draft } from '../prescriptionModel';
 import { loadPrescription, prescriptionPrescriber, type LoadedPrescription, type Prescriber } from '../prescriptionsData';
-import { PrescriptionSheets, usePrintSubtitle } from '../print/PrescriptionSheets';
+import { PrescriptionSheets, usePatientPhoto, usePrintSubtitle } from '../print/PrescriptionSheets';
 import { whatsAppPrescriptionText } from '../print/rxSheets';
 import { SignatureGuide } from '../print/SignatureGuide';
 
@@ -58,6 +58,8 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
     setOwnerQrState(shown);
   };
   const [plan, setPlan] = useState<OwnerPlan | null>(null);
+  const photoAddress = usePatientPhoto(patient);
+  const [withPhoto, setWithPhoto] = useState(false);
   const { row, items } = loaded;
   const draft: Draft = useMemo(() => readDraft(row, items, (patient.ideal_weight_kg ?? 0) > 0), [row, items, patient.ideal_weight_kg]);
   const fileName = `${t('Receita')} - ${patient.name}`;
@@ -84,6 +86,7 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
       <PrintToolbar>
         <PrintToolbarStart backTo={`/pacientes/${patient.id}/prescricoes/${row.id}`} backLabel="Voltar à prescrição" />
         <PrintHeaderCheck checked={header} onChange={setHeader} />
+        {photoAddress ? <PrintCheck checked={withPhoto} onChange={setWithPhoto} label="Foto do animal" /> : null}
         <span title={t('Desmarque para prescrever outros produtos (ex.: medicação de pet shop) sem esse subtítulo. Fica lembrado neste computador.')}>
           <PrintCheck checked={subtitle} onChange={setSubtitle} label={'Subtítulo "Nutracêuticos e suplementos"'} />
         </span>
@@ -127,7 +130,7 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
           <PrintButtons fileName={fileName} />
         </div>
       </PrintToolbar>
-      <PrescriptionSheets patient={patient} weights={weights} loaded={loaded} parts={parts} prescriber={prescriber} userId={userId} header={header} subtitle={subtitle} ownerApp={!assistant && ownerQr} onPlan={setPlan} />
+      <PrescriptionSheets patient={patient} weights={weights} loaded={loaded} parts={parts} prescriber={prescriber} userId={userId} header={header} subtitle={subtitle} photo={withPhoto ? photoAddress : null} ownerApp={!assistant && ownerQr} onPlan={setPlan} />
     </div>
   );
 }
