@@ -100,6 +100,8 @@ bench: setup native wasm client
 	@node bench/server/foods_bench.mjs
 	@echo "== Follow-up list of a 20,000-patient clinic"
 	@node bench/server/followups_bench.mjs
+	@echo "== Printed prescription copies: publication and the public check"
+	@node bench/server/rx_verify_bench.mjs
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
@@ -110,6 +112,8 @@ bench: setup native wasm client
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"
 	@node bench/client/patients_bench.mjs
+	@echo "== Prescription print page in Chromium"
+	@node bench/client/rx_print_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Desktop host"
