@@ -3,7 +3,7 @@
 // does; rx_verify is anonymous, checks the code's shape first and is bounded per address.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { client, signedInUser, startTestServer } from '../support.js';
+import { client, signedInUser, sleep, startTestServer } from '../support.js';
 
 const password = 'Lua1999cao';
 
@@ -105,4 +105,19 @@ describe('rx_verify', () => {
     assert.ok(answers.includes(429), 'the flood is cut off');
     assert.ok(answers.filter((status) => status === 200).length <= 120);
   });
+});
+
+test('a code never reaches the log, neither from the page address nor from the check', async () => {
+  const rx = await savedPrescription([{ name: 'Zinco', quantity: 2, unit: 'mg', formula: 1 }]);
+  const code = (await publish(vetA, rx)).data;
+  const grouped = code.match(/.{4}/g).join('-');
+  await fetch(`${server.url}/v/${grouped.toLowerCase()}`);
+  await fetch(`${server.url}/v/${code}`);
+  // Past the flood's window (3 s in these tests), so the check itself is answered.
+  await sleep(3100);
+  assert.equal((await verify(code)).data.status, 'ok');
+  await sleep(300);
+  const log = server.output();
+  assert.match(log, /GET \/v\/…/);
+  for (const form of [code, grouped, grouped.toLowerCase()]) assert.ok(!log.includes(form), form);
 });

@@ -124,7 +124,6 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
               clinicName={parts.clinic?.name ?? ''}
               autoSend={autoSend}
               plan={plan?.plan}
-              compact
             />
           ) : null}
           <PrintButtons fileName={fileName} />
