@@ -104,6 +104,8 @@ bench: setup native wasm client
 	@node bench/server/prescriptions_bench.mjs
 	@echo "== Catalog search per keystroke over 3,000 rows (goal ≤ 5 ms)"
 	@cd client && npx vitest bench --run src/catalog/catalog.bench.ts
+	@echo "== Printed prescription copies: publication and the public check"
+	@node bench/server/rx_verify_bench.mjs
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
@@ -116,6 +118,8 @@ bench: setup native wasm client
 	@node bench/client/patients_bench.mjs
 	@echo "== Prescription editor keystroke in Chromium (30 items in 9 formulas)"
 	@node bench/client/prescription_bench.mjs
+	@echo "== Prescription print page in Chromium"
+	@node bench/client/rx_print_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Desktop host"

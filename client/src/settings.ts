@@ -16,3 +16,7 @@ export const wsavaGuidelinesUrl = env.VITE_PRADELO_WSAVA_URL ?? 'https://wsava.o
 export const whatsAppHostSetting = env.VITE_PRADELO_WHATSAPP_HOST ?? 'wa.me';
 /** Store address of the tutor app, given in the messages that send a printout to a tutor. */
 export const tutorAppStoreSetting = env.VITE_PRADELO_TUTOR_APP_URL ?? 'https://play.google.com/store/apps/details?id=br.com.pradelo.tutor';
+/** The government's free electronic-signature service, offered to sign a prescription saved as PDF. */
+export const govSignatureUrlSetting = env.VITE_PRADELO_GOV_SIGN_URL ?? 'https://assinador.iti.br/';
+/** The government's service that checks a signed PDF. */
+export const govValidationUrlSetting = env.VITE_PRADELO_GOV_VALIDATE_URL ?? 'https://validar.iti.gov.br/';

@@ -21,5 +21,6 @@ void addCompanionOperations(std::vector<Operation>& table);
 void addFollowupsOperations(std::vector<Operation>& table);
 void addDocumentsOperations(std::vector<Operation>& table);
 void addNutraceuticalsOperations(std::vector<Operation>& table);
+void addVerificationOperations(std::vector<Operation>& table);
 
 }  // namespace pradelo::engine::api

@@ -30,6 +30,7 @@ std::vector<Operation> buildTable() {
     addFollowupsOperations(table);
     addDocumentsOperations(table);
     addNutraceuticalsOperations(table);
+    addVerificationOperations(table);
     return table;
 }
 

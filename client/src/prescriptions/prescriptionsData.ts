@@ -5,6 +5,7 @@ import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
 import { loadCatalog, loadLinks, loadPathologies, type LinkRow } from '../catalog/catalogData';
 import type { KeyedRow, PathologyRow } from '../catalog/catalog';
+import type { CheckedItems, DietSnapshot, DoseCapResult, NutraAlertRule, NutraCapRule, PrescriptionAlert, TotalIntake } from '../engine/safety';
 import { translate as t } from '../i18n';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 import type { StoredFormula, TemplateContent } from './prescriptionModel';
@@ -60,6 +61,184 @@ export async function loadPrescription(clinicId: string, patientId: string, id: 
   if (!row.data) return { data: null, error: null };
   if (row.data.patient_id !== patientId) return { data: null, error: { message: t('Esta prescrição não pertence a este paciente.') } };
   return { data: { row: row.data, items: items.data ?? [] }, error: null };
+}
+
+export interface Prescriber {
+  userId: string | null;
+  fullName: string | null;
+  crmv: string | null;
+}
+
+/** Who last saved the prescription: the professional its print names, whoever prints it. */
+export async function prescriptionPrescriber(clinicId: string, id: string): Promise<BackendAnswer<Prescriber>> {
+  const row = await backend().from('prescriptions').select('id, prescribed_by').eq('id', id).eq('clinic_id', clinicId).maybeSingle<{ id: string; prescribed_by: string | null }>();
+  if (row.error) return { data: null, error: row.error };
+  const userId = row.data?.id === id ? row.data.prescribed_by : null;
+  if (!userId) return { data: { userId: null, fullName: null, crmv: null }, error: null };
+  const profile = await backend().from('profiles').select('user_id, full_name, crmv').eq('user_id', userId).maybeSingle<{ user_id: string; full_name: string | null; crmv: string | null }>();
+  const person = !profile.error && profile.data?.user_id === userId ? profile.data : null;
+  return { data: { userId, fullName: person?.full_name ?? null, crmv: person?.crmv ?? null }, error: null };
+}
+
+/** Publishes the printed copy and answers its code; the server rebuilds the copy from the stored rows. */
+export async function publishVerification(id: string, snapshot: unknown): Promise<string> {
+  const { data, error } = await rpc('rx_publish_verification', { p_rx: id, p_snapshot: snapshot });
+  if (error) throw error;
+  if (typeof data !== 'string' || !/^[0-9A-F]{8,20}$/.test(data)) throw new Error(t('Código de conferência inválido.'));
+  return data;
+}
+
+export interface PrintedPrescription {
+  loaded: LoadedPrescription;
+  prescriber: Prescriber;
+}
+
+/** Several prescriptions of one patient for a joint print, in the order given; a missing one is left out. */
+export async function loadJointPrint(clinicId: string, patientId: string, ids: readonly string[]): Promise<BackendAnswer<PrintedPrescription[]>> {
+  const answers = await Promise.all(ids.map(async (id) => [await loadPrescription(clinicId, patientId, id), await prescriptionPrescriber(clinicId, id)] as const));
+  const printed: PrintedPrescription[] = [];
+  for (const [rx, prescriber] of answers) {
+    const error = rx.error ?? prescriber.error;
+    if (error) return { data: null, error };
+    if (rx.data && prescriber.data) printed.push({ loaded: rx.data, prescriber: prescriber.data });
+  }
+  return { data: printed, error: null };
+}
+
+export interface OwnerText {
+  id: string;
+  tutor_text: string | null;
+  tutor_text_es: string | null;
+}
+
+/** The owner texts of the prescribed catalog rows. */
+export async function ownerTexts(ids: readonly string[]): Promise<BackendAnswer<OwnerText[]>> {
+  if (ids.length === 0) return { data: [], error: null };
+  const { data, error } = await backend().from('nutraceuticals').select('id, tutor_text, tutor_text_es').in('id', [...new Set(ids)]);
+  if (error) return { data: null, error };
+  return { data: (data ?? []) as OwnerText[], error: null };
+}
+
+export interface LiveRxLink {
+  token: string;
+  plan: unknown;
+  expires_at: string;
+}
+
+/** The newest owner link of this prescription that was not turned off, or null. */
+export async function newestRxLink(clinicId: string, patientId: string, rxId: string): Promise<LiveRxLink | null> {
+  const { data, error } = await backend()
+    .from('tutor_links')
+    .select('token, plan, expires_at')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .eq('source_id', rxId)
+    .eq('kind', 'receita')
+    .is('revoked_at', null)
+    .order('created_at', { ascending: false })
+    .limit(1);
+  if (error) throw error;
+  return ((data ?? [])[0] as LiveRxLink | undefined) ?? null;
+}
+
+export interface SafetyListRow {
+  code: string;
+  name: string;
+  name_es: string | null;
+}
+
+export interface SafetyRules {
+  alerts: (NutraAlertRule & { message_es: string | null; conduct_es: string | null })[];
+  caps: (NutraCapRule & { message_es: string | null; conduct_es: string | null })[];
+  conditions: SafetyListRow[];
+  drugs: SafetyListRow[];
+  reviewer: boolean;
+}
+
+let safetyRules: Promise<SafetyRules> | null = null;
+
+async function readSafetyRules(): Promise<SafetyRules> {
+  const [alerts, caps, conditions, drugs, reviewer] = await Promise.all([
+    backend().from('nutra_alerts').select('id, nutra_name, target, target_codes, species, severity, message, message_es, conduct, conduct_es, from_velmo, reference, url, review_status, active').eq('active', true).limit(5000),
+    backend().from('nutra_caps').select('id, nutra_names, species, max_amount, unit, basis, severity, message, message_es, conduct, conduct_es, from_velmo, reference, url, review_status, active').eq('active', true).limit(5000),
+    backend().from('nutra_conditions').select('code, name, name_es').order('position').order('name'),
+    backend().from('nutra_drugs').select('code, name, name_es').order('position').order('name'),
+    rpc('am_content_reviewer', {}),
+  ]);
+  const error = alerts.error ?? caps.error ?? conditions.error ?? drugs.error;
+  if (error) throw error;
+  return {
+    alerts: (alerts.data ?? []) as SafetyRules['alerts'],
+    caps: (caps.data ?? []) as SafetyRules['caps'],
+    conditions: (conditions.data ?? []) as SafetyListRow[],
+    drugs: (drugs.data ?? []) as SafetyListRow[],
+    reviewer: !reviewer.error && reviewer.data === true,
+  };
+}
+
+/** The rule tables, the lists and the reviewer flag, read once; a failed read is tried again next time. */
+export function loadSafetyRules(): Promise<SafetyRules> {
+  if (!safetyRules) {
+    safetyRules = readSafetyRules();
+    safetyRules.catch(() => {
+      safetyRules = null;
+    });
+  }
+  return safetyRules;
+}
+
+export function forgetSafetyRules(): void {
+  safetyRules = null;
+}
+
+export interface PatientSafety {
+  conditions: string[];
+  drugs: string[];
+  dietSnapshot: DietSnapshot | null;
+}
+
+const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter((code): code is string => typeof code === 'string') : []);
+
+/** The patient's marked conditions and drugs, and the prescription's diet snapshot. */
+export async function loadPatientSafety(clinicId: string, patientId: string, rxId: string): Promise<BackendAnswer<PatientSafety>> {
+  const [patient, rx] = await Promise.all([
+    backend().from('patients').select('id, nutra_conditions, drugs').eq('clinic_id', clinicId).eq('id', patientId).maybeSingle<{ id: string; nutra_conditions: unknown; drugs: unknown }>(),
+    backend().from('prescriptions').select('id, diet_snapshot').eq('clinic_id', clinicId).eq('id', rxId).maybeSingle<{ id: string; diet_snapshot: DietSnapshot | null }>(),
+  ]);
+  const error = patient.error ?? rx.error;
+  if (error) return { data: null, error };
+  return {
+    data: { conditions: textList(patient.data?.nutra_conditions), drugs: textList(patient.data?.drugs), dietSnapshot: rx.data?.id === rxId ? rx.data.diet_snapshot : null },
+    error: null,
+  };
+}
+
+/** The patient row changes at once; the server accepts only listed codes. */
+export async function savePatientSafety(clinicId: string, patientId: string, lists: { nutra_conditions: string[]; drugs: string[] }): Promise<void> {
+  const { data, error } = await backend().from('patients').update(lists).eq('clinic_id', clinicId).eq('id', patientId).select('id');
+  if (error) throw error;
+  if (!data || data.length === 0) throw new Error(t('Paciente não encontrado nesta clínica.'));
+}
+
+export interface ServerSafety {
+  checked: CheckedItems;
+  alerts: PrescriptionAlert[];
+  caps: DoseCapResult[];
+  intake: TotalIntake | null;
+}
+
+/** The checks the server runs on the stored prescription. */
+export async function serverSafety(rxId: string): Promise<BackendAnswer<ServerSafety>> {
+  const { data, error } = await rpc('prescription_safety', { p_rx: rxId });
+  if (error) return { data: null, error };
+  return { data: data as ServerSafety, error: null };
+}
+
+/** A content reviewer publishes a rule awaiting validation; the cached rules are dropped. */
+export async function publishRule(kind: 'alerta' | 'teto', id: string): Promise<void> {
+  const { error } = await rpc('review_nutra_content', { p_kind: kind, p_ids: [id], p_status: 'publicado' });
+  forgetSafetyRules();
+  if (error) throw error;
 }
 
 export interface LinkedPathologies {

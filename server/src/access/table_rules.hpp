@@ -66,6 +66,9 @@ struct TableRule {
     // A row's clinic is fixed once written: a clinic row never becomes a base row nor moves to
     // another clinic, and a base row never becomes a clinic's.
     bool clinicFixed = false;
+    // signedInRead: rows whose column is not 'publicado' (awaiting validation, refused) are read
+    // by content reviewers only.
+    std::string_view reviewedColumn = {};
 };
 
 std::span<const TableRule> tableRules();

@@ -63,6 +63,7 @@ long long millisecondsSince(Clock::time_point start) {
 // the log shows "…" instead.
 std::string pathForLog(std::string_view path) {
     if (path.starts_with("/p/")) return "/p/…";
+    if (path.starts_with("/v/")) return "/v/…";
     const auto bucket = path.find("/tutor/");
     if (!path.starts_with("/storage/v1/") || bucket == std::string_view::npos) return std::string(path);
     const auto tokenStart = bucket + std::string_view("/tutor/").size();

@@ -12,6 +12,8 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addAppProcedures(registry, settings);
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);
+    addVerificationProcedures(registry, settings);
+    addSafetyProcedures(registry);
     addCatalogProcedures(registry);
     addPrescriptionProcedures(registry, settings);
 }

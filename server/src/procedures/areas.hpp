@@ -39,6 +39,12 @@ void addCatalogProcedures(ProcedureRegistry& registry);
 // prescriptions.cpp: replacing a prescription's items, repeating a prescription for today.
 void addPrescriptionProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
+// verification.cpp: publishing a printed prescription's checkable copy, and its public check.
+void addVerificationProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
+
+// safety.cpp: the prescription safety checks on the stored prescription, publishing a rule.
+void addSafetyProcedures(ProcedureRegistry& registry);
+
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 // Numeric comparison of dotted versions: "0.1.100" is newer than "0.1.95". Missing parts

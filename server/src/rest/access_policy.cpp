@@ -77,7 +77,13 @@ SqlText conditionAt(const SchemaRegistry& registry, const Table& table, const st
     if (write && rule.procedureWrites) return constant(false);
     switch (rule.kind) {
         case TableKind::publicRead: return constant(!write || rights.platformOperator);
-        case TableKind::signedInRead: return constant(write ? rights.platformOperator : signedIn);
+        case TableKind::signedInRead: {
+            if (write || !signedIn) return constant(write ? rights.platformOperator : false);
+            if (rule.reviewedColumn.empty() || !table.hasColumn(rule.reviewedColumn) || rights.contentReviewer) return constant(true);
+            SqlText sql;
+            sql << qualified(alias, rule.reviewedColumn) << " = 'publicado'";
+            return sql;
+        }
         case TableKind::procedureOnly: return constant(false);
         case TableKind::ownRows: {
             if (!signedIn || rule.ownerColumn.empty() || !table.hasColumn(rule.ownerColumn)) return constant(false);

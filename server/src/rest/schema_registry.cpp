@@ -103,7 +103,8 @@ SchemaRegistry SchemaRegistry::load(db::Database& database, const RuleLookup& ru
                               rule->clinicFixed,
                               std::string(rule->otherParentTable),
                               std::string(rule->otherParentColumn),
-                              rule->baseWritesFoodEditorsOnly};
+                              rule->baseWritesFoodEditorsOnly,
+                              std::string(rule->reviewedColumn)};
         }
         registry.tables_.emplace(name, std::move(table));
     }

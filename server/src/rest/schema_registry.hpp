@@ -46,6 +46,7 @@ struct Rule {
     std::string otherParentTable;
     std::string otherParentColumn;
     bool baseWritesFoodEditorsOnly = false;
+    std::string reviewedColumn;
 };
 
 struct Table {

@@ -32,6 +32,7 @@ import { PathologyNutraCard } from '../components/PathologyNutraCard';
 import { ProtocolsCard } from '../components/ProtocolsCard';
 import { StartSuggestions } from '../components/StartSuggestions';
 import { TemplatesCard } from '../components/TemplatesCard';
+import { SafetyPanel } from '../safety/SafetyPanel';
 import {
   addCatalogItem, emptyFormula, isEmptyDraft, itemsIn, itemsToSave, keptItems, maxFormulas, moveItem, newKey, quantityOf, readDraft,
   rowChanges, withoutFormula, type Draft, type Formula, type Item,
@@ -382,6 +383,7 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
       {dictating && !readOnly ? (
         <DictationCard catalog={catalog} species={species === 'gato' ? 'gato' : 'cao'} draft={draft} engine={engine} onApply={setDraft} />
       ) : null}
+      <SafetyPanel clinicId={patient.clinic_id} patientId={patient.id} rxId={loaded.row.id} species={species} items={draft.items} doseWeightKg={weightKg} dirty={dirty} saved={saved} engine={engine} readOnly={readOnly} />
       <Card title="Orientações ao tutor">
         <Field label={m('Orientações')} help={null} hint={t('Aparecem na prescrição impressa.')}>
           <textarea
