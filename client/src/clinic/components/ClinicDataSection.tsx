@@ -18,9 +18,13 @@ export function ClinicDataSection({ clinicId }: { clinicId: string }) {
   const profileNames = useAnswer(() => activeProfileNames(), []);
   const [form, setForm] = useState({ name: '', document: '', phone: '', email: '', timeZone: '', requirementStandard: '' });
   const [saved, setSaved] = useState(false);
+  // The fields open only once they hold the stored values: typed before that, they would be overwritten.
+  const [filled, setFilled] = useState(false);
   useEffect(() => {
     const row = loaded.data;
-    if (row) setForm({ name: row.name ?? '', document: row.document ?? '', phone: row.phone ?? '', email: row.email ?? '', timeZone: row.time_zone ?? '', requirementStandard: row.requirement_standard ?? '' });
+    if (!row) return;
+    setFilled(true);
+    setForm({ name: row.name ?? '', document: row.document ?? '', phone: row.phone ?? '', email: row.email ?? '', timeZone: row.time_zone ?? '', requirementStandard: row.requirement_standard ?? '' });
   }, [loaded.data]);
   const submit = useSubmit(
     async () => {
@@ -43,7 +47,7 @@ export function ClinicDataSection({ clinicId }: { clinicId: string }) {
     <Card title="Dados">
       {loaded.error ? <Alert tone="error">{loaded.error}</Alert> : null}
       <form onSubmit={submit.onSubmit}>
-        <fieldset className="pd-clinic-data" disabled={!isAdmin || !loaded.data}>
+        <fieldset className="pd-clinic-data" disabled={!isAdmin || !loaded.data || !filled}>
           <Field label="Nome" help={null}><input value={form.name} maxLength={160} onChange={(event) => set({ name: event.target.value })} /></Field>
           <Field label="CNPJ ou CPF" help={null}><input value={form.document} maxLength={40} onChange={(event) => set({ document: event.target.value })} /></Field>
           <Field label="Telefone" help={null}><input type="tel" value={form.phone} maxLength={40} onChange={(event) => set({ phone: event.target.value })} /></Field>
