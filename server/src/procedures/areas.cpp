@@ -12,6 +12,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addAppProcedures(registry, settings);
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);
+    addOwnerWriteProcedures(registry, settings);
     addCatalogProcedures(registry);
     addPrescriptionProcedures(registry, settings);
 }
