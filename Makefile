@@ -100,6 +100,8 @@ bench: setup native wasm client
 	@node bench/server/foods_bench.mjs
 	@echo "== Follow-up list of a 20,000-patient clinic"
 	@node bench/server/followups_bench.mjs
+	@echo "== Owner page: the link view with 500 registrations, 50 owners at once"
+	@node bench/server/owner_page_bench.mjs
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"

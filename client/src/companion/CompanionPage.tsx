@@ -8,6 +8,7 @@ import { linkState, openLink, photoAddress, type LinkView, type Printout } from 
 import { backStep, readFlag, readPets, rememberPet, seenKey, storePets, writeFlag, type Layer, type RememberedPet, type Tab } from './companionModel';
 import { CheckIn } from './CheckIn';
 import { OwnerPageContext, type OwnerPage } from './ownerContext';
+import { PetFigure } from './PetFigure';
 import { PhotoCropper } from './PhotoCropper';
 import { PlanTab, PrintoutSheets } from './PlanTab';
 import { EvolutionTab, HistoryTab } from './ProgressTabs';
@@ -244,7 +245,7 @@ function OwnerApp({ token, view, embedded, reload }: { token: string; view: Link
       <Page className="companion-page owner-app">
         <header className="owner-head">
           <label className="owner-photo" title={t('Trocar a foto de {pet}', { pet })}>
-            {photo ? <img src={photo} alt="" /> : <span aria-hidden="true">{view.species === 'gato' ? '🐱' : '🐶'}</span>}
+            {photo ? <img src={photo} alt="" /> : <PetFigure species={view.species} />}
             <input
               type="file" accept="image/*" className="owner-hidden-input" aria-label={t('Trocar a foto de {pet}', { pet })}
               onChange={(event) => { const file = event.target.files?.[0]; event.target.value = ''; if (file) setCropping(file); }}

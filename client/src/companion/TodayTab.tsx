@@ -8,6 +8,7 @@ import { addEntry, undoEntry, type LinkEntry } from './companionData';
 import { cheerKey, localDay, onDay, readFlag, readRxPlan, writeFlag } from './companionModel';
 import { appetiteAnswer, dateText, energyAnswer } from './ownerTexts';
 import { useOwnerPage } from './ownerContext';
+import { PetFigure } from './PetFigure';
 import { VaccinesBox } from './VaccinesBox';
 
 const affectionMs = 2200;
@@ -50,7 +51,7 @@ function Mood({ mealsPerDay, mealsGiven, today }: { mealsPerDay: number | null; 
     <section className="owner-card owner-mood" aria-label={t('Humor')}>
       <button type="button" className="owner-figure" data-mood={mood.mood} onClick={() => setAffection(lines[Math.floor(Math.random() * lines.length)]!)}
         aria-label={t('Fazer carinho em {pet}', { pet })}>
-        <span aria-hidden="true">{view.species === 'gato' ? '🐱' : '🐶'}</span>
+        <PetFigure species={view.species} mood={mood.mood} />
       </button>
       <p className="owner-mood-line">{affection ?? moodLine(mood.mood, mood.asleep, pet)}</p>
       <Meter label={t('Carinho')} value={mood.carinho} />
