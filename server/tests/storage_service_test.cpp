@@ -263,8 +263,8 @@ TEST_F(StorageServiceTest, UploadsAreJudgedOnTheirHeaderWithTheirBucketsLimit) {
 }
 
 TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
-    ASSERT_EQ(upload("vetA", "fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
-    ASSERT_EQ(upload("vetA", "envios/A/s1/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
+    ASSERT_EQ(upload("vetA", "fotos/A/p1/r.jpg", "a").status, 200);
+    ASSERT_EQ(upload("vetA", "envios/A/s1/r.jpg", "a").status, 200);
     ASSERT_EQ(upload("anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
     const struct {
         const char* who;
@@ -273,10 +273,10 @@ TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
         int status;
     } cases[] = {
         // uploads: admins and vets of the named clinic; the logo folder is for admins
-        {"adminA", "POST", "/object/fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000005.jpg", 200},
+        {"adminA", "POST", "/object/fotos/A/p1/n.jpg", 200},
         {"auxA", "POST", "/object/fotos/A/p1/n2.jpg", 403},
         {"adminB", "POST", "/object/fotos/A/p1/n3.jpg", 403},
-        {"editor", "POST", "/object/envios/A/s1/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
+        {"editor", "POST", "/object/envios/A/s1/n.jpg", 403},
         {"anon", "POST", "/object/fotos/A/p1/n4.jpg", 403},
         {"vetA", "POST", "/object/fotos/A.jpg", 403},
         {"vetA", "POST", "/object/fotos/A/logo/logo-1.png", 403},
@@ -285,17 +285,17 @@ TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
         {"anon", "POST", "/object/tutor/" + expiredLink + "/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
         {"anon", "POST", "/object/tutor/" + revokedLink + "/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
         {"anon", "POST", "/object/tutor/" + unknownLink + "/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
-        {"vetA", "POST", "/object/tutor/A/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
+        {"vetA", "POST", "/object/tutor/A/n.jpg", 403},
         // reads: any member; food editors read submission photos; others see nothing
-        {"auxA", "GET", "/object/authenticated/fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", 200},
-        {"adminB", "GET", "/object/authenticated/fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
-        {"anon", "GET", "/object/authenticated/fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
-        {"editor", "GET", "/object/authenticated/envios/A/s1/aaaaaaaa-0000-4000-8000-000000000004.jpg", 200},
-        {"editor", "GET", "/object/authenticated/fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
+        {"auxA", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 200},
+        {"adminB", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 404},
+        {"anon", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 404},
+        {"editor", "GET", "/object/authenticated/envios/A/s1/r.jpg", 200},
+        {"editor", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 404},
         {"auxA", "GET", "/object/authenticated/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", 200},
         {"adminB", "GET", "/object/authenticated/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
         {"anon", "GET", "/object/authenticated/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
-        {"auxA", "GET", "/object/public/fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
+        {"auxA", "GET", "/object/public/fotos/A/p1/r.jpg", 404},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.who) + " " + c.method + " " + c.target);
@@ -311,11 +311,11 @@ TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
 class ClinicFilesTest : public StorageServiceTest {
 protected:
     ClinicFilesTest() {
-        EXPECT_EQ(upload("vetA", "fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
+        EXPECT_EQ(upload("vetA", "fotos/A/p1/r.jpg", "a").status, 200);
         EXPECT_EQ(upload("vetA", "exames/A/p1/e.pdf", "a", "application/pdf").status, 200);
-        EXPECT_EQ(upload("vetA", "envios/A/s1/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
+        EXPECT_EQ(upload("vetA", "envios/A/s1/r.jpg", "a").status, 200);
         EXPECT_EQ(upload("anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
-        EXPECT_EQ(upload("adminB", "envios/B/s1/aaaaaaaa-0000-4000-8000-000000000004.jpg", "b").status, 200);
+        EXPECT_EQ(upload("adminB", "envios/B/s1/r.jpg", "b").status, 200);
     }
 
     std::filesystem::path folder(const std::string& bucket, const std::string& name) { return dir_.path() / "storage" / bucket / name; }
@@ -324,7 +324,7 @@ protected:
         for (const char* bucket : {"fotos", "exames", "envios"}) EXPECT_FALSE(std::filesystem::exists(folder(bucket, "A"))) << bucket;
         EXPECT_FALSE(std::filesystem::exists(folder("tutor", liveLink)));
         EXPECT_TRUE(std::filesystem::exists(folder("envios", "B") / "s1" / "r.jpg"));
-        EXPECT_EQ(scalar("SELECT group_concat(bucket || ':' || path) FROM storage_objects"), "envios:B/s1/aaaaaaaa-0000-4000-8000-000000000004.jpg");
+        EXPECT_EQ(scalar("SELECT group_concat(bucket || ':' || path) FROM storage_objects"), "envios:B/s1/r.jpg");
     }
 };
 
@@ -354,7 +354,7 @@ TEST_F(ClinicFilesTest, StartUpSweepRemovesWhatADeletedClinicLeft) {
     std::filesystem::create_directories(folder("tutor", expiredLink));
     { std::ofstream(folder("tutor", expiredLink) / "r.jpg") << "x"; }
     database_.execute("INSERT INTO storage_objects (bucket, path, id, content_type, size) VALUES ('tutor', ?, 'o-expired', 'image/jpeg', 1)",
-                      {expiredLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg"});
+                      {expiredLink + "/r.jpg"});
     database_.execute("DELETE FROM tutor_links WHERE token = ?", {expiredLink});
     EXPECT_EQ(records::sweepDeletedClinicFiles(database_, service_.objectFiles()), 0);
     EXPECT_TRUE(std::filesystem::exists(folder("tutor", expiredLink) / "r.jpg"));
@@ -372,7 +372,7 @@ TEST_F(ClinicFilesTest, StartUpSweepRemovesWhatADeletedClinicLeft) {
 }
 
 TEST_F(StorageServiceTest, RemovesOnlyObjectsTheCallerMayWrite) {
-    for (const auto* path : {"fotos/A/p1/aaaaaaaa-0000-4000-8000-000000000003.jpg", "fotos/A/p1/b.jpg"}) ASSERT_EQ(upload("vetA", path, "a").status, 200);
+    for (const auto* path : {"fotos/A/p1/a.jpg", "fotos/A/p1/b.jpg"}) ASSERT_EQ(upload("vetA", path, "a").status, 200);
     ASSERT_EQ(upload("adminB", "fotos/B/p9/c.jpg", "c").status, 200);
     ASSERT_EQ(upload("anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg", "d").status, 200);
     const struct {
@@ -381,10 +381,10 @@ TEST_F(StorageServiceTest, RemovesOnlyObjectsTheCallerMayWrite) {
         Json prefixes;
         std::vector<std::string> removed;
     } cases[] = {
-        {"auxA", "fotos", {"A/p1/aaaaaaaa-0000-4000-8000-000000000003.jpg"}, {}},
-        {"adminB", "fotos", {"A/p1/aaaaaaaa-0000-4000-8000-000000000003.jpg", "B/p9/c.jpg", "B/p9/nada.jpg", "../A/p1/b.jpg"}, {"B/p9/c.jpg"}},
+        {"auxA", "fotos", {"A/p1/a.jpg"}, {}},
+        {"adminB", "fotos", {"A/p1/a.jpg", "B/p9/c.jpg", "B/p9/nada.jpg", "../A/p1/b.jpg"}, {"B/p9/c.jpg"}},
         {"anon", "tutor", {liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg"}, {}},
-        {"vetA", "fotos", {"A/p1/aaaaaaaa-0000-4000-8000-000000000003.jpg", Json{{"path", "A/p1/b.jpg"}, {"versionId", "v"}}}, {"A/p1/aaaaaaaa-0000-4000-8000-000000000003.jpg", "A/p1/b.jpg"}},
+        {"vetA", "fotos", {"A/p1/a.jpg", Json{{"path", "A/p1/b.jpg"}, {"versionId", "v"}}}, {"A/p1/a.jpg", "A/p1/b.jpg"}},
         {"vetA", "tutor", {liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg"}, {liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg"}},
     };
     for (const auto& c : cases) {

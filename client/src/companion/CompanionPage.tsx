@@ -242,7 +242,7 @@ function OwnerApp({ token, view, embedded, reload }: { token: string; view: Link
 
   return (
     <OwnerPageContext.Provider value={page}>
-      <Page className="companion-page owner-app">
+      <Page className={embedded ? 'companion-page owner-app owner-embedded' : 'companion-page owner-app'}>
         <header className="owner-head">
           <label className="owner-photo" title={t('Trocar a foto de {pet}', { pet })}>
             {photo ? <img src={photo} alt="" /> : <PetFigure species={view.species} />}

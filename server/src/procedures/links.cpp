@@ -153,10 +153,13 @@ void addVaccinesAndCheers(ProcedureContext& context, const db::Record& link, Jso
     view["cheers"] = std::move(cheers);
 }
 
-Answer tutorLinkView(ProcedureContext& context, auth::RateLimiter& limiter, const ViewSettings& settings) {
+Answer tutorLinkView(ProcedureContext& context, auth::RateLimiter& limiter, auth::RateLimiter& perToken,
+                     const ViewSettings& settings) {
     if (!limiter.allow(context.peer)) throw ApiError(http::Status::too_many_requests, "P0001", "rate limit: muitas aberturas de link");
     const std::string token = context.args.optionalText("p_token", 200).value_or("");
     if (!ownerTokenShaped(token)) return Json{{"status", "nao_encontrado"}};
+    // One link read from many addresses is a leaked link being scraped, not an owner.
+    if (!perToken.allow(token)) throw ApiError(http::Status::too_many_requests, "P0001", "rate limit: muitas aberturas de link");
     const auto rows = context.database.records(
         "SELECT l.id, l.clinic_id, l.patient_id, l.kind, l.source_id, l.title, l.html, l.plan, l.created_at, l.expires_at, "
         "l.revoked_at, p.name AS pet_name, p.species, p.tutor_photo, c.name AS clinic_name, c.phone AS clinic_phone "
@@ -228,10 +231,14 @@ Answer tutorLinkDoc(ProcedureContext& context, OwnerLimits& limits) {
 void addLinkProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings) {
     // Anyone holding a link may open it: bounded per address, which also bounds guessing.
     auto limiter = std::make_shared<auth::RateLimiter>(300, settings.rateWindow);
+    auto perToken = std::make_shared<auth::RateLimiter>(200, settings.rateWindow);
     ViewSettings view{settings.timeZone, settings.storageSigningKey.empty()
                                              ? nullptr
                                              : std::make_shared<const storage::UrlSigner>(settings.storageSigningKey)};
-    registry.add("tutor_link_view", {[limiter, view](ProcedureContext& context) { return tutorLinkView(context, *limiter, view); }, true});
+    registry.add("tutor_link_view", {[limiter, perToken, view](ProcedureContext& context) {
+                                         return tutorLinkView(context, *limiter, *perToken, view);
+                                     },
+                                     true});
     auto docLimits = std::make_shared<OwnerLimits>(300, 120, settings.rateWindow);
     registry.add("tutor_link_doc", {[docLimits](ProcedureContext& context) { return tutorLinkDoc(context, *docLimits); }, true});
 }
