@@ -180,22 +180,31 @@ Json reducedData(const KindRule& rule, const Json& data) {
     return kept;
 }
 
+// As the owner would type it: a decimal comma.
 std::string numberText(double n) {
     std::ostringstream out;
     out << n;
-    return out.str();
+    std::string text = out.str();
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
-bool formReady(const std::string& kind, const Json& data, std::size_t files) {
-    engine::RegistrationForm form;
-    form.kind = kind;
-    form.scaleChosen = data.contains("escala");
-    form.value = data.value("valor", "");
-    form.intensity = data.value("intensidade", "");
-    if (data.contains("kg")) form.weightText = numberText(data["kg"].get<double>());
-    form.files = static_cast<int>(files);
-    form.note = data.value("nota", "");
-    return engine::registrationReady(form).ready;
+// Stored data is read defensively: rows the clinic wrote through the data service may hold
+// anything, and must not stop an owner from registering.
+bool flagOf(const Json& data, const char* key) {
+    const auto found = data.find(key);
+    return found != data.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::string textOf(const Json& data, const char* key) {
+    const auto found = data.find(key);
+    return found != data.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::optional<double> numberOf(const Json& data, const char* key) {
+    const auto found = data.find(key);
+    if (found == data.end() || !found->is_number()) return std::nullopt;
+    return found->get<double>();
 }
 
 engine::OwnerRegistration registrationOf(const std::string& kind, const std::string& occurredAt, const Json& data,
@@ -203,16 +212,28 @@ engine::OwnerRegistration registrationOf(const std::string& kind, const std::str
     engine::OwnerRegistration r;
     r.kind = kind;
     r.occurredAt = occurredAt;
-    if (data.contains("vezes") && data["vezes"].is_number()) r.vezes = data["vezes"].get<double>();
-    r.sangue = data.value("sangue", false);
-    if (data.contains("escala") && data["escala"].is_number()) r.escala = data["escala"].get<double>();
-    r.vermes = data.value("vermes", false);
-    r.intensidade = data.value("intensidade", "");
-    r.valor = data.value("valor", "");
-    r.energia = data.value("energia", "");
-    r.apetite = data.value("apetite", "");
+    r.vezes = numberOf(data, "vezes");
+    r.sangue = flagOf(data, "sangue");
+    r.escala = numberOf(data, "escala");
+    r.vermes = flagOf(data, "vermes");
+    r.intensidade = textOf(data, "intensidade");
+    r.valor = textOf(data, "valor");
+    r.energia = textOf(data, "energia");
+    r.apetite = textOf(data, "apetite");
     r.level = std::move(level);
     return r;
+}
+
+bool formReady(const std::string& kind, const Json& data, std::size_t files) {
+    engine::RegistrationForm form;
+    form.kind = kind;
+    form.scaleChosen = data.contains("escala");
+    form.value = textOf(data, "valor");
+    form.intensity = textOf(data, "intensidade");
+    if (const auto kg = numberOf(data, "kg")) form.weightText = numberText(*kg);
+    form.files = static_cast<int>(files);
+    form.note = textOf(data, "nota");
+    return engine::registrationReady(form).ready;
 }
 
 Json parsedObject(const std::string& text) {

@@ -93,6 +93,11 @@ test('the level is the server\'s: a forged "info" for a bloody vomit is stored a
   const stored = (await vet.from('tutor_entries').select('level').eq('id', second.data.id).single()).data;
   assert.equal(stored.level, 'alerta');
 
+  // Rows the clinic wrote itself may hold anything; they never stop the owner.
+  const odd = await vet.from('tutor_entries').insert({ clinic_id: clinic, patient_id: luna.id, kind: 'vomito', occurred_at: hoursAgo(1), data: { vezes: 'x', sangue: 'sim' } });
+  assert.equal(odd.error, null, odd.error?.message);
+  assert.equal((await add(other.token, 'energia', { valor: 'normal' })).error, null);
+
   const mimi = await newPatient('Mimi', 'gato');
   const cat = await newLink(mimi);
   const notEating = await add(cat.token, 'checkin', { energia: 'normal', apetite: 'nao_comeu', tudo_bem: true });
