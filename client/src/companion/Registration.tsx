@@ -63,7 +63,7 @@ function KindFields({ kind, data, set }: { kind: OwnerRegistrationKind; data: Da
     case 'vomito':
       return (
         <>
-          <Radios legend={t('Quantas vezes?')} name="vezes" options={[1, 2, 3, 4, 5].map((n) => [n, n === 5 ? '5+' : String(n)] as [number, string])}
+          <Radios legend={t('Quantas vezes?')} name="vezes" options={Array.from({ length: 10 }, (_, i) => [i + 1, String(i + 1)] as [number, string])}
             value={data.vezes as number | undefined} onChange={(v) => set('vezes', v)} />
           <Check label={t('Tinha sangue')} checked={Boolean(data.sangue)} onChange={(v) => set('sangue', v)} />
         </>

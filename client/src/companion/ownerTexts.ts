@@ -1,6 +1,7 @@
 // The words of the owner's page for the codes the registrations and rules use.
 import type { OwnerRegistrationKind } from '../engine/companion';
 import { translate as t } from '../i18n';
+import { localDay } from './companionModel';
 
 export function kindLabel(kind: OwnerRegistrationKind): string {
   switch (kind) {
@@ -73,7 +74,9 @@ export function reasonText(reason: string): string {
 
 /** A stored day as the owner reads it. */
 export function dateText(day: string): string {
-  const [y, m, d] = day.slice(0, 10).split('-');
+  // A stamp is shown on the owner's own calendar; a plain date as it is.
+  const plain = day.length > 10 && !Number.isNaN(Date.parse(day)) ? localDay(new Date(day)) : day.slice(0, 10);
+  const [y, m, d] = plain.split('-');
   return y && m && d ? `${d}/${m}/${y}` : day;
 }
 
