@@ -106,6 +106,8 @@ bench: setup native wasm client
 	@cd client && npx vitest bench --run src/catalog/catalog.bench.ts
 	@echo "== Printed prescription copies: publication and the public check"
 	@node bench/server/rx_verify_bench.mjs
+	@echo "== Owner page: the link view with 500 registrations, 50 owners at once"
+	@node bench/server/owner_page_bench.mjs
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"

@@ -129,9 +129,10 @@ int serve(Settings settings) {
     }();
     const procedures::WebDeviceSettings webDevices{settings.webDeviceConfirm, installSecret(settings.dataDir, "web_device_code_key", 32)};
     if (!webDevices.confirm) logLine("confirmação de computador desligada (--web-device-confirm=off): use só em testes");
+    const std::string storageSigningKey = installSecret(settings.dataDir, "storage_signing_key", 32);
     procedures::ProcedureRegistry procedures;
-    procedures::addAllProcedures(procedures, {authConfig.rateWindow, settings.timeZone, webDevices});
-    const storage::StorageService files(settings.dataDir / "storage", installSecret(settings.dataDir, "storage_signing_key", 32));
+    procedures::addAllProcedures(procedures, {authConfig.rateWindow, settings.timeZone, webDevices, storageSigningKey});
+    const storage::StorageService files(settings.dataDir / "storage", storageSigningKey);
     rest::WriteHooks writeHooks;
     records::addPatientFileHooks(writeHooks, files.objectFiles());
     {

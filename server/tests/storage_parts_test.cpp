@@ -7,6 +7,7 @@
 #include "storage/multipart_body.hpp"
 #include "storage/object_files.hpp"
 #include "storage/object_path.hpp"
+#include "storage/storage_access.hpp"
 #include "storage/url_signer.hpp"
 #include "test_support.hpp"
 
@@ -151,4 +152,20 @@ TEST(StorageObjectFiles, AReplacementBecomesFinalOnlyWithTheCommit) {
     const ObjectFiles restarted(root);
     EXPECT_FALSE(std::filesystem::exists(root / ".incoming" / "abandonado.tmp"));
     EXPECT_EQ(restarted.read("fotos", photo), "tres");
+}
+
+TEST(StorageOwnerFiles, OnlyARandomNameWithAKnownExtension) {
+    const std::string uuid = "0f8b2c1e-7a4d-4c2b-9e1f-3a5b6c7d8e9f";
+    const struct {
+        std::string name;
+        bool imagesOnly;
+        bool allowed;
+    } cases[] = {
+        {uuid + ".jpg", true, true},     {uuid + ".jpeg", true, true}, {uuid + ".png", true, true},
+        {uuid + ".webp", true, true},    {uuid + ".pdf", false, true}, {uuid + ".pdf", true, false},
+        {uuid + ".zip", false, false},   {uuid + ".JPG", false, false}, {"foto.jpg", false, false},
+        {uuid + ".jpg.pdf", false, false}, {uuid.substr(0, 35) + "x.jpg", false, false},
+        {"0F8B2C1E-7A4D-4C2B-9E1F-3A5B6C7D8E9F.jpg", false, false}, {uuid, false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ownerFileName(c.name, c.imagesOnly), c.allowed) << c.name;
 }

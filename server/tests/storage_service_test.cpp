@@ -200,8 +200,8 @@ TEST_F(StorageServiceTest, EnforcesTypesAndSizesPerBucket) {
         {"vetA", "envios/A/s1/i.png", 10, "image/png", 415},
         {"vetA", "exames/A/p1/j.pdf", 16 * mib, "application/pdf", 200},
         {"vetA", "exames/A/p1/k.pdf", 20 * mib + 1, "application/pdf", 413},
-        {"anon", "tutor/" + liveLink + "/l.pdf", 11 * mib, "application/pdf", 200},
-        {"anon", "tutor/" + liveLink + "/m.zip", 10, "application/zip", 415},
+        {"anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000001.pdf", 11 * mib, "application/pdf", 200},
+        {"anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000002.zip", 10, "application/zip", 403},
         {"operator", "atualizacoes/latest.json", 10, "application/json", 200},
         {"operator", "atualizacoes/x.png", 10, "image/png", 415},
     };
@@ -237,8 +237,8 @@ TEST_F(StorageServiceTest, UploadsAreJudgedOnTheirHeaderWithTheirBucketsLimit) {
         {"auxA", "POST", "/object/fotos/A/p1/a.png", 10, 403, {}},
         {"adminB", "POST", "/object/fotos/A/p1/a.png", 10, 403, {}},
         {"anon", "POST", "/object/fotos/A/p1/a.png", chunked, 403, {}},
-        {"anon", "POST", "/object/tutor/" + liveLink + "/a.pdf", chunked, 0, 12 * mib + form},
-        {"anon", "POST", "/object/tutor/" + expiredLink + "/a.pdf", 10, 403, {}},
+        {"anon", "POST", "/object/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000003.pdf", chunked, 0, 12 * mib + form},
+        {"anon", "POST", "/object/tutor/" + expiredLink + "/aaaaaaaa-0000-4000-8000-000000000003.pdf", 10, 403, {}},
         {"vetA", "POST", "/object/atualizacoes/latest.json", 10, 403, {}},
         {"operator", "POST", "/object/atualizacoes/pacote.bin", 150 * mib, 0, 200 * mib + form},
         // Errors the service gives anyway come after the usual body limit.
@@ -265,7 +265,7 @@ TEST_F(StorageServiceTest, UploadsAreJudgedOnTheirHeaderWithTheirBucketsLimit) {
 TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
     ASSERT_EQ(upload("vetA", "fotos/A/p1/r.jpg", "a").status, 200);
     ASSERT_EQ(upload("vetA", "envios/A/s1/r.jpg", "a").status, 200);
-    ASSERT_EQ(upload("anon", "tutor/" + liveLink + "/r.jpg", "a").status, 200);
+    ASSERT_EQ(upload("anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
     const struct {
         const char* who;
         const char* method;
@@ -282,9 +282,9 @@ TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
         {"vetA", "POST", "/object/fotos/A/logo/logo-1.png", 403},
         {"adminA", "POST", "/object/fotos/A/logo/logo-1.png", 200},
         // uploads to the owner bucket: a live link's token, nothing else
-        {"anon", "POST", "/object/tutor/" + expiredLink + "/n.jpg", 403},
-        {"anon", "POST", "/object/tutor/" + revokedLink + "/n.jpg", 403},
-        {"anon", "POST", "/object/tutor/" + unknownLink + "/n.jpg", 403},
+        {"anon", "POST", "/object/tutor/" + expiredLink + "/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
+        {"anon", "POST", "/object/tutor/" + revokedLink + "/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
+        {"anon", "POST", "/object/tutor/" + unknownLink + "/aaaaaaaa-0000-4000-8000-000000000005.jpg", 403},
         {"vetA", "POST", "/object/tutor/A/n.jpg", 403},
         // reads: any member; food editors read submission photos; others see nothing
         {"auxA", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 200},
@@ -292,9 +292,9 @@ TEST_F(StorageServiceTest, WritesAndReadsFollowClinicRoleAndOwnerLink) {
         {"anon", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 404},
         {"editor", "GET", "/object/authenticated/envios/A/s1/r.jpg", 200},
         {"editor", "GET", "/object/authenticated/fotos/A/p1/r.jpg", 404},
-        {"auxA", "GET", "/object/authenticated/tutor/" + liveLink + "/r.jpg", 200},
-        {"adminB", "GET", "/object/authenticated/tutor/" + liveLink + "/r.jpg", 404},
-        {"anon", "GET", "/object/authenticated/tutor/" + liveLink + "/r.jpg", 404},
+        {"auxA", "GET", "/object/authenticated/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", 200},
+        {"adminB", "GET", "/object/authenticated/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
+        {"anon", "GET", "/object/authenticated/tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", 404},
         {"auxA", "GET", "/object/public/fotos/A/p1/r.jpg", 404},
     };
     for (const auto& c : cases) {
@@ -314,7 +314,7 @@ protected:
         EXPECT_EQ(upload("vetA", "fotos/A/p1/r.jpg", "a").status, 200);
         EXPECT_EQ(upload("vetA", "exames/A/p1/e.pdf", "a", "application/pdf").status, 200);
         EXPECT_EQ(upload("vetA", "envios/A/s1/r.jpg", "a").status, 200);
-        EXPECT_EQ(upload("anon", "tutor/" + liveLink + "/r.jpg", "a").status, 200);
+        EXPECT_EQ(upload("anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000004.jpg", "a").status, 200);
         EXPECT_EQ(upload("adminB", "envios/B/s1/r.jpg", "b").status, 200);
     }
 
@@ -374,7 +374,7 @@ TEST_F(ClinicFilesTest, StartUpSweepRemovesWhatADeletedClinicLeft) {
 TEST_F(StorageServiceTest, RemovesOnlyObjectsTheCallerMayWrite) {
     for (const auto* path : {"fotos/A/p1/a.jpg", "fotos/A/p1/b.jpg"}) ASSERT_EQ(upload("vetA", path, "a").status, 200);
     ASSERT_EQ(upload("adminB", "fotos/B/p9/c.jpg", "c").status, 200);
-    ASSERT_EQ(upload("anon", "tutor/" + liveLink + "/d.jpg", "d").status, 200);
+    ASSERT_EQ(upload("anon", "tutor/" + liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg", "d").status, 200);
     const struct {
         const char* who;
         const char* bucket;
@@ -383,9 +383,9 @@ TEST_F(StorageServiceTest, RemovesOnlyObjectsTheCallerMayWrite) {
     } cases[] = {
         {"auxA", "fotos", {"A/p1/a.jpg"}, {}},
         {"adminB", "fotos", {"A/p1/a.jpg", "B/p9/c.jpg", "B/p9/nada.jpg", "../A/p1/b.jpg"}, {"B/p9/c.jpg"}},
-        {"anon", "tutor", {liveLink + "/d.jpg"}, {}},
+        {"anon", "tutor", {liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg"}, {}},
         {"vetA", "fotos", {"A/p1/a.jpg", Json{{"path", "A/p1/b.jpg"}, {"versionId", "v"}}}, {"A/p1/a.jpg", "A/p1/b.jpg"}},
-        {"vetA", "tutor", {liveLink + "/d.jpg"}, {liveLink + "/d.jpg"}},
+        {"vetA", "tutor", {liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg"}, {liveLink + "/aaaaaaaa-0000-4000-8000-000000000006.jpg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.who) + " " + c.prefixes.dump());

@@ -68,6 +68,8 @@ Response StaticFiles::operator()(const Request& request) const {
         response.set("X-Frame-Options", "DENY");
         // Owner links carry their token in the path: other sites get the origin only.
         response.set("Referrer-Policy", "strict-origin-when-cross-origin");
+        // An owner's page is nobody's search result, whatever the page itself says.
+        if (pathOf(request).starts_with("/p/")) response.set("X-Robots-Tag", "noindex, nofollow");
         return response;
     }
     return errorResponse(request, Status::not_found,

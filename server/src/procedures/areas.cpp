@@ -14,6 +14,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addLinkProcedures(registry, settings);
     addVerificationProcedures(registry, settings);
     addSafetyProcedures(registry);
+    addOwnerWriteProcedures(registry, settings);
     addCatalogProcedures(registry);
     addPrescriptionProcedures(registry, settings);
 }

@@ -13,6 +13,7 @@ struct ProcedureSettings {
     std::chrono::seconds rateWindow{300};  // window of the per-address limits
     std::string timeZone = "America/Sao_Paulo";  // of clinics without their own zone
     WebDeviceSettings webDevices;
+    std::string storageSigningKey;  // signs the short download addresses of owners' photos
 };
 
 // clinics.cpp: creating a clinic, accepting invites.
@@ -31,8 +32,10 @@ void addFollowupProcedures(ProcedureRegistry& registry, const ProcedureSettings&
 void addMenuProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
-// links.cpp: the owner's view of a printout shared by link (without signing in).
+// links.cpp: the owner's view of a printout shared by link (without signing in); owner_writes.cpp:
+// what the owner sends from that page, and the clinic team's messages to it.
 void addLinkProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
+void addOwnerWriteProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 // catalog.cpp: the nutraceutical catalog's principal marks, usage counts and pathology links.
 void addCatalogProcedures(ProcedureRegistry& registry);

@@ -18,6 +18,21 @@ bool ownerLinkToken(const std::string& text) {
 
 }  // namespace
 
+bool ownerFileName(std::string_view name, bool imagesOnly) {
+    const auto dot = name.find('.');
+    if (dot != 36) return false;
+    for (std::size_t i = 0; i < 36; ++i) {
+        const char c = name[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    const auto extension = name.substr(dot + 1);
+    for (const std::string_view allowed : {"jpg", "jpeg", "png", "webp"}) {
+        if (extension == allowed) return true;
+    }
+    return !imagesOnly && extension == "pdf";
+}
+
 std::optional<std::string> StorageAccess::role(const std::string& clinicId) {
     if (!caller_.signedIn()) return std::nullopt;
     const auto cached = roles_.find(clinicId);
@@ -75,7 +90,11 @@ bool StorageAccess::ownerLinkAllows(const ObjectPath& path, ObjectOperation oper
     if (path.segments.size() < 2) return false;
     const auto link = ownerLink(path.segments.front());
     if (!link) return false;
-    if (operation == ObjectOperation::upload) return link->live;
+    if (operation == ObjectOperation::upload) {
+        // The clinic previewing its own link sends nothing, as in the owner procedures.
+        return link->live && path.segments.size() == 2 && ownerFileName(path.segments[1], false) &&
+               !role(link->clinicId).has_value();
+    }
     const auto memberRole = role(link->clinicId);
     return operation == ObjectOperation::read ? memberRole.has_value() : writerRole(memberRole);
 }

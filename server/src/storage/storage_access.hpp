@@ -16,6 +16,10 @@ namespace pradelo::server::storage {
 
 enum class ObjectOperation { read, upload, remove };
 
+// An owner's file is `<token>/<uuid>.<jpg|jpeg|png|webp|pdf>`: one level, a name the page made
+// at random, so one upload can never land on another's. Images only when imagesOnly.
+bool ownerFileName(std::string_view name, bool imagesOnly);
+
 class StorageAccess {
 public:
     StorageAccess(db::Database& database, const auth::Caller& caller) : database_(database), caller_(caller) {}

@@ -320,7 +320,9 @@ http::Response StorageService::handle(const http::Request& request, const auth::
         return download(files_, call, *route->path);
     } else if (route->kind == RouteKind::object && (method == Verb::post || method == Verb::put)) {
         // PUT replaces (the library's update); POST replaces only when asked with x-upsert.
-        return upload(files_, call, *route->path, method == Verb::put || headerIsTrue(request, "x-upsert"));
+        // An owner's upload never replaces a file, whatever the request asks.
+        const bool replace = call.bucket.owner != BucketOwner::ownerLink && (method == Verb::put || headerIsTrue(request, "x-upsert"));
+        return upload(files_, call, *route->path, replace);
     }
     return storageError(request, Status::not_found, "not_found", "Rota de arquivos desconhecida.");
 }

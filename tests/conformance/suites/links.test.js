@@ -74,8 +74,13 @@ test('hostile sheet markup is stored clean, and the token is the server\'s', asy
 test('the owner\'s view: ok with the sheets and the clinic, then expired, turned off or unknown', async () => {
   const link = await newLink({ plan: { meals: 2 } });
   const seen = await view(link.token);
+  // The owner's page reads more (entries, vaccines, printouts…); their rules are in owner_page.test.js.
+  const { docs, diet_plan: dietPlan, rx_plan: rxPlan, entries, checkin_days: checkinDays, meal_days: mealDays, counts, vaccines, cheers,
+    pet_photo: petPhoto, ...base } = seen;
+  assert.deepEqual([docs.find((d) => d.this).current, dietPlan, rxPlan, entries, checkinDays, mealDays, counts, vaccines, cheers, petPhoto],
+    [true, { meals: 2 }, null, [], [], [], {}, [], [], null]);
   assert.deepEqual(
-    { ...seen, created_at: undefined, expires_at: undefined },
+    { ...base, created_at: undefined, expires_at: undefined },
     { status: 'ok', kind: 'cardapio', title: 'Cardápio', plan: { meals: 2 }, html: '<p>Frango 100 g</p>', newer: false,
       pet_name: 'Rex', species: 'cao', clinic_name: 'Clínica Sol', clinic_phone: '(11) 98888-7777', preview: false,
       created_at: undefined, expires_at: undefined });

@@ -82,7 +82,7 @@ test('deleting a patient removes its files, those its owner sent through its lin
   }
   assert.equal((await vet.storage.from('exames').upload(`${clinicA}/${gone.id}/exame.png`, png, { contentType: 'image/png' })).error, null);
   const link = await inserted('tutor_links', { clinic_id: clinicA, patient_id: gone.id, kind: 'cardapio', html: '<p>x</p>' });
-  const sent = await client(server).storage.from('tutor').upload(`${link.token}/foto.png`, png, { contentType: 'image/png' });
+  const sent = await client(server).storage.from('tutor').upload(`${link.token}/${crypto.randomUUID()}.png`, png, { contentType: 'image/png' });
   assert.equal(sent.error, null);
 
   const deleted = await vet.from('patients').delete().eq('id', gone.id).select('id');

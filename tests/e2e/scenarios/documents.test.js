@@ -315,7 +315,10 @@ test('a printout sent by link opens for the owner in a fresh browser, then turne
     if (locale === 'es') await ownerPage.addInitScript(() => localStorage.setItem('pd-lang', 'es'));
     await step(ownerPage, `link-open-${locale}`, async () => {
       await ownerPage.goto(`${server.url}/p/${token}`);
-      await ownerPage.getByRole('heading', { name: 'Thor' }).waitFor();
+      await ownerPage.getByRole('heading', { name: 'Thor', exact: true }).waitFor();
+      // The owner's page opens on its first tab, after the welcome; the sheets are on the plan tab.
+      await ownerPage.getByRole('button', { name: locale === 'es' ? 'Comenzar' : 'Começar' }).click();
+      await ownerPage.getByRole('navigation').getByRole('button', { name: locale === 'es' ? 'Plan' : 'Plano', exact: true }).click();
       const frame = ownerPage.frameLocator('iframe.companion-sheets');
       await frame.getByText('Frango cozido').waitFor();
       assert.equal(await ownerPage.locator('iframe.companion-sheets').getAttribute('sandbox'), '');
@@ -380,6 +383,8 @@ test('the owner page cleans the sheets again, whatever the server answers', asyn
   }));
   await step(ownerPage, 'link-hostile', async () => {
     await ownerPage.goto(`${server.url}/p/${'ab'.repeat(20)}`);
+    await ownerPage.getByRole('button', { name: 'Começar' }).click();
+    await ownerPage.getByRole('navigation').getByRole('button', { name: 'Plano', exact: true }).click();
     const frame = ownerPage.frameLocator('iframe.companion-sheets');
     await frame.getByText('Frango cozido').waitFor();
     assert.equal(await frame.locator('script, form, input, iframe, foreignObject, [onerror], a[href^="javascript"], img[src^="http"]').count(), 0);
