@@ -80,6 +80,9 @@ int serve(Settings settings) {
     sigemptyset(&hangUp.sa_mask);
     hangUp.sa_flags = SA_RESTART;
     sigaction(SIGHUP, &hangUp, nullptr);
+    // A file-size limit refuses the write (EFBIG), answered like a full disk, instead of
+    // ending the server.
+    signal(SIGXFSZ, SIG_IGN);
     const std::string databasePath = (settings.dataDir / "pradelo.db").string();
     const auto durability = settings.durableCommits ? db::Durability::full : db::Durability::normal;
     {

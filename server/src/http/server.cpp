@@ -20,6 +20,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 
+#include "http/api_error.hpp"
 #include "http/connection_limits.hpp"
 #include "log.hpp"
 
@@ -102,6 +103,10 @@ bool framingUnderstood(const Request& header) {
 Response safeHandle(const Handler& handler, const Request& request) {
     try {
         return handler(request);
+    } catch (const db::StorageError& error) {
+        // Any service's write the disk refused (sign-ins, files, functions): a clear refusal.
+        logLine(std::string("gravação recusada pelo disco: ") + error.what());
+        return errorResponse(request, storageRefused(error));
     } catch (const std::exception& error) {
         logLine(std::string("erro interno: ") + error.what());
         return errorResponse(request, Status::internal_server_error, "Erro interno do servidor.");

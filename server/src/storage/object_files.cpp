@@ -10,6 +10,7 @@
 
 #include "auth/crypto.hpp"
 #include "data_dir.hpp"
+#include "db/database.hpp"
 
 namespace pradelo::server::storage {
 
@@ -35,7 +36,7 @@ void writeAll(int fd, std::string_view content) {
     while (!content.empty()) {
         const auto written = ::write(fd, content.data(), content.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+        if (written <= 0) db::throwWriteFailure(written < 0 ? errno : ENOSPC, "Não foi possível gravar o arquivo no disco.");
         content.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -92,10 +93,10 @@ StagedFile ObjectFiles::stage(std::string_view content) const {
     }
     StagedFile staged(incoming / (auth::randomToken(18) + ".tmp"));
     const int fd = ::open(staged.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+    if (fd < 0) db::throwWriteFailure(errno, "Não foi possível gravar o arquivo no disco.");
     try {
         writeAll(fd, content);
-        if (::fsync(fd) != 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+        if (::fsync(fd) != 0) db::throwWriteFailure(errno, "Não foi possível gravar o arquivo no disco.");
     } catch (...) {
         ::close(fd);
         throw;
@@ -115,11 +116,12 @@ std::optional<Placement> ObjectFiles::place(StagedFile& staged, std::string_view
     if (fs::is_regular_file(status)) {
         previous = staged.path();
         previous.replace_extension(".old");
-        if (::link(target.c_str(), previous.c_str()) != 0) throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
+        if (::link(target.c_str(), previous.c_str()) != 0) db::throwWriteFailure(errno, "Não foi possível guardar o arquivo no disco.");
     }
     if (::rename(staged.path().c_str(), target.c_str()) != 0) {
+        const int failure = errno;
         if (!previous.empty()) fs::remove(previous, error);
-        throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
+        db::throwWriteFailure(failure, "Não foi possível guardar o arquivo no disco.");
     }
     staged.placed();
     // The new name is on the disk before the database says the object exists.
