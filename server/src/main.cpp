@@ -204,6 +204,8 @@ int serve(Settings settings) {
         if (!http::pathOf(header).starts_with("/storage/v1/")) return http::Admission{};
         auto admission = storage::admitUpload(header, authService, pool);
         if (admission.refusal) http::allowOriginToRead(header, *admission.refusal, origins);
+        // An upload's body goes to disk as it arrives (up to the bucket's limit), not into memory.
+        if (!admission.refusal && admission.bodyBytes) admission.spoolFolder = files.objectFiles().incoming();
         return admission;
     });
 
