@@ -124,6 +124,8 @@ bench: setup native wasm client
 	@node bench/client/rx_print_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
+	@echo "== Menu editor keystroke chain in Chromium"
+	@node bench/client/menu_chain_bench.mjs $(ENGINE_WASM)
 	@echo "== Desktop host"
 	@$(BIN)/pradelo_host_bench --benchmark_filter=answerMainBundle
 	@xvfb-run -a -s "-screen 0 1600x1000x24" $(BIN)/pradelo_host_paint_bench

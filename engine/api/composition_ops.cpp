@@ -1,8 +1,11 @@
 // JSON edge of the composition unit: parsing and nothing else.
+#include <algorithm>
 #include <cmath>
 
 #include "evaluation_json.hpp"
 #include "input.hpp"
+#include "json_writer.hpp"
+#include "menu_records.hpp"
 #include "operation_table.hpp"
 #include "patient_input.hpp"
 #include "pradelo/engine/errors.hpp"
@@ -74,25 +77,6 @@ Json mineralMatterToJson(const MineralMatterEstimate& estimate) {
             {"noData", estimate.noData}, {"negative", estimate.negative}, {"validated", false}};
 }
 
-Json compositionToJson(const Composition& c) {
-    return {
-        {"patientId", c.patientId},
-        {"menuId", c.menuId},
-        {"totalGrams", c.totalGrams},
-        {"totals", nutrientAmountsToJson(c.totals)},
-        {"energyKcal", c.energyKcal},
-        {"declaredEnergyKcal", c.declaredEnergyKcal},
-        {"atwater", atwaterName(c.atwater)},
-        {"dryMatterGrams", c.dryMatterGrams},
-        {"per1000kcal", nutrientAmountsToJson(c.per1000kcal)},
-        {"dryMatterPercent", nutrientAmountsToJson(c.dryMatterPercent)},
-        {"per100gAsFed", nutrientAmountsToJson(c.per100gAsFed)},
-        {"per100gDryMatter", nutrientAmountsToJson(c.per100gDryMatter)},
-        {"missingFoods", c.missingFoods},
-        {"mineralMatter", mineralMatterToJson(c.mineralMatter)},
-    };
-}
-
 Json portionToJson(const DailyPortion& portion) {
     Json json = {{"patientId", portion.patientId},
                  {"gramsPerDay", portion.gramsPerDay},
@@ -131,14 +115,6 @@ Json distributionStatusToJson(const Json& in) {
     return result;
 }
 
-Json ratiosToJson(const Composition& composition) {
-    Json result = Json::object();
-    for (const auto& ratio : ratioDefinitions()) {
-        if (const auto value = ratioValue(composition.totals, ratio)) result[std::string(ratio.key)] = *value;
-    }
-    return result;
-}
-
 Json projectionToJson(const Composition& composition, const std::vector<RatioProjectionRow>& rows) {
     Json list = Json::array();
     for (const auto& row : rows) {
@@ -171,14 +147,80 @@ Json carbohydrateToJson(const Json& in) {
     return {{"ok", true}, {"raw", result.raw}, {"value", result.value}, {"negative", result.negative}};
 }
 
-Json composeInSession(Session& session, const Json& in) {
+void writeAmounts(JsonWriter& out, std::string_view name, const NutrientAmounts& amounts) {
+    out.key(name);
+    out.beginObject();
+    const auto catalog = nutrientCatalog();
+    for (const std::size_t i : sortedCodeOrder()) {
+        if (amounts[i]) out.member(catalog[i].code, *amounts[i]);
+    }
+    out.endObject();
+}
+
+// The text of compositionToJson's tree, keys in byte order.
+void writeComposition(JsonWriter& out, const Composition& c) {
+    out.beginObject();
+    out.member("atwater", atwaterName(c.atwater));
+    out.member("declaredEnergyKcal", c.declaredEnergyKcal);
+    out.member("dryMatterGrams", c.dryMatterGrams);
+    writeAmounts(out, "dryMatterPercent", c.dryMatterPercent);
+    out.member("energyKcal", c.energyKcal);
+    out.member("menuId", c.menuId);
+    out.key("mineralMatter");
+    const auto& mineral = c.mineralMatter;
+    out.beginObject();
+    if (mineral.ok) {
+        out.member("grams", mineral.grams);
+        out.member("method", "cadastro_ou_diferenca");
+        out.key("negative");
+        out.textArray(mineral.negative);
+    }
+    out.key("noData");
+    out.textArray(mineral.noData);
+    out.member("ok", mineral.ok);
+    if (mineral.ok) out.member("validated", false);
+    out.endObject();
+    out.key("missingFoods");
+    out.textArray(c.missingFoods);
+    out.member("patientId", c.patientId);
+    writeAmounts(out, "per1000kcal", c.per1000kcal);
+    writeAmounts(out, "per100gAsFed", c.per100gAsFed);
+    writeAmounts(out, "per100gDryMatter", c.per100gDryMatter);
+    out.member("totalGrams", c.totalGrams);
+    writeAmounts(out, "totals", c.totals);
+    out.endObject();
+}
+
+void writeCompose(Session& session, const Json& in, OpenMenu* open, JsonWriter& out) {
     const PatientInput patient = parsePatientInput(requiredObject(in, "patient"));
     const MenuInput menu = parseMenu(requiredObject(in, "menu"));
     const AtwaterSet atwater = parseAtwater(field(in, "options"));
     const Json& foods = field(in, "foods");
     // Without a food map the foods kept by storeFoods are used.
-    if (isAbsent(foods)) return compositionToJson(compose(patient, menu, session.foods(), atwater));
-    return compositionToJson(compose(patient, menu, parseFoodMap(foods), atwater));
+    const Composition composition = isAbsent(foods) ? compose(patient, menu, session.foods(), atwater)
+                                                    : compose(patient, menu, parseFoodMap(foods), atwater);
+    writeComposition(out, composition);
+    if (open) open->composition = readBack(composition);
+}
+
+void writeRatios(Session&, const Json& in, OpenMenu* open, JsonWriter& out) {
+    requireStored(in, open, {.composition = true});
+    std::optional<Composition> parsed;
+    const Composition& composition = compositionOf(in, open, parsed);
+    // Ratio keys are few; their byte order is found once.
+    static const std::vector<std::size_t> order = [] {
+        std::vector<std::size_t> positions(ratioDefinitions().size());
+        for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+        std::sort(positions.begin(), positions.end(),
+                  [](std::size_t a, std::size_t b) { return ratioDefinitions()[a].key < ratioDefinitions()[b].key; });
+        return positions;
+    }();
+    out.beginObject();
+    for (const std::size_t i : order) {
+        const auto& ratio = ratioDefinitions()[i];
+        if (const auto value = ratioValue(composition.totals, ratio)) out.member(ratio.key, *value);
+    }
+    out.endObject();
 }
 
 Json storeFoods(Session& session, const Json& in) {
@@ -195,7 +237,7 @@ void addCompositionOperations(std::vector<Operation>& table) {
                          session.foods().clear();
                          return {{"total", 0}};
                      }});
-    table.push_back({"compose", {"patient", "menu", "foods", "options"}, nullptr, composeInSession});
+    table.push_back({"compose", {"patient", "menu", "foods", "options"}, nullptr, nullptr, writeCompose});
     // Drops an open menu's records (the session answers it; see Session::call).
     table.push_back({"closeMenu", {"sessionKey"}, nullptr, [](Session&, const Json&) -> Json { return nullptr; }});
     table.push_back({"dailyPortionForEnergy", {"composition", "targetKcal", "mealsPerDay"}, [](const Json& in) -> Json {
@@ -210,7 +252,7 @@ void addCompositionOperations(std::vector<Operation>& table) {
                          return energyDistributionToJson(energyDistribution(parseCompositionRecord(in)));
                      }});
     table.push_back({"distributionStatus", {"percent", "targets"}, distributionStatusToJson});
-    table.push_back({"ratios", {"composition"}, [](const Json& in) -> Json { return ratiosToJson(parseCompositionRecord(in)); }});
+    table.push_back({"ratios", {"composition"}, nullptr, nullptr, writeRatios});
     table.push_back({"ratioAvailability", {"composition", "ratio"}, [](const Json& in) -> Json {
                          const auto availability = ratioAvailability(parseCompositionRecord(in), requireRatio(in));
                          return availability ? Json(*availability) : Json(nullptr);

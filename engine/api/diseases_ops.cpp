@@ -3,6 +3,8 @@
 
 #include "evaluation_json.hpp"
 #include "input.hpp"
+#include "json_writer.hpp"
+#include "menu_records.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/diseases.hpp"
 #include "pradelo/engine/errors.hpp"
@@ -23,12 +25,6 @@ Json distributionToJson(const std::optional<MacroDistribution>& distribution) {
     return {{"proteina", rangeToJson(distribution->proteina)},
             {"gordura_total", rangeToJson(distribution->gorduraTotal)},
             {"carboidrato", rangeToJson(distribution->carboidrato)}};
-}
-
-Json textArray(const std::vector<std::string_view>& texts) {
-    Json list = Json::array();
-    for (const auto text : texts) list.push_back(text);
-    return list;
 }
 
 // Targets go out as a list of { code, min?, max?, note } so that their order survives JSON.
@@ -54,11 +50,6 @@ Json profileToJson(const DiseaseProfile& profile) {
     return json;
 }
 
-Json changeToJson(const DiseaseChange& change) {
-    return {{"code", change.code},        {"from", boundToJson(change.from)}, {"to", boundToJson(change.to)},
-            {"by", textArray(change.by)}, {"notes", textArray(change.notes)}, {"applied", change.applied}};
-}
-
 DiseaseChange parseChange(const Json& json) {
     if (!json.is_object()) refuse("change", json);
     DiseaseChange change;
@@ -76,20 +67,61 @@ Json profilesOfSpecies(const Json& in) {
     return list;
 }
 
-Json applyDiseasesToJson(const Json& in) {
+void writeBound(JsonWriter& out, const NutrientBound& bound) {
+    out.beginObject();
+    out.optionalMember("max", bound.max);
+    out.optionalMember("min", bound.min);
+    out.endObject();
+}
+
+// The answer as the tree it replaces printed it, keys in byte order.
+void writeApplyDiseases(Session&, const Json& in, OpenMenu* open, JsonWriter& out) {
     const auto patientId = textOrEmpty(in, "patientId");
     const auto species = textOrEmpty(in, "species");
     const RequirementProfile profile = parseRequirementProfile(in);
     const auto diseases = textList(in, "diseaseCodes");
     const auto accepted = textList(in, "acceptedCodes");
     const auto result = applyDiseases(patientId, species, profile, diseases, accepted);
-    Json changes = Json::array();
-    for (const auto& change : result.changes) changes.push_back(changeToJson(change));
-    return {{"patientId", result.patientId},
-            {"profile", requirementProfileToJson(result.profile)},
-            {"changes", changes},
-            {"conflicts", textArray(result.conflicts)},
-            {"unknown", result.unknown}};
+    out.beginObject();
+    out.key("changes");
+    out.beginArray();
+    for (const auto& change : result.changes) {
+        out.beginObject();
+        out.member("applied", change.applied);
+        out.key("by");
+        out.textArray(change.by);
+        out.member("code", change.code);
+        out.key("from");
+        writeBound(out, change.from);
+        out.key("notes");
+        out.textArray(change.notes);
+        out.key("to");
+        writeBound(out, change.to);
+        out.endObject();
+    }
+    out.endArray();
+    out.key("conflicts");
+    out.textArray(result.conflicts);
+    out.member("patientId", result.patientId);
+    out.key("profile");
+    out.beginObject();
+    out.member("id", result.profile.id);
+    out.member("name", result.profile.name);
+    out.key("per1000kcal");
+    out.beginArray();
+    for (const auto& row : result.profile.per1000kcal) {
+        out.beginObject();
+        out.member("code", row.code);
+        out.optionalMember("max", row.bound.max);
+        out.optionalMember("min", row.bound.min);
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+    out.key("unknown");
+    out.textArray(result.unknown);
+    out.endObject();
+    if (open) open->profile = readBack(result.profile);
 }
 
 }  // namespace
@@ -101,7 +133,7 @@ void addDiseasesOperations(std::vector<Operation>& table) {
                          return profile ? profileToJson(*profile) : Json(nullptr);
                      }});
     table.push_back(
-        {"applyDiseases", {"patientId", "species", "profile", "diseaseCodes", "acceptedCodes"}, applyDiseasesToJson});
+        {"applyDiseases", {"patientId", "species", "profile", "diseaseCodes", "acceptedCodes"}, nullptr, nullptr, writeApplyDiseases});
     table.push_back({"isOptimizedTarget", {"value", "change"}, [](const Json& in) -> Json {
                          return isOptimizedTarget(numberOrNaN(in, "value"), parseChange(field(in, "change")));
                      }});

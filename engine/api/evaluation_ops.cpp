@@ -4,6 +4,8 @@
 
 #include "evaluation_json.hpp"
 #include "input.hpp"
+#include "json_writer.hpp"
+#include "menu_records.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/errors.hpp"
 #include "session.hpp"
@@ -177,8 +179,9 @@ FoodMap parseFoods(const Json& foods) {
     return map;
 }
 
-MenuInput parseMenuItems(const Json& input) {
-    const Json& object = requiredObject(input, "menu");
+MenuInput parseMenuItems(const Json& input, const OpenMenu* open) {
+    const Json& object = menuOf(input, open);
+    if (!object.is_object()) refuse("menu", object);
     MenuInput menu;
     menu.id = textOrEmpty(object, "id");
     menu.patientId = textOrEmpty(object, "patientId");
@@ -192,13 +195,70 @@ MenuInput parseMenuItems(const Json& input) {
     return menu;
 }
 
-Json partialDataCodesInSession(Session& session, const Json& in) {
-    const Composition composition = parseCompositionRecord(in);
-    const MenuInput menu = parseMenuItems(in);
+void writePartialDataCodes(Session& session, const Json& in, OpenMenu* open, JsonWriter& out) {
+    requireStored(in, open, {.composition = true, .menu = true});
+    std::optional<Composition> parsed;
+    const Composition& composition = compositionOf(in, open, parsed);
+    const MenuInput menu = parseMenuItems(in, open);
     const Json& foods = field(in, "foods");
     // Without a food map the foods kept by storeFoods are used.
-    if (isAbsent(foods)) return codeList(partialDataCodes(composition, menu, session.foods()));
-    return codeList(partialDataCodes(composition, menu, parseFoods(foods)));
+    out.textArray(isAbsent(foods) ? partialDataCodes(composition, menu, session.foods())
+                                  : partialDataCodes(composition, menu, parseFoods(foods)));
+}
+
+// The text of evaluationToJson's tree, keys in byte order.
+void writeEvaluation(JsonWriter& out, const Evaluation& evaluation) {
+    out.beginObject();
+    out.key("aboveMax");
+    out.textArray(evaluation.aboveMax);
+    out.key("belowMin");
+    out.textArray(evaluation.belowMin);
+    out.optionalMember("calciumPhosphorusRatio", evaluation.calciumPhosphorusRatio);
+    out.key("checks");
+    out.beginArray();
+    for (const auto& check : evaluation.checks) {
+        out.beginObject();
+        out.member("code", check.code);
+        out.optionalMember("max", check.max);
+        out.optionalMember("min", check.min);
+        out.member("name", check.name);
+        out.optionalMember("percentOfMin", check.percentOfMin);
+        out.member("status", checkStatusName(check.status));
+        out.member("unit", check.unit);
+        out.member("valuePer1000kcal", check.valuePer1000kcal);
+        out.endObject();
+    }
+    out.endArray();
+    out.key("missingData");
+    out.textArray(evaluation.missingData);
+    out.member("patientId", evaluation.patientId);
+    out.member("profileId", evaluation.profileId);
+    out.key("ratios");
+    static const std::vector<std::size_t> order = [] {
+        std::vector<std::size_t> positions(ratioDefinitions().size());
+        for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+        std::sort(positions.begin(), positions.end(),
+                  [](std::size_t a, std::size_t b) { return ratioDefinitions()[a].key < ratioDefinitions()[b].key; });
+        return positions;
+    }();
+    out.beginObject();
+    for (const std::size_t i : order) {
+        if (evaluation.ratios[i]) out.member(ratioDefinitions()[i].key, *evaluation.ratios[i]);
+    }
+    out.endObject();
+    out.endObject();
+}
+
+void writeEvaluate(Session&, const Json& in, OpenMenu* open, JsonWriter& out) {
+    requireStored(in, open, {.composition = true, .profile = true});
+    std::optional<Composition> parsedComposition;
+    std::optional<RequirementProfile> parsedProfile;
+    const Composition& composition = compositionOf(in, open, parsedComposition);
+    const RequirementProfile& profile = profileOf(in, open, parsedProfile);
+    if (open) open->evaluation.reset();
+    const Evaluation evaluation = evaluate(composition, profile);
+    writeEvaluation(out, evaluation);
+    if (open) open->evaluation = readBack(evaluation);
 }
 
 }  // namespace
@@ -356,10 +416,8 @@ Evaluation parseEvaluation(const Json& input, std::string_view key) {
 // ---- Operations -------------------------------------------------------------------------------
 
 void addEvaluationOperations(std::vector<Operation>& table) {
-    table.push_back({"evaluate", {"composition", "profile"}, [](const Json& in) -> Json {
-                         return evaluationToJson(evaluate(parseCompositionRecord(in), parseRequirementProfile(in)));
-                     }});
-    table.push_back({"partialDataCodes", {"composition", "menu", "foods"}, nullptr, partialDataCodesInSession});
+    table.push_back({"evaluate", {"composition", "profile"}, nullptr, nullptr, writeEvaluate});
+    table.push_back({"partialDataCodes", {"composition", "menu", "foods"}, nullptr, nullptr, writePartialDataCodes});
     table.push_back({"dailyShortfall", {"check", "dayKcal"}, [](const Json& in) -> Json {
                          return shortfallToJson(
                              dailyShortfall(parseCheck(field(in, "check")), numberOrNaN(in, "dayKcal")));

@@ -13,6 +13,8 @@ namespace pradelo::engine::api {
 using Json = nlohmann::json;
 
 class Session;
+class JsonWriter;
+struct OpenMenu;
 
 struct Operation {
     std::string name;
@@ -20,6 +22,10 @@ struct Operation {
     std::function<Json(const Json& input)> run;
     // Set instead of run by the few operations that use what a session keeps between calls.
     std::function<Json(Session& session, const Json& input)> runInSession = nullptr;
+    // Set instead of both by the menu editor's per-keystroke operations, which write their
+    // answer's text directly. open is the menu a keyed call works on (nullptr without a key):
+    // the operation reads from it what its input does not send and keeps what it answers.
+    std::function<void(Session& session, const Json& input, OpenMenu* open, JsonWriter& out)> write = nullptr;
 };
 
 // Every operation, in a stable order.

@@ -3,6 +3,8 @@
 
 #include "evaluation_json.hpp"
 #include "input.hpp"
+#include "json_writer.hpp"
+#include "menu_records.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/protocols.hpp"
@@ -108,34 +110,61 @@ const Formula& requireFormula(const Json& in) {
 
 std::string patientIdInput(const Json& in) { return textOrEmpty(in, "patientId"); }
 
-Json protocolEvaluationOperation(const Json& in) {
+void writeBounds(JsonWriter& out, const Bounds& bounds) {
+    out.beginObject();
+    out.optionalMember("max", bounds.max);
+    out.optionalMember("min", bounds.min);
+    out.endObject();
+}
+
+void writeProtocolEvaluation(Session&, const Json& in, OpenMenu* open, JsonWriter& out) {
+    requireStored(in, open, {.composition = true, .evaluation = true});
     const Protocol& protocol = requireProtocol(in);
-    const auto result = protocolEvaluation(protocol, parseEvaluation(in), parseCompositionRecord(in), textList(in, "partialCodes"));
-    Json nutrients = Json::array();
-    for (const auto& row : result.nutrients) {
-        nutrients.push_back({{"code", row.code},
-                             {"name", row.name},
-                             {"target", targetToJson(row.target)},
-                             {"currentPct", numberOrNull(row.currentPct)},
-                             {"status", row.status},
-                             {"partialData", row.partialData}});
-    }
-    Json indicators = Json::array();
+    std::optional<Evaluation> parsedEvaluation;
+    std::optional<Composition> parsedComposition;
+    const Evaluation& evaluation = evaluationOf(in, open, parsedEvaluation);
+    const Composition& composition = compositionOf(in, open, parsedComposition);
+    const auto result = protocolEvaluation(protocol, evaluation, composition, textList(in, "partialCodes"));
+    // Keys in byte order, as the tree this replaces printed them.
+    out.beginObject();
+    out.key("indicators");
+    out.beginArray();
     for (const auto& indicator : result.indicators) {
-        Json json = {{"key", indicator.key},
-                     {"label", indicator.label},
-                     {"value", numberOrNull(indicator.value)},
-                     {"target", boundsToJson(indicator.target)},
-                     {"status", indicator.status},
-                     {"unit", indicator.unit}};
-        if (!indicator.note.empty()) json["note"] = indicator.note;
-        indicators.push_back(std::move(json));
+        out.beginObject();
+        out.member("key", indicator.key);
+        out.member("label", indicator.label);
+        if (!indicator.note.empty()) out.member("note", indicator.note);
+        out.member("status", indicator.status);
+        out.key("target");
+        writeBounds(out, indicator.target);
+        out.member("unit", indicator.unit);
+        out.member("value", indicator.value);
+        out.endObject();
     }
-    return {{"patientId", result.patientId},
-            {"protocolCode", result.protocolCode},
-            {"nutrients", nutrients},
-            {"indicators", indicators},
-            {"validated", false}};
+    out.endArray();
+    out.key("nutrients");
+    out.beginArray();
+    for (const auto& row : result.nutrients) {
+        out.beginObject();
+        out.member("code", row.code);
+        out.member("currentPct", row.currentPct);
+        out.member("name", row.name);
+        out.member("partialData", row.partialData);
+        out.member("status", row.status);
+        out.key("target");
+        out.beginObject();
+        out.optionalMember("max", row.target.bounds.max);
+        out.optionalMember("min", row.target.bounds.min);
+        if (row.target.noSupplement) out.member("noSupplement", true);
+        if (!row.target.note.empty()) out.member("note", row.target.note);
+        out.endObject();
+        out.endObject();
+    }
+    out.endArray();
+    out.member("patientId", result.patientId);
+    out.member("protocolCode", result.protocolCode);
+    out.member("validated", false);
+    out.endObject();
 }
 
 Json formulaDosesOperation(const Json& in) {
@@ -188,7 +217,8 @@ void addProtocolsOperations(std::vector<Operation>& table) {
                          return map;
                      }});
     table.push_back({"excludedCodes", {"protocol"}, [](const Json& in) -> Json { return excludedCodes(requireProtocol(in)); }});
-    table.push_back({"protocolEvaluation", {"protocol", "evaluation", "composition", "partialCodes"}, protocolEvaluationOperation});
+    table.push_back({"protocolEvaluation", {"protocol", "evaluation", "composition", "partialCodes"}, nullptr, nullptr,
+                     writeProtocolEvaluation});
     table.push_back({"formulaDoses", {"formula", "patientId", "weightKg"}, formulaDosesOperation});
     table.push_back({"formulasToPrescription", {"protocol", "patientId", "weightKg"}, prescriptionOperation});
     table.push_back({"purineClasses", {}, [](const Json&) -> Json { return purineClassesToJson(); }});

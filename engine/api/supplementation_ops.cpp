@@ -3,6 +3,8 @@
 
 #include "evaluation_json.hpp"
 #include "input.hpp"
+#include "json_writer.hpp"
+#include "menu_records.hpp"
 #include "operation_table.hpp"
 #include "pradelo/engine/errors.hpp"
 #include "pradelo/engine/supplementation.hpp"
@@ -43,37 +45,48 @@ SupplementPercentages parsePercentages(const Json& input) {
     return percentages;
 }
 
-Json dailyRowToJson(const DailyNutrientRow& row) {
-    Json json = {{"code", row.code},
-                 {"name", row.name},
-                 {"unit", row.unit},
-                 {"group", row.group},
-                 {"hasRequirement", row.hasRequirement},
-                 {"minPerDay", numberOrNull(row.minPerDay)},
-                 {"maxPerDay", numberOrNull(row.maxPerDay)},
-                 {"menuPerDay", numberOrNull(row.menuPerDay)},
-                 {"status", row.status},
-                 {"deficitPerDay", numberOrNull(row.deficitPerDay)},
-                 {"excessPerDay", numberOrNull(row.excessPerDay)},
-                 {"restrictPerDay", numberOrNull(row.restrictPerDay)},
-                 {"targetPerDay", numberOrNull(row.targetPerDay)},
-                 {"aboveMax", row.aboveMax},
-                 {"partial", row.partial},
-                 {"supplementPerDay", numberOrNull(row.supplementPerDay)}};
-    putOptional(json, "pct", row.pct);
-    putOptional(json, "dmPercent", row.dmPercent);
-    putOptional(json, "targetDmPercent", row.targetDmPercent);
-    return json;
+// One row as dailyRowToJson's tree printed, keys in byte order.
+void writeDailyRow(JsonWriter& out, const DailyNutrientRow& row) {
+    out.beginObject();
+    out.member("aboveMax", row.aboveMax);
+    out.member("code", row.code);
+    out.member("deficitPerDay", row.deficitPerDay);
+    out.optionalMember("dmPercent", row.dmPercent);
+    out.member("excessPerDay", row.excessPerDay);
+    out.member("group", row.group);
+    out.member("hasRequirement", row.hasRequirement);
+    out.member("maxPerDay", row.maxPerDay);
+    out.member("menuPerDay", row.menuPerDay);
+    out.member("minPerDay", row.minPerDay);
+    out.member("name", row.name);
+    out.member("partial", row.partial);
+    out.optionalMember("pct", row.pct);
+    out.member("restrictPerDay", row.restrictPerDay);
+    out.member("status", row.status);
+    out.member("supplementPerDay", row.supplementPerDay);
+    out.optionalMember("targetDmPercent", row.targetDmPercent);
+    out.member("targetPerDay", row.targetPerDay);
+    out.member("unit", row.unit);
+    out.endObject();
 }
 
-Json dailyNutrientTableOperation(const Json& in) {
-    const Evaluation evaluation = parseEvaluation(in);
-    const Composition composition = parseCompositionRecord(in);
+void writeDailyNutrientTable(Session&, const Json& in, OpenMenu* open, JsonWriter& out) {
+    requireStored(in, open, {.composition = true, .evaluation = true});
+    std::optional<Evaluation> parsedEvaluation;
+    std::optional<Composition> parsedComposition;
+    const Evaluation& evaluation = evaluationOf(in, open, parsedEvaluation);
+    const Composition& composition = compositionOf(in, open, parsedComposition);
     const auto partialCodes = textList(in, "partialCodes");
     const auto table = dailyNutrientTable(evaluation, composition, numberOrNaN(in, "dayKcal"), parsePercentages(in), partialCodes);
-    Json rows = Json::array();
-    for (const auto& row : table.rows) rows.push_back(dailyRowToJson(row));
-    return {{"patientId", table.patientId}, {"dayKcal", table.dayKcal}, {"rows", std::move(rows)}, {"validated", false}};
+    out.beginObject();
+    out.member("dayKcal", table.dayKcal);
+    out.member("patientId", table.patientId);
+    out.key("rows");
+    out.beginArray();
+    for (const auto& row : table.rows) writeDailyRow(out, row);
+    out.endArray();
+    out.member("validated", false);
+    out.endObject();
 }
 
 Json commercialFoodShareOperation(const Json& in) {
@@ -230,7 +243,7 @@ NutrientAmounts amountsInput(const Json& in) {
 
 void addSupplementationOperations(std::vector<Operation>& table) {
     table.push_back({"dailyNutrientTable", {"evaluation", "composition", "dayKcal", "percentages", "partialCodes"},
-                     dailyNutrientTableOperation});
+                     nullptr, nullptr, writeDailyNutrientTable});
     table.push_back({"commercialFoodShare", {"commercial", "composition", "dayKcal"}, commercialFoodShareOperation});
     table.push_back({"foodsWithoutGroupData", {"foods", "group", "evaluatedCodes"}, foodsWithoutGroupDataOperation});
     table.push_back({"fineTuneOne", {"composition", "food", "code", "desiredPer1000kcal", "removableGrams"}, fineTuneOneOperation});

@@ -81,6 +81,9 @@ int serve(Settings settings) {
     sigemptyset(&hangUp.sa_mask);
     hangUp.sa_flags = SA_RESTART;
     sigaction(SIGHUP, &hangUp, nullptr);
+    // A file-size limit refuses the write (EFBIG), answered like a full disk, instead of
+    // ending the server.
+    signal(SIGXFSZ, SIG_IGN);
     const std::string databasePath = (settings.dataDir / "pradelo.db").string();
     const auto durability = settings.durableCommits ? db::Durability::full : db::Durability::normal;
     {
@@ -204,6 +207,8 @@ int serve(Settings settings) {
         if (!http::pathOf(header).starts_with("/storage/v1/")) return http::Admission{};
         auto admission = storage::admitUpload(header, authService, pool);
         if (admission.refusal) http::allowOriginToRead(header, *admission.refusal, origins);
+        // An upload's body goes to disk as it arrives (up to the bucket's limit), not into memory.
+        if (!admission.refusal && admission.bodyBytes) admission.spoolFolder = files.objectFiles().incoming();
         return admission;
     });
 

@@ -169,6 +169,8 @@ http::Response AuthService::signUp(const http::Request& request) {
     try {
         database->execute("INSERT INTO auth_users (id, email, password_hash, user_metadata) VALUES (?, ?, ?, ?)",
                           {userId, email, *hash, signUpMetadata(*body).dump()});
+    } catch (const db::StorageError&) {
+        throw;
     } catch (const db::DatabaseError&) {
         // Two sign-ups of the same address at once: the other one won.
         return authError(request, http::Status::unprocessable_entity, "user_already_exists", "User already registered");

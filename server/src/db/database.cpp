@@ -1,6 +1,7 @@
 #include "db/database.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -15,14 +16,30 @@ namespace pradelo::server::db {
 
 namespace {
 
+// The write failures of the disk itself, as SQLite reports them.
+bool isFailedWrite(int extended) {
+    return extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC || extended == SQLITE_IOERR_DIR_FSYNC ||
+           extended == SQLITE_IOERR_TRUNCATE || extended == SQLITE_IOERR_SHMSIZE;
+}
+
 [[noreturn]] void fail(sqlite3* connection, std::string_view what) {
     const std::string message = std::string(what) + ": " + (connection ? sqlite3_errmsg(connection) : "sem conexão");
-    const int code = connection ? sqlite3_errcode(connection) : SQLITE_ERROR;
+    const int extended = connection ? sqlite3_extended_errcode(connection) : SQLITE_ERROR;
+    const int code = extended & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw BusyError(message);
+    if (code == SQLITE_FULL) throw StorageError(StorageError::Kind::full, message);
+    if (code == SQLITE_READONLY) throw StorageError(StorageError::Kind::readOnly, message);
+    if (isFailedWrite(extended)) throw StorageError(StorageError::Kind::failing, message);
     throw DatabaseError(message);
 }
 
 }  // namespace
+
+void throwWriteFailure(int error, const std::string& message) {
+    if (error == ENOSPC || error == EDQUOT) throw StorageError(StorageError::Kind::full, message);
+    if (error == EROFS) throw StorageError(StorageError::Kind::readOnly, message);
+    throw StorageError(StorageError::Kind::failing, message);
+}
 
 Statement::Statement(sqlite3* connection, std::string_view sql) : connection_(connection) {
     if (sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK) {

@@ -34,6 +34,21 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The disk refused a write: full, read-only, or failing. The statement's transaction kept
+// nothing; reads go on, and writes work again as soon as the disk takes them.
+class StorageError : public DatabaseError {
+public:
+    enum class Kind { full, readOnly, failing };
+    StorageError(Kind kind, const std::string& message) : DatabaseError(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// The storage error for an operating-system failure of a write (errno), else nothing.
+[[noreturn]] void throwWriteFailure(int error, const std::string& message);
+
 // What a client is told to wait before trying a refused write again.
 inline constexpr int busyRetrySeconds = 1;
 

@@ -55,7 +55,7 @@ void GroupFlush::awaitDurable(std::uint64_t ticket) {
         flushing_ = false;
         if (ok && target > durable_) durable_ = target;
         flushed_.notify_all();
-        if (!ok) throw DatabaseError("não foi possível gravar no disco: o sistema recusou a gravação do registro de transações");
+        if (!ok) throw StorageError(StorageError::Kind::failing, "não foi possível gravar no disco: o sistema recusou a gravação do registro de transações");
     }
 }
 

@@ -21,4 +21,15 @@ ApiError databaseBusy() {
                     "canceling statement due to lock timeout");
 }
 
+ApiError storageRefused(const db::StorageError& error) {
+    if (error.kind() == db::StorageError::Kind::full) {
+        return ApiError(Status::insufficient_storage, "53100",
+                        "O servidor está sem espaço em disco: nada foi gravado. Libere espaço no servidor e tente de novo.",
+                        "could not extend file: No space left on device");
+    }
+    return ApiError(Status::service_unavailable, "58030",
+                    "O servidor não consegue gravar no disco agora: nada foi gravado. Tente de novo em instantes.",
+                    error.kind() == db::StorageError::Kind::readOnly ? "read-only file system" : "could not write to file");
+}
+
 }  // namespace pradelo::server::http

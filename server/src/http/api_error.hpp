@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "db/database.hpp"
 #include "http/message.hpp"
 
 namespace pradelo::server::http {
@@ -33,5 +34,9 @@ Response errorResponse(const Request& request, const ApiError& error);
 
 // The database lock was held too long: "try again shortly".
 ApiError databaseBusy();
+
+// The disk refused a write (full: 507; read-only or failing: 503, which carries Retry-After).
+// Nothing was stored; the message is for the person who tried.
+ApiError storageRefused(const db::StorageError& error);
 
 }  // namespace pradelo::server::http

@@ -3,6 +3,7 @@
 #include <utility>  // before Asio: Boost 1.74 coroutines need it with g++ 12
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +23,14 @@ using Handler = std::function<Response(const Request&)>;
 struct Admission {
     std::optional<Response> refusal;         // answered at once; the body is not read and the connection closes
     std::optional<std::uint64_t> bodyBytes;  // the most this body may hold; the listener's default when empty
+    // When set, the body is written to a new file in this folder as it arrives instead of being
+    // held in memory; the handler finds the file's path under bodyFileHeader, and the listener
+    // removes the file once the answer is made.
+    std::filesystem::path spoolFolder;
 };
+
+// Set by the listener only (an incoming one is dropped): where a spooled body is.
+inline constexpr const char* bodyFileHeader = "X-Pradelo-Body-File";
 using AdmissionCheck = std::function<Admission(const Request& header)>;
 
 // storage-js and the client recognise an oversized upload by this English phrase.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -20,6 +23,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 
+#include "http/api_error.hpp"
 #include "http/connection_limits.hpp"
 #include "log.hpp"
 
@@ -103,6 +107,10 @@ bool framingUnderstood(const Request& header) {
 Response safeHandle(const Handler& handler, const Request& request) {
     try {
         return handler(request);
+    } catch (const db::StorageError& error) {
+        // Any service's write the disk refused (sign-ins, files, functions): a clear refusal.
+        logLine(std::string("gravação recusada pelo disco: ") + error.what());
+        return errorResponse(request, storageRefused(error));
     } catch (const std::exception& error) {
         logLine(std::string("erro interno: ") + error.what());
         return errorResponse(request, Status::internal_server_error, "Erro interno do servidor.");
@@ -115,7 +123,7 @@ Admission safeAdmit(const AdmissionCheck& admit, const Request& header) {
         return admit(header);
     } catch (const std::exception& error) {
         logLine(std::string("erro interno: ") + error.what());
-        return {errorResponse(header, Status::internal_server_error, "Erro interno do servidor."), std::nullopt};
+        return {errorResponse(header, Status::internal_server_error, "Erro interno do servidor."), std::nullopt, {}};
     }
 }
 
@@ -143,10 +151,50 @@ Clock::duration transferTime(const ServerLimits& limits, std::uint64_t bytes) {
 }
 
 using RequestParser = beast_http::request_parser<beast_http::string_body>;
+using FileParser = beast_http::request_parser<beast_http::file_body>;
+
+// A body written to disk as it arrives; the file goes away with this.
+class SpoolFile {
+public:
+    SpoolFile() = default;
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+    ~SpoolFile() { remove(); }
+    void remove() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+        path_.clear();
+    }
+    // A new empty file (mode 0600) in the folder; false with errno set when none could be made.
+    bool create(const std::filesystem::path& folder) {
+        std::string name = (folder / "upload-XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return false;
+        ::close(fd);
+        path_ = name;
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The disk refused the spooled body's bytes (full, read-only, failing).
+std::optional<ApiError> diskRefusal(const beast::error_code& error) {
+    if (error.category() != boost::system::system_category()) return std::nullopt;
+    const int code = error.value();
+    if (code != ENOSPC && code != EDQUOT && code != EFBIG && code != EROFS && code != EIO) return std::nullopt;
+    try {
+        db::throwWriteFailure(code, "o corpo do envio não coube no disco");
+    } catch (const db::StorageError& refused) {
+        return storageRefused(refused);
+    }
+}
 
 // Reads the rest of a request. A slow line is fine while the body keeps coming: each read has the
 // transfer timeout, and the whole body the time its size allows.
-asio::awaitable<void> readBody(beast::tcp_stream& stream, beast::flat_buffer& buffer, RequestParser& parser,
+template <class Parser>
+asio::awaitable<void> readBody(beast::tcp_stream& stream, beast::flat_buffer& buffer, Parser& parser,
                                const ServerLimits& limits, std::uint64_t expectedBytes, beast::error_code& error) {
     const auto deadline = Clock::now() + transferTime(limits, expectedBytes);
     while (!error && !parser.is_done()) {
@@ -181,6 +229,8 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
     beast::flat_buffer buffer;
     for (;;) {
         RequestParser parser;
+        SpoolFile spool;
+        std::optional<Request> spooled;  // the request whose body went to the spool file
         parser.header_limit(static_cast<std::uint32_t>(state->limits.headerBytes));
         // How large the body may be is decided once the header is known.
         parser.body_limit(std::numeric_limits<std::uint64_t>::max());
@@ -193,6 +243,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
             // The peer address as the rate limits see it; a client cannot supply its own.
             header.erase(peerHeader);
             header.set(peerHeader, peer.to_string());
+            header.erase(bodyFileHeader);
             // A request may be refused on its header alone (an upload without the right to make it);
             // then its body is never read.
             const auto admitted = Clock::now();
@@ -208,12 +259,36 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
             const auto length = parser.content_length();
             if (length && *length > bodyBytes) error = beast_http::error::body_limit;
             parser.body_limit(bodyBytes);
-            if (!error && !parser.is_done()) {
+            if (!error && !parser.is_done() && !admission.spoolFolder.empty()) {
+                // Uploads go to disk as they arrive; the limit still holds byte by byte.
+                if (!spool.create(admission.spoolFolder)) {
+                    error = beast::error_code(errno, boost::system::system_category());
+                } else {
+                    FileParser fileParser(std::move(parser));
+                    fileParser.body_limit(bodyBytes);
+                    fileParser.get().body().open(spool.path().c_str(), beast::file_mode::write, error);
+                    if (!error) co_await readBody(stream, buffer, fileParser, state->limits, length.value_or(bodyBytes), error);
+                    if (!error) {
+                        auto message = fileParser.release();
+                        message.body().close();
+                        spooled.emplace(std::move(message.base()));
+                        spooled->set(bodyFileHeader, spool.path());
+                    }
+                }
+            } else if (!error && !parser.is_done()) {
                 co_await readBody(stream, buffer, parser, state->limits, length.value_or(bodyBytes), error);
             }
         }
         const auto start = Clock::now();
         if (error) {
+            spool.remove();  // a refused body is not kept while its refusal is sent
+            if (auto refusal = diskRefusal(error)) {
+                Request bare;
+                bare.version(11);
+                co_await answerAndClose(stream, state->limits, errorResponse(bare, *refusal));
+                logRequest("-", "-", static_cast<unsigned>(refusal->status), millisecondsSince(start));
+                co_return;
+            }
             const auto status = statusForReadError(error);
             if (status == Status::unknown) break;
             Request bare;
@@ -227,8 +302,9 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
         }
 
         ++state->requestsInFlight;
-        const Request request = parser.release();
+        const Request request = spooled ? std::move(*spooled) : parser.release();
         Response response = safeHandle(state->handler, request);
+        spool.remove();
         if (request.method() == beast_http::verb::head) {
             const auto length = response.body().size();
             response.body().clear();

@@ -32,6 +32,7 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 ApiError restErrorFrom(const db::DatabaseError& error, const Table* table) {
     if (dynamic_cast<const db::BusyError*>(&error)) return http::databaseBusy();
+    if (const auto* storage = dynamic_cast<const db::StorageError*>(&error)) return http::storageRefused(*storage);
     const std::string_view message = error.what();
     // Without a table, SQLite's own text names it: "… failed: patients.name".
     const auto named = [&] {

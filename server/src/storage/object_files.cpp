@@ -1,15 +1,19 @@
 #include "storage/object_files.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "auth/crypto.hpp"
 #include "data_dir.hpp"
+#include "db/database.hpp"
 
 namespace pradelo::server::storage {
 
@@ -35,7 +39,7 @@ void writeAll(int fd, std::string_view content) {
     while (!content.empty()) {
         const auto written = ::write(fd, content.data(), content.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+        if (written <= 0) db::throwWriteFailure(written < 0 ? errno : ENOSPC, "Não foi possível gravar o arquivo no disco.");
         content.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -84,23 +88,94 @@ fs::path ObjectFiles::location(std::string_view bucket, const ObjectPath& path) 
     return location;
 }
 
-StagedFile ObjectFiles::stage(std::string_view content) const {
+MappedFile::MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("O envio recebido não pôde ser lido do disco.");
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        throw std::runtime_error("O envio recebido não pôde ser lido do disco.");
+    }
+    size_ = static_cast<std::size_t>(status.st_size);
+    if (size_ > 0) {
+        void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped == MAP_FAILED) {
+            ::close(fd);
+            throw std::runtime_error("O envio recebido não pôde ser lido do disco.");
+        }
+        data_ = static_cast<char*>(mapped);
+    }
+    ::close(fd);
+}
+
+MappedFile::~MappedFile() {
+    if (data_) ::munmap(data_, size_);
+}
+
+fs::path ObjectFiles::incoming() const {
     // Bucket names never start with a dot, so the temporary folder is never an object's place.
     const auto incoming = root_ / ".incoming";
     if (!makeFolders(root_.parent_path(), root_) || !makeFolders(root_, incoming)) {
         throw std::runtime_error("A pasta de arquivos não pode ser usada.");
     }
-    StagedFile staged(incoming / (auth::randomToken(18) + ".tmp"));
+    return incoming;
+}
+
+StagedFile ObjectFiles::stage(std::string_view content) const {
+    StagedFile staged(incoming() / (auth::randomToken(18) + ".tmp"));
     const int fd = ::open(staged.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+    if (fd < 0) db::throwWriteFailure(errno, "Não foi possível gravar o arquivo no disco.");
     try {
         writeAll(fd, content);
-        if (::fsync(fd) != 0) throw std::runtime_error("Não foi possível gravar o arquivo no disco.");
+        if (::fsync(fd) != 0) db::throwWriteFailure(errno, "Não foi possível gravar o arquivo no disco.");
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
+    return staged;
+}
+
+StagedFile ObjectFiles::stageFrom(const std::string& source, std::uint64_t offset, std::uint64_t length) const {
+    StagedFile staged(incoming() / (auth::randomToken(18) + ".tmp"));
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw std::runtime_error("O envio recebido não pôde ser lido do disco.");
+    const int out = ::open(staged.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int failure = errno;
+        ::close(in);
+        db::throwWriteFailure(failure, "Não foi possível gravar o arquivo no disco.");
+    }
+    try {
+        auto from = static_cast<off_t>(offset);
+        std::uint64_t left = length;
+        while (left > 0) {
+            const auto copied = ::copy_file_range(in, &from, out, nullptr, static_cast<std::size_t>(left), 0);
+            if (copied < 0 && errno == EINTR) continue;
+            if (copied > 0) {
+                left -= static_cast<std::uint64_t>(copied);
+                continue;
+            }
+            if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                db::throwWriteFailure(errno, "Não foi possível gravar o arquivo no disco.");
+            }
+            if (copied == 0) db::throwWriteFailure(EIO, "O envio recebido terminou antes do esperado.");
+            // A file system that cannot copy on its own: through a small buffer instead.
+            std::array<char, 64 * 1024> chunk;
+            const auto read = ::pread(in, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())), from);
+            if (read <= 0) db::throwWriteFailure(read < 0 ? errno : EIO, "O envio recebido não pôde ser lido do disco.");
+            writeAll(out, std::string_view(chunk.data(), static_cast<std::size_t>(read)));
+            from += read;
+            left -= static_cast<std::uint64_t>(read);
+        }
+        if (::fsync(out) != 0) db::throwWriteFailure(errno, "Não foi possível gravar o arquivo no disco.");
+    } catch (...) {
+        ::close(in);
+        ::close(out);
+        throw;
+    }
+    ::close(in);
+    ::close(out);
     return staged;
 }
 
@@ -115,11 +190,12 @@ std::optional<Placement> ObjectFiles::place(StagedFile& staged, std::string_view
     if (fs::is_regular_file(status)) {
         previous = staged.path();
         previous.replace_extension(".old");
-        if (::link(target.c_str(), previous.c_str()) != 0) throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
+        if (::link(target.c_str(), previous.c_str()) != 0) db::throwWriteFailure(errno, "Não foi possível guardar o arquivo no disco.");
     }
     if (::rename(staged.path().c_str(), target.c_str()) != 0) {
+        const int failure = errno;
         if (!previous.empty()) fs::remove(previous, error);
-        throw std::runtime_error("Não foi possível guardar o arquivo no disco.");
+        db::throwWriteFailure(failure, "Não foi possível guardar o arquivo no disco.");
     }
     staged.placed();
     // The new name is on the disk before the database says the object exists.

@@ -2,6 +2,7 @@
 // The bytes of stored objects: <root>/<bucket>/<path>, folders 0700 and files 0600. A new file
 // is written to a temporary file, flushed, and renamed into place, so a reader never sees half
 // of one.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,13 +47,33 @@ private:
     std::filesystem::path previous_;  // the replaced file, kept aside; empty when there was none
 };
 
+// A file's bytes mapped read-only (an upload's spooled body): read as text without copying it
+// into memory first.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path);
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+    std::string_view text() const { return {data_, size_}; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 class ObjectFiles {
 public:
     // Removes what a crash left in the temporary folder (uploads never placed).
     explicit ObjectFiles(std::filesystem::path root);
 
-    // Raises std::runtime_error when the disk refuses the write.
+    // Raises db::StorageError when the disk refuses the write.
     StagedFile stage(std::string_view content) const;
+    // The same for `length` bytes at `offset` of a file (a spooled body), copied by the kernel
+    // so the bytes never pass through this process's memory.
+    StagedFile stageFrom(const std::string& source, std::uint64_t offset, std::uint64_t length) const;
+    // The temporary folder, made when missing: where uploads' bodies are spooled and staged.
+    std::filesystem::path incoming() const;
     // Moves the staged file to the object's place, flushed to disk, keeping a file it replaces
     // until the placement is confirmed; nothing when a folder holds that place or a file holds
     // one of its folders.

@@ -130,7 +130,11 @@ http::Response upload(const ObjectFiles& files, Call& call, const ObjectPath& pa
                             "O arquivo passa do limite de " + megabytes(bucket.maxBytes) +
                                 " deste bucket (The object exceeded the maximum allowed size).");
     };
-    const auto& body = request.body();
+    // A body the listener spooled to disk is read from there, never copied into memory whole.
+    const auto spooledPath = http::headerValue(request, http::bodyFileHeader);
+    std::optional<MappedFile> spooled;
+    if (!spooledPath.empty()) spooled.emplace(std::string(spooledPath));
+    const std::string_view body = spooled ? spooled->text() : std::string_view(request.body());
     if (body.size() > bucket.maxBytes + formOverheadBytes) return tooLarge();
     const auto contentTypeHeader = http::headerValue(request, "Content-Type");
     std::string_view content = body;
@@ -148,7 +152,8 @@ http::Response upload(const ObjectFiles& files, Call& call, const ObjectPath& pa
                             "Tipo de arquivo não aceito neste bucket: " + baseContentType(contentType) + ".");
     }
 
-    auto staged = files.stage(content);
+    auto staged = spooled ? files.stageFrom(std::string(spooledPath), static_cast<std::uint64_t>(content.data() - body.data()), content.size())
+                          : files.stage(content);
     db::Transaction transaction(call.database);
     if (!upsert && findObjectRecord(call.database, bucket.name, path.text)) {
         return storageError(request, Status::conflict, "Duplicate", "The resource already exists");
@@ -287,13 +292,13 @@ http::Admission StorageService::admitUpload(const http::Request& header, const a
     // An unknown bucket or a bad path gets its error from handle(), after the usual body limit.
     if (!bucket || !route->path) return {};
     StorageAccess access(database, caller);
-    if (!access.allows(*bucket, *route->path, ObjectOperation::upload)) return {writeRefused(header), std::nullopt};
+    if (!access.allows(*bucket, *route->path, ObjectOperation::upload)) return {writeRefused(header), std::nullopt, {}};
     const auto limit = bucket->maxBytes + formOverheadBytes;
     const auto length = http::announcedLength(header);
     if (length && *length > limit) {
-        return {storageError(header, Status::payload_too_large, "Payload too large", http::payloadTooLargeMessage), std::nullopt};
+        return {storageError(header, Status::payload_too_large, "Payload too large", http::payloadTooLargeMessage), std::nullopt, {}};
     }
-    return {std::nullopt, limit};
+    return {std::nullopt, limit, {}};
 }
 
 http::Response StorageService::handle(const http::Request& request, const auth::Caller& caller,

@@ -7,9 +7,9 @@ namespace pradelo::server::storage {
 http::Admission admitUpload(const http::Request& header, auth::AuthService& auth, db::Pool& pool) {
     if (!StorageService::isUpload(header)) return {};
     // The same checks, in the same order and with the same answers, as the handler's.
-    if (auto refusal = auth.checkApiKey(header)) return {std::move(*refusal), std::nullopt};
+    if (auto refusal = auth.checkApiKey(header)) return {std::move(*refusal), std::nullopt, {}};
     auto caller = auth.resolveCaller(header);
-    if (caller.refusal) return {std::move(*caller.refusal), std::nullopt};
+    if (caller.refusal) return {std::move(*caller.refusal), std::nullopt, {}};
     auto connection = pool.lease();
     return StorageService::admitUpload(header, *caller.caller, *connection);
 }
