@@ -194,3 +194,26 @@ export async function templateOptions(clinicId: string): Promise<BackendAnswer<T
     error: null,
   };
 }
+
+export interface RequirementValueRow {
+  nutrient_code: string;
+  min_per_1000kcal: number | null;
+  max_per_1000kcal: number | null;
+}
+
+/** The bounds of a requirement profile, for the evaluation of the menu. */
+export async function requirementValues(profileId: string): Promise<BackendAnswer<RequirementValueRow[]>> {
+  const { data, error } = await backend()
+    .from('requirement_values')
+    .select('nutrient_code, min_per_1000kcal, max_per_1000kcal')
+    .eq('profile_id', profileId)
+    .order('nutrient_code')
+    .returns<RequirementValueRow[]>();
+  return error ? { data: null, error } : { data: data ?? [], error: null };
+}
+
+/** Prescriptions made from the menu with their items in one call; the server adds the diet snapshot. */
+export async function createMenuPrescriptions(menuId: string, prescriptions: unknown[]): Promise<BackendAnswer<string[]>> {
+  const { data, error } = await rpc('create_menu_prescriptions', { p_menu_id: menuId, p_prescriptions: prescriptions });
+  return error ? { data: null, error } : { data: (data as { ids: string[] }).ids, error: null };
+}

@@ -36,7 +36,8 @@ void addLinkProcedures(ProcedureRegistry& registry, const ProcedureSettings& set
 
 // catalog.cpp: the nutraceutical catalog's principal marks, usage counts and pathology links.
 void addCatalogProcedures(ProcedureRegistry& registry);
-// prescriptions.cpp: replacing a prescription's items, repeating a prescription for today.
+// prescriptions.cpp: replacing a prescription's items, repeating a prescription for today, creating
+// prescriptions with their items from a menu or a plan.
 void addPrescriptionProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);

@@ -36,6 +36,7 @@ import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, 
 import { dayFigures, easyToTarget, scaleToTotal, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, patientMenus, type MenuListEntry, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
+import { MenuResults } from '../results/MenuResults';
 
 interface Item {
   key: string;
@@ -295,6 +296,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       weight_used_kg: mode === 'manual' ? null : snapshot?.currentWeightKg ?? null,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
+      supplement_pcts: menu.supplement_pcts,
     };
     const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
     setBusy(false);
@@ -698,6 +700,17 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
           </p>
         </Card>
       ) : null}
+      <MenuResults
+        patient={patient}
+        menu={{ ...menu, requirement_profile_id: profileId }}
+        profileName={data.profiles.find((option) => option.id === profileId)?.name ?? ''}
+        composition={whole}
+        dayKcal={day?.dayKcal ?? null}
+        foods={foods}
+        items={items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }))}
+        onPctsChange={(next) => { setMenu((held) => ({ ...held, supplement_pcts: next as MenuRow['supplement_pcts'] })); touch(); }}
+        save={save}
+      />
     </div>
   );
 }

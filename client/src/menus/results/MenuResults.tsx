@@ -1,0 +1,358 @@
+// The evaluation side of the menu editor: "Relações", "pH urinário previsto" and "Nutrientes da
+// dieta" with the percentages, the supplementation and the hand-off to the prescription. Every
+// figure comes from the engine; this file lays them out and keeps the typed percentages.
+import { useEffect, useMemo, useState } from 'react';
+import {
+  applyDiseases,
+  dailyNutrientTable,
+  evaluate,
+  partialDataCodes,
+  proteinMinimum,
+  ratioAvailability,
+  ratioStatus,
+  ratioTargets,
+  urinePh,
+  type Composition,
+  type DailyNutrientRow,
+  type Evaluation,
+  type FoodMap,
+  type RatioKey,
+  type RequirementProfile,
+  type Species,
+} from '../../engine';
+import { errorText } from '../../errors/errorText';
+import { markForTranslation as m, translate as t } from '../../i18n';
+import { navigate } from '../../routing/router';
+import { Alert } from '../../ui/Alert';
+import { Button } from '../../ui/Button';
+import { Card } from '../../ui/Card';
+import { formatNumber } from '../../ui/format';
+import { useEngine } from '../../ui/hooks/useEngine';
+import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
+import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
+import { normalizePcts, parsePcts, withAll, withDose, withNutrient, type StoredPcts } from './supplementPcts';
+import { tableNumber } from './tableFormat';
+import './results.css';
+
+export interface MenuResultsProps {
+  patient: { id: string; species: Species; life_stage: string; diseases: unknown };
+  menu: { id: string; requirement_profile_id: string | null; supplement_pcts: unknown; disease_applied: unknown };
+  profileName: string;
+  composition: Composition | null;
+  dayKcal: number | null;
+  foods: FoodMap;
+  items: { foodId: string; grams: number }[];
+  /** The typed percentages changed: the editor keeps them in the menu and marks it unsaved. */
+  onPctsChange(pcts: StoredPcts | null): void;
+  /** Saves the menu; false when the save failed (its message is the editor's). */
+  save(): Promise<boolean>;
+}
+
+const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter((entry): entry is string => typeof entry === 'string') : []);
+
+function profileOf(id: string, name: string, rows: RequirementValueRow[]): RequirementProfile {
+  const per1000kcal: RequirementProfile['per1000kcal'] = {};
+  for (const row of rows) {
+    per1000kcal[row.nutrient_code] = {
+      ...(row.min_per_1000kcal !== null ? { min: row.min_per_1000kcal } : {}),
+      ...(row.max_per_1000kcal !== null ? { max: row.max_per_1000kcal } : {}),
+    };
+  }
+  return { id, name, per1000kcal };
+}
+
+const ratioRows: { key: RatioKey; label: string; second: string }[] = [
+  { key: 'calcio_fosforo', label: 'Ca:P', second: 'P' },
+  { key: 'potassio_sodio', label: 'K:Na', second: 'Na' },
+  { key: 'zinco_cobre', label: 'Zn:Cu', second: 'Cu' },
+  { key: 'omega6_omega3', label: m('Ômega 6:3'), second: m('Ômega 3') },
+  { key: 'epa_dha', label: 'EPA:DHA', second: 'DHA' },
+];
+
+function RatiosPanel({ evaluation, composition, species, lifeStage }: { evaluation: Evaluation; composition: Composition; species: Species; lifeStage: string }) {
+  const engine = useEngine();
+  const targets = engine.calculate(() => ratioTargets({ species, lifeStage }))?.result ?? null;
+  return (
+    <Card title={m('Relações')} className="pd-results-ratios">
+      <dl>
+        {ratioRows.map((row) => {
+          const value = evaluation.ratios[row.key];
+          const availability = engine.calculate(() => ratioAvailability({ composition, ratio: row.key }))?.result ?? null;
+          const target = row.key !== 'epa_dha' ? targets?.[row.key] : undefined;
+          const status = value !== undefined && target ? engine.calculate(() => ratioStatus({ ratio: value, target }))?.result ?? null : null;
+          const text = value !== undefined ? `${formatNumber(value, 2)} : 1` : availability === 'zero' ? t('{n} = 0', { n: t(row.second) }) : t('sem dado');
+          return (
+            <div key={row.key} className={status && status !== 'ok' ? 'pd-results-out' : undefined} data-ratio={row.key}>
+              <dt>{t(row.label)}</dt>
+              <dd>
+                {text}
+                {status === 'baixa' ? ` · ${t('baixa')}` : status === 'alta' ? ` · ${t('alta')}` : ''}
+                {target ? <span className="pd-muted"> ({formatNumber(target.min, 2)}–{formatNumber(target.max, 2)})</span> : null}
+              </dd>
+            </div>
+          );
+        })}
+      </dl>
+    </Card>
+  );
+}
+
+function UrinePhPanel({ patientId, species, composition }: { patientId: string; species: Species; composition: Composition }) {
+  const engine = useEngine();
+  const answer = engine.calculate(() => urinePh({ patientId, species, composition }), patientId);
+  const ph = answer?.result;
+  if (!ph || ph.status === 'sem_formula') return null;
+  return (
+    <Card title={m('pH urinário previsto')} className="pd-results-ph">
+      {ph.status === 'sem_umidade' ? <p>{t('Sem dado de umidade nos alimentos: não dá para calcular na matéria seca.')}</p> : null}
+      {ph.status === 'sem_dado' ? <p>{t('Sem dado de {n} nos alimentos do cardápio.', { n: ph.missing.join(', ') })}</p> : null}
+      {ph.status === 'ok' && ph.ph !== undefined ? (
+        <>
+          <p className="pd-results-ph-value">
+            <strong>{formatNumber(ph.ph, 2)}</strong> · {t('EB {v} mmol/kg MS', { v: formatNumber(ph.eb ?? null, 0) })}
+          </p>
+          {ph.chlorideMg ? (
+            <p className="pd-muted">
+              {t('Cloro: {i} mg do padrão (1.000 mg/1.000 kcal) + {c} mg cadastrados (sal e outros).', { i: formatNumber(ph.chlorideMg.intrinsic, 0), c: formatNumber(ph.chlorideMg.registered, 0) })}
+            </p>
+          ) : null}
+        </>
+      ) : null}
+    </Card>
+  );
+}
+
+const statusText = (row: DailyNutrientRow): string => {
+  const u = row.unit;
+  if (row.status === 'sem_dado') return t('sem dado');
+  if (row.status === 'sem_exigencia' || row.status === 'sem_referencia') return t('sem exigência');
+  if (row.status === 'abaixo') return t('falta {v}', { v: `${tableNumber(row.deficitPerDay)} ${u}` });
+  if (row.status === 'acima') return t('passa {v}', { v: `${tableNumber(row.excessPerDay)} ${u}` });
+  return t('adequado');
+};
+
+function NutrientRow({ row, pcts, used, supplementable, onPct, onDose, onUse }: {
+  row: DailyNutrientRow;
+  pcts: StoredPcts | null;
+  used: boolean;
+  supplementable: boolean;
+  onPct(text: string): void;
+  onDose(text: string): void;
+  onUse(on: boolean): void;
+}) {
+  const typed = pcts?.nutrients?.[row.code] ?? '';
+  const step = (by: number) => onPct(String((row.pct ?? 0) + by).replace('.', ','));
+  const hasMin = row.minPerDay !== null;
+  return (
+    <tr data-code={row.code} className={row.status === 'abaixo' || row.status === 'acima' ? 'pd-results-out' : undefined}>
+      <th scope="row">
+        {row.name} <span className="pd-muted">({row.unit})</span>
+        {row.partial ? <span title={t('algum alimento não tem este dado')}> ≈</span> : null}
+      </th>
+      <td>{tableNumber(row.minPerDay)}</td>
+      <td>{tableNumber(row.maxPerDay)}</td>
+      <td>{tableNumber(row.menuPerDay)}</td>
+      <td className="pd-results-status">{statusText(row)}</td>
+      <td className="pd-results-pct">
+        {hasMin ? (
+          <>
+            <Button aria-label={t('−10% em {n}', { n: row.name })} onClick={() => step(-10)}>−</Button>
+            <input aria-label={t('% de {n}', { n: row.name })} inputMode="decimal" value={typed} placeholder={formatNumber(row.pct ?? 0, 1)} onChange={(event) => onPct(event.target.value)} />
+            <Button aria-label={t('+10% em {n}', { n: row.name })} onClick={() => step(10)}>+</Button>
+          </>
+        ) : null}
+      </td>
+      <td className="pd-results-target">
+        {tableNumber(row.targetPerDay)}
+        {row.aboveMax ? <div className="pd-results-warn">{t('acima do máximo ({m})', { m: tableNumber(row.maxPerDay) })}</div> : null}
+      </td>
+      <td className="pd-results-supplement">
+        {(row.restrictPerDay ?? 0) > 0 ? t('restringir {v} {u}', { v: tableNumber(row.restrictPerDay), u: row.unit }) : null}
+        {(row.supplementPerDay ?? 0) > 0 ? (
+          <>
+            {`${tableNumber(row.supplementPerDay)} ${row.unit}`}
+            {supplementable ? (
+              <div>
+                <span className="pd-muted">{t('suplementação necessária')}</span>{' '}
+                <input aria-label={t('Dose de {n}', { n: row.name })} inputMode="decimal" value={pcts?.doses?.[row.code] ?? ''} placeholder={tableNumber(row.supplementPerDay)} onChange={(event) => onDose(event.target.value)} />
+                {pcts?.doses?.[row.code] ? <Button onClick={() => onDose('')}>{t('usar a calculada')}</Button> : null}
+              </div>
+            ) : null}
+          </>
+        ) : hasMin && row.supplementPerDay === 0 ? t('0 (já chega)') : null}
+      </td>
+      <td>{supplementable ? <input type="checkbox" aria-label={t('Usar {n}', { n: row.name })} checked={used} onChange={(event) => onUse(event.target.checked)} /> : null}</td>
+    </tr>
+  );
+}
+
+export function MenuResults(props: MenuResultsProps) {
+  const { patient, menu, composition, dayKcal, foods, items } = props;
+  const engine = useEngine();
+  const [values, setValues] = useState<{ id: string; rows: RequirementValueRow[] } | null>(null);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const [pcts, setPcts] = useState<StoredPcts | null>(() => normalizePcts(menu.supplement_pcts));
+  const [allText, setAllText] = useState(pcts?.all ?? '');
+  const [onlyOut, setOnlyOut] = useState(false);
+  const [unused, setUnused] = useState<Set<string>>(new Set());
+  const [usedAmino, setUsedAmino] = useState<Set<string>>(new Set());
+  const [busy, setBusy] = useState(false);
+  const [problem, setProblem] = useState<string | null>(null);
+  const profileId = menu.requirement_profile_id;
+
+  useEffect(() => {
+    if (!profileId) return;
+    let current = true;
+    void requirementValues(profileId).then((answer) => {
+      if (!current) return;
+      if (answer.error) setLoadError(errorText(answer.error));
+      else setValues({ id: profileId, rows: answer.data ?? [] });
+    });
+    return () => { current = false; };
+  }, [profileId]);
+
+  const change = (next: StoredPcts | null) => {
+    setPcts(next);
+    props.onPctsChange(next);
+  };
+
+  const profile = values && values.id === profileId ? profileOf(values.id, props.profileName, values.rows) : null;
+  const species = patient.species;
+  const diseases = textList(patient.diseases);
+  const accepted = textList(menu.disease_applied);
+  const chain = useMemo(() => {
+    if (!engine.ready || !profile || !composition || !(composition.energyKcal > 0) || dayKcal === null || !(dayKcal > 0)) return null;
+    const applied = diseases.length > 0 ? engine.calculate(() => applyDiseases({ patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted }), patient.id) : null;
+    if (applied?.error) return { error: applied.error };
+    const used = applied?.result?.profile ?? profile;
+    const evaluation = engine.calculate(() => evaluate({ composition, profile: used }), patient.id);
+    if (!evaluation?.result) return { error: evaluation?.error ?? null };
+    const partial = engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [];
+    const parsed = parsePcts(pcts);
+    const table = engine.calculate(() => dailyNutrientTable({ evaluation: evaluation.result, composition, dayKcal, percentages: parsed.percentages, partialCodes: partial }), patient.id);
+    if (!table?.result) return { error: table?.error ?? null };
+    const protein = composition.dryMatterPercent.proteina;
+    const proteinLow = protein !== undefined ? engine.calculate(() => proteinMinimum({ species, proteinPercent: protein }))?.result?.low ?? false : false;
+    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow };
+  }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
+
+  if (!profileId) return null;
+  if (loadError) return <Alert tone="error">{loadError}</Alert>;
+  if (!chain) return null;
+  if ('error' in chain) return chain.error ? <Alert tone="warn">{chain.error}</Alert> : null;
+
+  const { evaluation, rows, outOfRange, proteinLow } = chain;
+  const isUsed = (row: DailyNutrientRow) => (row.group === 'aminoacidos' ? usarDefault(row, proteinLow) !== usedAmino.has(row.code) : !unused.has(row.code));
+  const supplementable = rows.filter((row) => isSupplementable(row));
+  const usedCodes = new Set(supplementable.filter(isUsed).map((row) => row.code));
+  const toPrescribe = formulaItems(rows, usedCodes, pcts);
+  const shown = onlyOut ? rows.filter((row) => row.status === 'abaixo' || row.status === 'acima' || row.aboveMax) : rows;
+  const counts = {
+    ok: rows.filter((row) => row.status === 'adequado').length,
+    below: rows.filter((row) => row.status === 'abaixo').length,
+    above: rows.filter((row) => row.status === 'acima').length,
+    missing: rows.filter((row) => row.status === 'sem_dado').length,
+  };
+  const aboveMax = rows.filter((row) => row.aboveMax).map((row) => row.name);
+  const outNames = outOfRange.map((key) => (key === 'all' ? t('todos') : key === 'fiberDm' ? t('fibra') : key.startsWith('group:') ? key.slice(6) : rows.find((row) => row.code === key)?.name ?? key));
+
+  const toggleUse = (row: DailyNutrientRow, on: boolean) => {
+    if (row.group === 'aminoacidos') {
+      const next = new Set(usedAmino);
+      if (on !== usarDefault(row, proteinLow)) next.add(row.code); else next.delete(row.code);
+      setUsedAmino(next);
+    } else {
+      const next = new Set(unused);
+      if (on) next.delete(row.code); else next.add(row.code);
+      setUnused(next);
+    }
+  };
+
+  const prescribe = async () => {
+    setProblem(null);
+    setBusy(true);
+    const saved = await props.save();
+    if (!saved) return setBusy(false);
+    const answer = await createMenuPrescriptions(menu.id, [{
+      single_formula: true,
+      formulas: [{ route: 'oral', vehicle: '', qsp: '', dosage: t('Administrar 1 dose ao dia') }],
+      formula_dosage: t('Administrar 1 dose ao dia'),
+      formula_route: 'oral',
+      items: toPrescribe,
+    }]);
+    setBusy(false);
+    if (answer.error || !answer.data?.[0]) return setProblem(errorText(answer.error));
+    navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+  };
+
+  return (
+    <div className="pd-menu-results">
+      {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} /> : null}
+      {composition ? <UrinePhPanel patientId={patient.id} species={species} composition={composition} /> : null}
+      <Card title={m('Nutrientes da dieta')} className="pd-results-table">
+        <p className="pd-results-head">
+          {props.profileName} · {t('por dia ({k} kcal)', { k: formatNumber(dayKcal, 0) })}
+        </p>
+        <ul className="pd-results-chips" aria-label={t('Resumo')}>
+          <li>{counts.ok === 1 ? t('1 adequado') : t('{n} adequados', { n: counts.ok })}</li>
+          <li>{t('{n} abaixo do mínimo', { n: counts.below })}</li>
+          <li>{t('{n} acima do máximo', { n: counts.above })}</li>
+          <li>{t('{n} sem dado', { n: counts.missing })}</li>
+        </ul>
+        {aboveMax.length > 0 ? <Alert tone="warn">{t('Com a % marcada, a meta passa do máximo (limite legal/nutricional da FEDIAF): {l}. Confira antes de prescrever.', { l: aboveMax.join(', ') })}</Alert> : null}
+        {outNames.length > 0 ? <Alert tone="warn">{t('Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por isso não foi usada: {l}. Corrija o valor; o resto da tabela continua valendo.', { l: outNames.join(', ') })}</Alert> : null}
+        <div className="pd-results-tools">
+          <label>
+            {t('% para todos')}{' '}
+            <input inputMode="decimal" value={allText} onChange={(event) => { setAllText(event.target.value); change(withAll(pcts, event.target.value)); }} />
+          </label>
+          <label>
+            <input type="checkbox" checked={onlyOut} onChange={(event) => setOnlyOut(event.target.checked)} /> {t('Só o que não está adequado')}
+          </label>
+        </div>
+        <div className="pd-results-scroll">
+          <table className="pd-results-nutrients">
+            <thead>
+              <tr>
+                <th scope="col">{t('Nutriente')}</th>
+                <th scope="col">{t('Mín.')}</th>
+                <th scope="col">{t('Máx.')}</th>
+                <th scope="col">{t('Cardápio')}</th>
+                <th scope="col">{t('Situação')}</th>
+                <th scope="col">%</th>
+                <th scope="col">{t('Meta')}</th>
+                <th scope="col">{t('Suplementar / restringir')}</th>
+                <th scope="col">{t('Usar')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {shown.map((row) => (
+                <NutrientRow
+                  key={row.code}
+                  row={row}
+                  pcts={pcts}
+                  used={usedCodes.has(row.code)}
+                  supplementable={isSupplementable(row)}
+                  onPct={(text) => change(withNutrient(pcts, row.code, text))}
+                  onDose={(text) => change(withDose(pcts, row.code, text))}
+                  onUse={(on) => toggleUse(row, on)}
+                />
+              ))}
+            </tbody>
+          </table>
+        </div>
+        {evaluation.checks.length === 0 ? <p className="pd-muted">{t('Sem exigência')}</p> : null}
+        {problem ? <Alert tone="error">{problem}</Alert> : null}
+        <Button
+          variant="primary"
+          busy={busy}
+          disabled={toPrescribe.length === 0}
+          title={toPrescribe.length > 0 ? t('Novo receituário com o que está na coluna "Suplementar" (o cardápio é salvo antes)') : t('Nada a suplementar com essas %')}
+          onClick={() => void prescribe()}
+        >
+          {t('Receituário')}
+        </Button>
+      </Card>
+    </div>
+  );
+}

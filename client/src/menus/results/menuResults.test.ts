@@ -1,0 +1,85 @@
+import { beforeAll, describe, expect, test } from 'vitest';
+import { dailyNutrientTable, evaluate, loadEngine, compose, type DailyNutrientRow } from '../../engine';
+import { formulaItems, isSupplementable, threeSignificant, usarDefault } from './prescriptionRows';
+import { normalizePcts, parsePcts, withAll, withPreset } from './supplementPcts';
+import { tableNumber } from './tableFormat';
+
+beforeAll(() => loadEngine());
+
+describe('supplement_pcts', () => {
+  test.each([
+    ['empty texts dropped, nothing left → null', { all: '', groups: { minerais: ' ' }, nutrients: {} }, null],
+    ['all "0" dropped', { all: '0', nutrients: { zinco: '20' } }, { nutrients: { zinco: '20' } }],
+    ['texts trimmed, equimolar kept only when true', { all: ' 10 ', equimolar: false, doses: { zinco: '12,5' } }, { all: '10', doses: { zinco: '12,5' } }],
+    ['not an object', 'x', null],
+  ])('%s', (_label, stored, expected) => {
+    expect(normalizePcts(stored)).toEqual(expected);
+  });
+
+  test.each([
+    ['signs and decimal comma', { all: '+10', nutrients: { zinco: '−20,5', ferro: '-5' } }, { all: 10, nutrients: { zinco: -20.5, ferro: -5 } }, []],
+    ['6000 listed and ignored, the rest counts', { all: '20', nutrients: { zinco: '6000', ferro: '30' } }, { all: 20, nutrients: { ferro: 30 } }, ['zinco']],
+    ['fiber 81 ignored, 80 kept', { fiberDm: '81', groups: { minerais: '5.000' } }, { all: 0, groups: { minerais: 5000 } }, ['fiberDm']],
+    ['fiber within range', { fiberDm: '12,5' }, { all: 0, fiberDmPct: 12.5 }, []],
+    ['all out of range reads as 0', { all: '-101' }, { all: 0 }, ['all']],
+  ])('%s', (_label, stored, percentages, outOfRange) => {
+    expect(parsePcts(stored)).toEqual({ percentages, outOfRange });
+  });
+
+  test('a protocol preset replaces nutrients, clears groups and sets all to "0" (then dropped)', () => {
+    expect(withPreset({ all: '20', groups: { minerais: '10' }, nutrients: { ferro: '5' }, doses: { zinco: '3' } }, { zinco: 50.5 })).toEqual({ nutrients: { zinco: '50,5' }, doses: { zinco: '3' } });
+  });
+
+  test('precedence nutrient → group → all in the engine table', () => {
+    const patient = { id: 'p1', species: 'cao' as const, lifeStage: 'adulto' as const, currentWeightKg: 10 };
+    const composition = compose({ patient, menu: { id: 'm1', patientId: 'p1', items: [{ foodId: 'f', grams: 100 }] }, foods: { f: { id: 'f', name: 'F', per100g: { proteina: 25, zinco: 1, ferro: 1, calcio: 10 } } } });
+    const evaluation = evaluate({ composition, profile: { id: 'r', name: 'R', per1000kcal: { zinco: { min: 10 }, ferro: { min: 10 }, calcio: { min: 10 }, proteina: { min: 10 } } } });
+    const stored = withAll({ nutrients: { zinco: '50' }, groups: { minerais: '30' } }, '10');
+    const rows = dailyNutrientTable({ evaluation, composition, dayKcal: 1000, percentages: parsePcts(stored).percentages }).rows;
+    const pct = (code: string) => rows.find((row) => row.code === code)?.pct;
+    expect([pct('zinco'), pct('ferro'), pct('proteina')]).toEqual([50, 30, 10]);
+  });
+});
+
+const row = (fields: Partial<DailyNutrientRow>): DailyNutrientRow => ({
+  code: 'zinco', name: 'Zinco', unit: 'mg', group: 'minerais', hasRequirement: true, minPerDay: 10, maxPerDay: null, menuPerDay: 5,
+  status: 'abaixo', deficitPerDay: 5, excessPerDay: null, restrictPerDay: null, targetPerDay: 10, aboveMax: false, partial: false,
+  supplementPerDay: 5.1234, ...fields,
+});
+
+describe('"Usar" and the formula items', () => {
+  test.each([
+    ['a mineral', 'minerais', false, true],
+    ['an amino acid with protein at its minimum', 'aminoacidos', false, false],
+    ['an amino acid with protein below its minimum', 'aminoacidos', true, true],
+  ])('%s', (_label, group, proteinLow, expected) => {
+    expect(usarDefault({ group }, proteinLow)).toBe(expected);
+  });
+
+  test.each([
+    ['general rows are not supplemented', row({ group: 'geral' }), false],
+    ['nothing to supplement', row({ supplementPerDay: 0 }), false],
+    ['excluded by a protocol preset', row({}), false, new Set(['zinco'])],
+    ['a vitamin with a supplement', row({ group: 'vitaminas' }), true],
+  ])('%s', (_label, candidate, expected, excluded = new Set<string>()) => {
+    expect(isSupplementable(candidate, excluded)).toBe(expected);
+  });
+
+  test('the typed dose wins over the calculated one, rounded to 3 significant figures', () => {
+    const rows = [row({}), row({ code: 'ferro', name: 'Ferro', supplementPerDay: 0.012345 }), row({ code: 'cobre', name: 'Cobre' })];
+    expect(formulaItems(rows, new Set(['zinco', 'ferro']), { doses: { zinco: '12,5' } })).toEqual([
+      { name: 'Zinco (elementar, manipulado)', quantity: '12,5', unit: 'mg', formula: 1, code: 'zinco' },
+      { name: 'Ferro (elementar, manipulado)', quantity: '0,0123', unit: 'mg', formula: 1, code: 'ferro' },
+    ]);
+    expect([threeSignificant(1234.5), threeSignificant(0.98765)]).toEqual([1230, 0.988]);
+  });
+});
+
+test.each([
+  [9.876, '9,88'],
+  [12.34, '12,3'],
+  [1234.5, '1.235'],
+  [null, '—'],
+])('table number %s → %s', (value, text) => {
+  expect(tableNumber(value)).toBe(text);
+});
