@@ -1,0 +1,94 @@
+// The menu editor's results in a real browser against a real server: on a saved menu of two base
+// foods, "Relações", the urine pH and "Nutrientes da dieta"; "% para todos" 20 raises Meta and
+// Suplementar, 6000 is listed as out of range, and "Receituário" lands on the prescription with
+// its items and the server's diet snapshot stored.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { join } from 'node:path';
+import { root } from '../../support/server.js';
+import { clinicScenario } from '../scenario.js';
+
+const email = 'resultados.e2e@clinica.com.br';
+let server;
+let page;
+let rest;
+let rex;
+let menuId;
+
+const scene = clinicScenario({
+  email,
+  clinicName: 'Clínica Resultados',
+  folder: 'menu-results',
+  server: { args: [`--seed-dir=${join(root, 'server/seed')}`] },
+  ready: async (ready) => {
+    ({ server, page, rest } = ready);
+    rex = await insert('patients', { name: 'Rex', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto' });
+    await insert('patient_weights', { patient_id: rex.id, measured_on: '2026-12-01', weight_kg: 12 });
+    const food = async (name) => (await rest(`foods?name=eq.${encodeURIComponent(name)}&select=id`)).data[0].id;
+    const profile = (await rest(`requirement_profiles?name=like.${encodeURIComponent('FEDIAF 2025 · Cão adulto*')}&select=id&limit=1`)).data[0].id;
+    menuId = (await insert('menus', { patient_id: rex.id, name: 'Frango e arroz', target_kcal: 600, requirement_profile_id: profile })).id;
+    const items = [{ food_id: await food('Frango, peito, sem pele, cozido'), grams: 150 }, { food_id: await food('Arroz, integral, cozido'), grams: 200 }];
+    const saved = await rest('rpc/save_menu_items', { method: 'POST', body: { p_menu_id: menuId, p_items: items } });
+    assert.equal(saved.status, 200, JSON.stringify(saved.data));
+  },
+});
+const { step, shot, noSeriousViolations, insert, inSpanish } = scene;
+
+const row = (code) => page.locator(`.pd-results-nutrients tr[data-code="${code}"]`);
+const cell = (code, name) => row(code).locator(`.pd-results-${name}`);
+
+test('a saved menu shows its ratios, urine pH and nutrient table; % para todos moves Meta and Suplementar', () =>
+  step('menu-results-table', async () => {
+    await page.goto(`${server.url}/#/pacientes/${rex.id}/cardapios/${menuId}`);
+    await page.getByRole('heading', { name: 'Nutrientes da dieta' }).waitFor();
+    await page.getByRole('heading', { name: 'Relações' }).waitFor();
+    await page.locator('[data-ratio="calcio_fosforo"] dd', { hasText: / : 1/ }).waitFor();
+    await page.getByText(/· por dia \(600 kcal\)/).waitFor();
+    const metaBefore = await cell('calcio', 'target').innerText();
+    const supplementBefore = await cell('calcio', 'supplement').innerText();
+    await page.getByLabel('% para todos').fill('20');
+    await page.waitForFunction((before) => document.querySelector('tr[data-code="calcio"] .pd-results-target')?.textContent !== before, metaBefore);
+    assert.notEqual(await cell('calcio', 'supplement').innerText(), supplementBefore);
+    await page.getByText('Alterações não salvas').waitFor();
+
+    await page.getByLabel('% de Zinco').fill('6000');
+    await page.getByText(/^Porcentagem fora da faixa \(use de −100% a 5\.000%; fibra de 0% a 80%\), por isso não foi usada: Zinco\./).waitFor();
+    await page.getByLabel('% de Zinco').fill('');
+    await page.getByText(/^Porcentagem fora da faixa/).waitFor({ state: 'detached' });
+
+    await page.getByRole('heading', { name: 'Nutrientes da dieta' }).scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('menu-results-pt');
+  }));
+
+test('"Receituário" saves the menu and opens the new prescription with the items and the server\'s snapshot', () =>
+  step('menu-results-prescription', async () => {
+    const prescribe = page.getByRole('button', { name: 'Receituário' });
+    assert.equal(await prescribe.isEnabled(), true);
+    await prescribe.click();
+    await page.waitForURL(/\/prescricoes\/[0-9a-f-]{36}$/);
+    const rxId = page.url().split('/').pop();
+    const stored = await rest(`prescriptions?id=eq.${rxId}&select=source_menu_id,single_formula,formula_dosage,diet_snapshot`);
+    const [prescription] = stored.data;
+    assert.equal(prescription.source_menu_id, menuId);
+    assert.equal(prescription.single_formula, true);
+    assert.equal(prescription.formula_dosage, 'Administrar 1 dose ao dia');
+    assert.equal(prescription.diet_snapshot.v, 1);
+    assert.ok(prescription.diet_snapshot.rows.length > 0);
+    const items = await rest(`prescription_items?prescription_id=eq.${rxId}&select=name,quantity,unit,formula&order=position`);
+    assert.ok(items.data.length > 0);
+    assert.ok(items.data.every((item) => item.name.endsWith(' (elementar, manipulado)') && item.quantity > 0 && item.formula === 1), JSON.stringify(items.data));
+    // The percentages typed before went with the save.
+    const menu = await rest(`menus?id=eq.${menuId}&select=supplement_pcts`);
+    assert.deepEqual(menu.data[0].supplement_pcts, { all: '20' });
+
+    await page.goto(`${server.url}/#/pacientes/${rex.id}/cardapios/${menuId}`);
+    await page.getByRole('heading', { name: 'Nutrientes da dieta' }).waitFor();
+    assert.equal(await page.getByLabel('% para todos').inputValue(), '20');
+    await inSpanish(async () => {
+      await page.getByRole('heading', { name: 'Nutrientes de la dieta' }).waitFor();
+      await page.getByRole('heading', { name: 'Nutrientes de la dieta' }).scrollIntoViewIfNeeded();
+      await noSeriousViolations();
+      await shot('menu-results-es');
+    });
+  }));
