@@ -22,7 +22,7 @@ const scene = clinicScenario({
   server: { args: [`--seed-dir=${join(root, 'server/seed')}`] },
   ready: async (ready) => {
     ({ server, page, rest } = ready);
-    rex = await insert('patients', { name: 'Rex', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto' });
+    rex = await insert('patients', { name: 'Rex', species: 'cao', birth_date: '2019-05-02', life_stage: 'adulto', diseases: ['cao_drc_1'] });
     await insert('patient_weights', { patient_id: rex.id, measured_on: '2026-12-01', weight_kg: 12 });
     const food = async (name) => (await rest(`foods?name=eq.${encodeURIComponent(name)}&select=id`)).data[0].id;
     const profile = (await rest(`requirement_profiles?name=like.${encodeURIComponent('FEDIAF 2025 · Cão adulto*')}&select=id&limit=1`)).data[0].id;
@@ -59,6 +59,27 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await page.getByRole('heading', { name: 'Nutrientes da dieta' }).scrollIntoViewIfNeeded();
     await noSeriousViolations();
     await shot('menu-results-pt');
+  }));
+
+test('a kidney guideline suggestion taken with "Usar" survives the save and a reload; the quick evaluation leads to the table', () =>
+  step('menu-results-disease', async () => {
+    await row('fosforo').getByRole('button', { name: 'Usar', exact: true }).click();
+    await row('fosforo').getByText('Meta da patologia em uso.').waitFor();
+    await page.getByText('1 em uso.').waitFor();
+    await page.getByRole('button', { name: 'Salvar cardápio' }).click();
+    await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
+    const menu = await rest(`menus?id=eq.${menuId}&select=disease_applied`);
+    assert.deepEqual(menu.data[0].disease_applied, ['fosforo']);
+    await page.reload();
+    await row('fosforo').getByText('Meta da patologia em uso.').waitFor();
+    await page.locator('.pd-results-quick').getByRole('button', { name: 'Todos', exact: false }).click();
+    await page.locator('tr[data-quick="zinco"]').click();
+    await page.waitForFunction(() => {
+      const box = document.querySelector('.pd-results-table tr[data-code="zinco"]')?.getBoundingClientRect();
+      return box && box.top >= 0 && box.bottom <= window.innerHeight;
+    });
+    await noSeriousViolations();
+    await shot('menu-results-quick-pt');
   }));
 
 test('"Receituário" saves the menu and opens the new prescription with the items and the server\'s snapshot', () =>

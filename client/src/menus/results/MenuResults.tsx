@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import {
   applyDiseases,
+  calciumPhosphorusCheck,
   dailyNutrientTable,
   evaluate,
   partialDataCodes,
@@ -14,6 +15,8 @@ import {
   urinePh,
   type Composition,
   type DailyNutrientRow,
+  type DiseaseChange,
+  type NutrientBound,
   type Evaluation,
   type FoodMap,
   type RatioKey,
@@ -30,6 +33,7 @@ import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
 import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
+import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
 import { normalizePcts, parsePcts, withAll, withDose, withNutrient, type StoredPcts } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 import './results.css';
@@ -44,6 +48,8 @@ export interface MenuResultsProps {
   items: { foodId: string; grams: number }[];
   /** The typed percentages changed: the editor keeps them in the menu and marks it unsaved. */
   onPctsChange(pcts: StoredPcts | null): void;
+  /** The accepted disease-guideline suggestions changed (`disease_applied`). */
+  onDiseaseAppliedChange(codes: string[]): void;
   /** Saves the menu; false when the save failed (its message is the editor's). */
   save(): Promise<boolean>;
 }
@@ -131,8 +137,46 @@ const statusText = (row: DailyNutrientRow): string => {
   return t('adequado');
 };
 
-function NutrientRow({ row, pcts, used, supplementable, onPct, onDose, onUse }: {
+const tableGroups: { code: string | null; label: string }[] = [
+  { code: 'geral', label: m('Geral') },
+  { code: 'minerais', label: m('Minerais') },
+  { code: 'vitaminas', label: m('Vitaminas') },
+  { code: 'aminoacidos', label: m('Aminoácidos') },
+  { code: 'omegas', label: m('Ômegas') },
+  { code: 'fibras', label: m('Fibras') },
+  { code: null, label: m('Todos') },
+];
+
+/** A bound per 1,000 kcal as the chips show it. */
+function boundText(bound: NutrientBound, unit: string): string {
+  const min = bound.min !== undefined ? tableNumber(bound.min) : null;
+  const max = bound.max !== undefined ? tableNumber(bound.max) : null;
+  const range = min !== null && max !== null ? `${min}–${max}` : min !== null ? `≥ ${min}` : max !== null ? `≤ ${max}` : '—';
+  return `${range} ${unit}/1.000 kcal`;
+}
+
+function DiseaseChip({ change, unit, onToggle }: { change: DiseaseChange; unit: string; onToggle(on: boolean): void }) {
+  const p = change.by.join(' + ');
+  return (
+    <div className={change.applied ? 'pd-results-chip pd-results-chip-on' : 'pd-results-chip'} title={change.notes.join(' ')}>
+      {change.applied ? (
+        <>
+          {p}: {t('Meta da patologia em uso.')} <Button onClick={() => onToggle(false)}>{t('voltar à tabela')}</Button>
+        </>
+      ) : (
+        <>
+          {t('sugestão {p}: {r}', { p, r: boundText(change.to, unit) })} <Button onClick={() => onToggle(true)}>{t('Usar')}</Button>
+        </>
+      )}
+    </div>
+  );
+}
+
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease }: {
   row: DailyNutrientRow;
+  change: DiseaseChange | undefined;
+  caP: string | null;
+  onDisease(on: boolean): void;
   pcts: StoredPcts | null;
   used: boolean;
   supplementable: boolean;
@@ -148,11 +192,18 @@ function NutrientRow({ row, pcts, used, supplementable, onPct, onDose, onUse }: 
       <th scope="row">
         {row.name} <span className="pd-muted">({row.unit})</span>
         {row.partial ? <span title={t('algum alimento não tem este dado')}> ≈</span> : null}
+        {change ? <DiseaseChip change={change} unit={row.unit} onToggle={onDisease} /> : null}
       </th>
       <td>{tableNumber(row.minPerDay)}</td>
       <td>{tableNumber(row.maxPerDay)}</td>
-      <td>{tableNumber(row.menuPerDay)}</td>
-      <td className="pd-results-status">{statusText(row)}</td>
+      <td>
+        {tableNumber(row.menuPerDay)}
+        {(row.group === 'geral' || row.group === 'fibras') && row.dmPercent !== undefined ? <div className="pd-muted">{t('{p}% MS', { p: tableNumber(row.dmPercent) })}</div> : null}
+      </td>
+      <td className="pd-results-status">
+        {statusText(row)}
+        {caP ? <div className="pd-results-warn">{caP}</div> : null}
+      </td>
       <td className="pd-results-pct">
         {hasMin ? (
           <>
@@ -194,6 +245,7 @@ export function MenuResults(props: MenuResultsProps) {
   const [pcts, setPcts] = useState<StoredPcts | null>(() => normalizePcts(menu.supplement_pcts));
   const [allText, setAllText] = useState(pcts?.all ?? '');
   const [onlyOut, setOnlyOut] = useState(false);
+  const [group, setGroup] = useState<string | null>(null);
   const [unused, setUnused] = useState<Set<string>>(new Set());
   const [usedAmino, setUsedAmino] = useState<Set<string>>(new Set());
   const [busy, setBusy] = useState(false);
@@ -224,6 +276,8 @@ export function MenuResults(props: MenuResultsProps) {
     if (!engine.ready || !profile || !composition || !(composition.energyKcal > 0) || dayKcal === null || !(dayKcal > 0)) return null;
     const applied = diseases.length > 0 ? engine.calculate(() => applyDiseases({ patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted }), patient.id) : null;
     if (applied?.error) return { error: applied.error };
+    const changes = applied?.result?.changes ?? [];
+    const conflicts = applied?.result?.conflicts ?? [];
     const used = applied?.result?.profile ?? profile;
     const evaluation = engine.calculate(() => evaluate({ composition, profile: used }), patient.id);
     if (!evaluation?.result) return { error: evaluation?.error ?? null };
@@ -233,7 +287,10 @@ export function MenuResults(props: MenuResultsProps) {
     if (!table?.result) return { error: table?.error ?? null };
     const protein = composition.dryMatterPercent.proteina;
     const proteinLow = protein !== undefined ? engine.calculate(() => proteinMinimum({ species, proteinPercent: protein }))?.result?.low ?? false : false;
-    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow };
+    const perDay = (code: string) => table.result.rows.find((row) => row.code === code)?.menuPerDay ?? null;
+    const caTarget = engine.calculate(() => ratioTargets({ species, lifeStage: patient.life_stage }))?.result?.calcio_fosforo;
+    const caP = engine.calculate(() => calciumPhosphorusCheck({ calcium: perDay('calcio'), phosphorus: perDay('fosforo'), ...(caTarget ? { target: caTarget } : {}) }))?.result ?? null;
+    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, changes, conflicts, caP };
   }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
 
   if (!profileId) return null;
@@ -241,18 +298,27 @@ export function MenuResults(props: MenuResultsProps) {
   if (!chain) return null;
   if ('error' in chain) return chain.error ? <Alert tone="warn">{chain.error}</Alert> : null;
 
-  const { evaluation, rows, outOfRange, proteinLow } = chain;
+  const { evaluation, rows, outOfRange, proteinLow, changes, conflicts, caP } = chain;
+  const caPText = caP && caP.status !== 'ok' ? (caP.status === 'baixa' ? t('Ca:P baixa ({r}:1)', { r: formatNumber(caP.ratio, 2) }) : t('Ca:P alta ({r}:1)', { r: formatNumber(caP.ratio, 2) })) : null;
+  const changeOf = new Map(changes.map((entry) => [entry.code, entry]));
+  const setAccepted = (codes: string[]) => props.onDiseaseAppliedChange([...new Set(codes)]);
+  const toggleDisease = (code: string, on: boolean) => setAccepted(on ? [...accepted, code] : accepted.filter((other) => other !== code));
+  const diseaseNames = [...new Set(changes.flatMap((entry) => entry.by))].join(' + ');
+  const inUse = changes.filter((entry) => entry.applied).length;
+  const openRow = (code: string) => {
+    if (code && group !== null && rows.find((row) => row.code === code)?.group !== group) setGroup(null);
+    if (code && onlyOut) setOnlyOut(false);
+    requestAnimationFrame(() => {
+      const target = code ? document.querySelector(`.pd-results-table tr[data-code="${code}"]`) : document.querySelector('.pd-results-table');
+      target?.scrollIntoView({ block: 'center' });
+    });
+  };
   const isUsed = (row: DailyNutrientRow) => (row.group === 'aminoacidos' ? usarDefault(row, proteinLow) !== usedAmino.has(row.code) : !unused.has(row.code));
   const supplementable = rows.filter((row) => isSupplementable(row));
   const usedCodes = new Set(supplementable.filter(isUsed).map((row) => row.code));
   const toPrescribe = formulaItems(rows, usedCodes, pcts);
-  const shown = onlyOut ? rows.filter((row) => row.status === 'abaixo' || row.status === 'acima' || row.aboveMax) : rows;
-  const counts = {
-    ok: rows.filter((row) => row.status === 'adequado').length,
-    below: rows.filter((row) => row.status === 'abaixo').length,
-    above: rows.filter((row) => row.status === 'acima').length,
-    missing: rows.filter((row) => row.status === 'sem_dado').length,
-  };
+  const inGroup = rows.filter((row) => group === null || row.group === group);
+  const shown = onlyOut ? inGroup.filter((row) => isOut(row) || row.aboveMax) : inGroup;
   const aboveMax = rows.filter((row) => row.aboveMax).map((row) => row.name);
   const outNames = outOfRange.map((key) => (key === 'all' ? t('todos') : key === 'fiberDm' ? t('fibra') : key.startsWith('group:') ? key.slice(6) : rows.find((row) => row.code === key)?.name ?? key));
 
@@ -289,16 +355,33 @@ export function MenuResults(props: MenuResultsProps) {
     <div className="pd-menu-results">
       {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} /> : null}
       {composition ? <UrinePhPanel patientId={patient.id} species={species} composition={composition} /> : null}
+      {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
       <Card title={m('Nutrientes da dieta')} className="pd-results-table">
         <p className="pd-results-head">
           {props.profileName} · {t('por dia ({k} kcal)', { k: formatNumber(dayKcal, 0) })}
         </p>
-        <ul className="pd-results-chips" aria-label={t('Resumo')}>
-          <li>{counts.ok === 1 ? t('1 adequado') : t('{n} adequados', { n: counts.ok })}</li>
-          <li>{t('{n} abaixo do mínimo', { n: counts.below })}</li>
-          <li>{t('{n} acima do máximo', { n: counts.above })}</li>
-          <li>{t('{n} sem dado', { n: counts.missing })}</li>
-        </ul>
+        {changes.length > 0 ? (
+          <Alert tone="info">
+            <p>{t('Sugestões das diretrizes para {p} em {n} nutrientes (a validar). O mínimo e o máximo da tabela continuam valendo; a sugestão só entra no cálculo quando você clica em "Usar".', { p: diseaseNames, n: changes.length })}</p>
+            {inUse > 0 ? <p>{t('{n} em uso.', { n: inUse })}</p> : null}
+            <Button disabled={inUse === changes.length} onClick={() => setAccepted([...accepted, ...changes.map((entry) => entry.code)])}>{t('Usar todas as sugestões')}</Button>{' '}
+            <Button disabled={inUse === 0} onClick={() => setAccepted(accepted.filter((code) => !changeOf.has(code)))}>{t('Voltar todas à tabela')}</Button>
+          </Alert>
+        ) : null}
+        {conflicts.length > 0 ? (
+          <Alert tone="warn">{t('As patologias marcadas pedem metas que se contradizem (mínimo acima do máximo) em: {n}. Decida qual priorizar.', { n: conflicts.map((code) => rows.find((row) => row.code === code)?.name ?? code).join(', ') })}</Alert>
+        ) : null}
+        <SummaryChips rows={rows} />
+        <div className="pd-results-tools" role="group" aria-label={t('Grupos')}>
+          {tableGroups.map((option) => {
+            const out = rows.filter((row) => (option.code === null || row.group === option.code) && isOut(row)).length;
+            return (
+              <Button key={option.label} aria-pressed={group === option.code} onClick={() => setGroup(option.code)}>
+                {t(option.label)}{out > 0 ? ` (${out})` : ''}
+              </Button>
+            );
+          })}
+        </div>
         {aboveMax.length > 0 ? <Alert tone="warn">{t('Com a % marcada, a meta passa do máximo (limite legal/nutricional da FEDIAF): {l}. Confira antes de prescrever.', { l: aboveMax.join(', ') })}</Alert> : null}
         {outNames.length > 0 ? <Alert tone="warn">{t('Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por isso não foi usada: {l}. Corrija o valor; o resto da tabela continua valendo.', { l: outNames.join(', ') })}</Alert> : null}
         <div className="pd-results-tools">
@@ -333,6 +416,9 @@ export function MenuResults(props: MenuResultsProps) {
                   pcts={pcts}
                   used={usedCodes.has(row.code)}
                   supplementable={isSupplementable(row)}
+                  change={changeOf.get(row.code)}
+                  caP={row.code === 'calcio' || row.code === 'fosforo' ? caPText : null}
+                  onDisease={(on) => toggleDisease(row.code, on)}
                   onPct={(text) => change(withNutrient(pcts, row.code, text))}
                   onDose={(text) => change(withDose(pcts, row.code, text))}
                   onUse={(on) => toggleUse(row, on)}

@@ -297,6 +297,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
       supplement_pcts: menu.supplement_pcts,
+      disease_applied: menu.disease_applied,
     };
     const answer = await saveMenu(clinicId, patient.id, menu.id, changes, items.map((item) => ({ food_id: item.foodId, grams: gramsOf(item), price_per_100g: null })));
     setBusy(false);
@@ -709,6 +710,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         foods={foods}
         items={items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }))}
         onPctsChange={(next) => { setMenu((held) => ({ ...held, supplement_pcts: next as MenuRow['supplement_pcts'] })); touch(); }}
+        onDiseaseAppliedChange={(codes) => { setMenu((held) => ({ ...held, disease_applied: codes })); touch(); }}
         save={save}
       />
     </div>
