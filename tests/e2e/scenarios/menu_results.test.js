@@ -61,6 +61,23 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await shot('menu-results-pt');
   }));
 
+test('a row name opens the fine-tune calculator; applying adds the grams with its message', () =>
+  step('menu-results-finetune', async () => {
+    const chicken = page.getByLabel('Receita (g) de Frango, peito, sem pele, cozido');
+    assert.equal(await chicken.inputValue(), '150');
+    await row('proteina').getByRole('button', { name: 'Proteína', exact: true }).click();
+    await page.getByRole('heading', { name: /^Calculadora de ajuste fino: Proteína$/ }).waitFor();
+    await page.locator('.pd-results-finetune').getByLabel('Alimento').selectOption({ label: 'Frango, peito, sem pele, cozido' });
+    await page.getByLabel('Valor desejado (g/1.000 kcal)').fill('130');
+    await page.getByText(/^Acrescentar [\d,]+ g de Frango, peito, sem pele, cozido/).waitFor();
+    await noSeriousViolations();
+    await shot('menu-results-finetune-pt');
+    await page.getByRole('button', { name: 'Aplicar no cardápio' }).click();
+    await page.getByText(/^Acrescentados [\d,]+ g de Frango, peito, sem pele, cozido\.$/).waitFor();
+    assert.ok(Number((await chicken.inputValue()).replace(',', '.')) > 150);
+    await page.getByRole('button', { name: 'Fechar' }).click();
+  }));
+
 test('a kidney guideline suggestion taken with "Usar" survives the save and a reload; the quick evaluation leads to the table', () =>
   step('menu-results-disease', async () => {
     await row('fosforo').getByRole('button', { name: 'Usar', exact: true }).click();

@@ -6,6 +6,8 @@ import {
   applyDiseases,
   calciumPhosphorusCheck,
   dailyNutrientTable,
+  energyDistribution,
+  idealAminoAcids,
   evaluate,
   partialDataCodes,
   proteinMinimum,
@@ -33,6 +35,8 @@ import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
 import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
+import { AminoAcidsPanel } from './AminoAcidsPanel';
+import { FineTuneCalculator } from './FineTuneCalculator';
 import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
 import { normalizePcts, parsePcts, withAll, withDose, withNutrient, type StoredPcts } from './supplementPcts';
 import { tableNumber } from './tableFormat';
@@ -50,6 +54,8 @@ export interface MenuResultsProps {
   onPctsChange(pcts: StoredPcts | null): void;
   /** The accepted disease-guideline suggestions changed (`disease_applied`). */
   onDiseaseAppliedChange(codes: string[]): void;
+  /** A fine-tune result applied: grams added to (or taken from) the food's first item. */
+  onAdjust(foodId: string, grams: number): void;
   /** Saves the menu; false when the save failed (its message is the editor's). */
   save(): Promise<boolean>;
 }
@@ -172,8 +178,9 @@ function DiseaseChip({ change, unit, onToggle }: { change: DiseaseChange; unit: 
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease }: {
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen }: {
   row: DailyNutrientRow;
+  onOpen(): void;
   change: DiseaseChange | undefined;
   caP: string | null;
   onDisease(on: boolean): void;
@@ -190,7 +197,7 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
   return (
     <tr data-code={row.code} className={row.status === 'abaixo' || row.status === 'acima' ? 'pd-results-out' : undefined}>
       <th scope="row">
-        {row.name} <span className="pd-muted">({row.unit})</span>
+        <button type="button" className="pd-results-name" onClick={onOpen}>{row.name}</button> <span className="pd-muted">({row.unit})</span>
         {row.partial ? <span title={t('algum alimento não tem este dado')}> ≈</span> : null}
         {change ? <DiseaseChip change={change} unit={row.unit} onToggle={onDisease} /> : null}
       </th>
@@ -246,6 +253,7 @@ export function MenuResults(props: MenuResultsProps) {
   const [allText, setAllText] = useState(pcts?.all ?? '');
   const [onlyOut, setOnlyOut] = useState(false);
   const [group, setGroup] = useState<string | null>(null);
+  const [calculator, setCalculator] = useState<string | null>(null);
   const [unused, setUnused] = useState<Set<string>>(new Set());
   const [usedAmino, setUsedAmino] = useState<Set<string>>(new Set());
   const [busy, setBusy] = useState(false);
@@ -285,12 +293,22 @@ export function MenuResults(props: MenuResultsProps) {
     const parsed = parsePcts(pcts);
     const table = engine.calculate(() => dailyNutrientTable({ evaluation: evaluation.result, composition, dayKcal, percentages: parsed.percentages, partialCodes: partial }), patient.id);
     if (!table?.result) return { error: table?.error ?? null };
-    const protein = composition.dryMatterPercent.proteina;
-    const proteinLow = protein !== undefined ? engine.calculate(() => proteinMinimum({ species, proteinPercent: protein }))?.result?.low ?? false : false;
+    const proteinPercent = engine.calculate(() => energyDistribution({ composition }))?.result?.percent.proteina ?? null;
+    const proteinCheck = proteinPercent !== null ? engine.calculate(() => proteinMinimum({ species, proteinPercent }))?.result ?? null : null;
+    const protein = proteinCheck && proteinPercent !== null ? { ...proteinCheck, percent: proteinPercent } : null;
+    const proteinLow = protein?.low ?? false;
+    const aminoRows = table.result.rows.filter((row) => row.group === 'aminoacidos');
+    const amounts: Record<string, number> = {};
+    const targets: Record<string, number> = {};
+    for (const row of aminoRows) {
+      if (row.menuPerDay !== null) amounts[row.code] = row.menuPerDay;
+      if (row.minPerDay !== null) targets[row.code] = row.minPerDay;
+    }
+    const amino = aminoRows.length > 0 ? engine.calculate(() => idealAminoAcids({ species, amounts, targets }))?.result ?? null : null;
     const perDay = (code: string) => table.result.rows.find((row) => row.code === code)?.menuPerDay ?? null;
     const caTarget = engine.calculate(() => ratioTargets({ species, lifeStage: patient.life_stage }))?.result?.calcio_fosforo;
     const caP = engine.calculate(() => calciumPhosphorusCheck({ calcium: perDay('calcio'), phosphorus: perDay('fosforo'), ...(caTarget ? { target: caTarget } : {}) }))?.result ?? null;
-    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, changes, conflicts, caP };
+    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, protein, amino, changes, conflicts, caP };
   }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
 
   if (!profileId) return null;
@@ -298,7 +316,11 @@ export function MenuResults(props: MenuResultsProps) {
   if (!chain) return null;
   if ('error' in chain) return chain.error ? <Alert tone="warn">{chain.error}</Alert> : null;
 
-  const { evaluation, rows, outOfRange, proteinLow, changes, conflicts, caP } = chain;
+  const { evaluation, rows, outOfRange, proteinLow, protein, amino, changes, conflicts, caP } = chain;
+  const names = new Map(rows.map((row) => [row.code, row.name]));
+  const calculatorRow = calculator ? rows.find((row) => row.code === calculator) ?? null : null;
+  const gramsByFood = new Map<string, number>();
+  for (const item of items) if (!gramsByFood.has(item.foodId)) gramsByFood.set(item.foodId, item.grams);
   const caPText = caP && caP.status !== 'ok' ? (caP.status === 'baixa' ? t('Ca:P baixa ({r}:1)', { r: formatNumber(caP.ratio, 2) }) : t('Ca:P alta ({r}:1)', { r: formatNumber(caP.ratio, 2) })) : null;
   const changeOf = new Map(changes.map((entry) => [entry.code, entry]));
   const setAccepted = (codes: string[]) => props.onDiseaseAppliedChange([...new Set(codes)]);
@@ -316,7 +338,7 @@ export function MenuResults(props: MenuResultsProps) {
   const isUsed = (row: DailyNutrientRow) => (row.group === 'aminoacidos' ? usarDefault(row, proteinLow) !== usedAmino.has(row.code) : !unused.has(row.code));
   const supplementable = rows.filter((row) => isSupplementable(row));
   const usedCodes = new Set(supplementable.filter(isUsed).map((row) => row.code));
-  const toPrescribe = formulaItems(rows, usedCodes, pcts);
+  const toPrescribe = formulaItems(rows, usedCodes, pcts, amino ? { rows: amino.rows, names } : null);
   const inGroup = rows.filter((row) => group === null || row.group === group);
   const shown = onlyOut ? inGroup.filter((row) => isOut(row) || row.aboveMax) : inGroup;
   const aboveMax = rows.filter((row) => row.aboveMax).map((row) => row.name);
@@ -393,6 +415,16 @@ export function MenuResults(props: MenuResultsProps) {
             <input type="checkbox" checked={onlyOut} onChange={(event) => setOnlyOut(event.target.checked)} /> {t('Só o que não está adequado')}
           </label>
         </div>
+        {calculatorRow && composition && dayKcal !== null ? (
+          calculatorRow.minPerDay === null || calculatorRow.group === 'fibras' ? (
+            <Alert tone="info">
+              {t('Para ajustar {n}, aumente ou diminua no cardápio os alimentos mais ricos nele.', { n: calculatorRow.name })}{' '}
+              <Button onClick={() => setCalculator(null)}>{t('Fechar')}</Button>
+            </Alert>
+          ) : (
+            <FineTuneCalculator key={calculatorRow.code} row={calculatorRow} composition={composition} dayKcal={dayKcal} foods={foods} gramsByFood={gramsByFood} onApply={props.onAdjust} onClose={() => setCalculator(null)} />
+          )
+        ) : null}
         <div className="pd-results-scroll">
           <table className="pd-results-nutrients">
             <thead>
@@ -419,6 +451,7 @@ export function MenuResults(props: MenuResultsProps) {
                   change={changeOf.get(row.code)}
                   caP={row.code === 'calcio' || row.code === 'fosforo' ? caPText : null}
                   onDisease={(on) => toggleDisease(row.code, on)}
+                  onOpen={() => setCalculator(row.code)}
                   onPct={(text) => change(withNutrient(pcts, row.code, text))}
                   onDose={(text) => change(withDose(pcts, row.code, text))}
                   onUse={(on) => toggleUse(row, on)}
@@ -427,6 +460,9 @@ export function MenuResults(props: MenuResultsProps) {
             </tbody>
           </table>
         </div>
+        {amino && (group === null || group === 'aminoacidos') ? (
+          <AminoAcidsPanel amino={amino} names={names} proteinLow={protein} equimolar={pcts?.equimolar === true} onEquimolar={(on) => change(normalizePcts({ ...(pcts ?? {}), equimolar: on }))} />
+        ) : null}
         {evaluation.checks.length === 0 ? <p className="pd-muted">{t('Sem exigência')}</p> : null}
         {problem ? <Alert tone="error">{problem}</Alert> : null}
         <Button

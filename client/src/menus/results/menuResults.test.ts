@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, test } from 'vitest';
 import { dailyNutrientTable, evaluate, loadEngine, compose, type DailyNutrientRow } from '../../engine';
-import { formulaItems, isSupplementable, threeSignificant, usarDefault } from './prescriptionRows';
+import { adjustedGrams, adjustMessage, adjustQuestion } from './adjust';
+import { formulaItems, isSupplementable, reachesMinimum, threeSignificant, usarDefault } from './prescriptionRows';
 import { normalizePcts, parsePcts, withAll, withPreset } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 
@@ -82,4 +83,36 @@ test.each([
   [null, '—'],
 ])('table number %s → %s', (value, text) => {
   expect(tableNumber(value)).toBe(text);
+});
+
+describe('adjusting by a nutrient', () => {
+  test.each([
+    ['below 300 g with a small recipe', 250, 100, false],
+    ['above 300 g with a small recipe', 301, 100, true],
+    ['twice a large recipe is the limit', 1000, 500, false],
+    ['above twice a large recipe', 1001, 500, true],
+  ])('%s', (_label, grams, recipe, asks) => {
+    expect(adjustQuestion(grams, recipe, 'Frango') !== null).toBe(asks);
+  });
+
+  test.each([
+    ['the first item of the food takes the change', [{ foodId: 'a', g: 10 }, { foodId: 'b', g: 5 }, { foodId: 'b', g: 7 }], 'b', 3, { at: 1, grams: 8 }],
+    ['never below 0', [{ foodId: 'a', g: 10 }], 'a', -30, { at: 0, grams: 0 }],
+    ['a new food is appended when adding', [{ foodId: 'a', g: 10 }], 'c', 4, { at: null, grams: 4 }],
+    ['a new food is not removed from', [{ foodId: 'a', g: 10 }], 'c', -4, null],
+  ])('%s', (_label, items, foodId, change, expected) => {
+    expect(adjustedGrams(items, (item) => item.g, foodId, change)).toEqual(expected);
+  });
+
+  test('messages', () => {
+    expect([adjustMessage(12.5, 'Frango'), adjustMessage(-3, 'Arroz')]).toEqual(['Acrescentados 12,5 g de Frango.', 'Retirados 3 g de Arroz.']);
+  });
+
+  test.each([
+    [{ final: 99.6, target: 100 }, true],
+    [{ final: 99.4, target: 100 }, false],
+    [{ final: 50, target: null }, null],
+  ])('amino acid %o reaches its minimum: %s', (row, expected) => {
+    expect(reachesMinimum(row)).toBe(expected);
+  });
 });

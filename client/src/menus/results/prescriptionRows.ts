@@ -1,6 +1,6 @@
 // Which rows of the nutrient table go to the prescription ("Usar") and how each becomes an
 // item of the single formula. The amounts come from the engine's daily table.
-import type { DailyNutrientRow } from '../../engine';
+import type { AminoAcidRow, DailyNutrientRow } from '../../engine';
 import { translate as t } from '../../i18n';
 import { parsePct, type StoredPcts } from './supplementPcts';
 
@@ -37,13 +37,42 @@ export function doseOf(row: DailyNutrientRow, pcts: StoredPcts | null): number |
   return row.supplementPerDay !== null && row.supplementPerDay > 0 ? threeSignificant(row.supplementPerDay) : null;
 }
 
-export function formulaItems(rows: readonly DailyNutrientRow[], used: ReadonlySet<string>, pcts: StoredPcts | null): FormulaItem[] {
+/** Not reaching the requirement: the final amount plus 0.5 mg below the daily minimum; null without one. */
+export function reachesMinimum(row: Pick<AminoAcidRow, 'final' | 'target'>): boolean | null {
+  if (row.final === null || row.target === null) return null;
+  return row.final + 0.5 >= row.target;
+}
+
+/** Amino acids go in ideal proportion when their supplement exceeds 0.5 mg. */
+export const aminoSupplementFloor = 0.5;
+
+const aminoSumCodes = new Set(['metionina_cistina', 'fenilalanina_tirosina']);
+
+/**
+ * The single formula's items: the rows marked "Usar" as elementary ingredients and, with the
+ * ideal proportion chosen, each amino acid over 0.5 mg instead of the amino-acid rows.
+ */
+export function formulaItems(
+  rows: readonly DailyNutrientRow[],
+  used: ReadonlySet<string>,
+  pcts: StoredPcts | null,
+  ideal: { rows: readonly AminoAcidRow[]; names: ReadonlyMap<string, string> } | null = null,
+): FormulaItem[] {
   const items: FormulaItem[] = [];
+  const equimolar = pcts?.equimolar === true && ideal !== null;
   for (const row of rows) {
     if (!used.has(row.code)) continue;
+    if (equimolar && (row.group === 'aminoacidos' || aminoSumCodes.has(row.code))) continue;
     const dose = doseOf(row, pcts);
     if (dose === null) continue;
     items.push({ name: t('{n} (elementar, manipulado)', { n: row.name }), quantity: String(dose).replace('.', ','), unit: row.unit, formula: 1, code: row.code });
+  }
+  if (equimolar) {
+    for (const amino of ideal.rows) {
+      if (amino.supplement === null || !(amino.supplement > aminoSupplementFloor)) continue;
+      const name = ideal.names.get(amino.code) ?? amino.code;
+      items.push({ name: t('{n} (manipulado, proporção ideal)', { n: name }), quantity: String(threeSignificant(amino.supplement)).replace('.', ','), unit: 'mg', formula: 1, code: amino.code });
+    }
   }
   return items;
 }

@@ -36,6 +36,7 @@ import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileChoices, 
 import { dayFigures, easyToTarget, scaleToTotal, gramsFromPercentages, percentagesOf, percentSumOk, percentSumQuestion, portionScale, roundQuestion, roundToDay, type Amount, type Outcome } from '../quantities';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, openMenu, patientMenus, type MenuListEntry, requirementChoices, saveMenu, type MenuRow, type OpenedMenu, type RequirementProfileOption } from '../menusData';
 import '../menus.css';
+import { adjustedGrams } from '../results/adjust';
 import { MenuResults } from '../results/MenuResults';
 
 interface Item {
@@ -711,6 +712,12 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         items={items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }))}
         onPctsChange={(next) => { setMenu((held) => ({ ...held, supplement_pcts: next as MenuRow['supplement_pcts'] })); touch(); }}
         onDiseaseAppliedChange={(codes) => { setMenu((held) => ({ ...held, disease_applied: codes })); touch(); }}
+        onAdjust={(foodId, change) => {
+          const next = adjustedGrams(items, gramsOf, foodId, change);
+          if (!next) return;
+          setItems(next.at === null ? [...items, { key: newKey(), foodId, gramsText: gramsText(next.grams) }] : items.map((item, at) => (at === next.at ? { ...item, gramsText: gramsText(next.grams) } : item)));
+          touch();
+        }}
         save={save}
       />
     </div>
