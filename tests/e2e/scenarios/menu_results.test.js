@@ -130,3 +130,30 @@ test('"Receituário" saves the menu and opens the new prescription with the item
       await shot('menu-results-es');
     });
   }));
+
+test('a protocol\'s panel: its targets go into the percentages, and its formulas become prescriptions', () =>
+  step('menu-results-protocol', async () => {
+    const patched = await rest(`menus?id=eq.${menuId}`, { method: 'PATCH', body: { protocol: 'hepato_inflamatoria' } });
+    assert.equal(patched.status, 200, JSON.stringify(patched.data));
+    await page.reload();
+    const panel = page.locator('.pd-results-protocol');
+    await panel.getByRole('heading', { name: /^Protocolo: / }).waitFor();
+    await panel.getByText('% acima do mínimo da tabela de exigências (0% = o mínimo).').waitFor();
+    await panel.getByRole('button', { name: 'Usar as metas na suplementação' }).click();
+    await page.getByText('Alterações não salvas').waitFor();
+    assert.equal(await page.getByLabel('% para todos').inputValue(), '');
+    await panel.scrollIntoViewIfNeeded();
+    await noSeriousViolations();
+    await shot('menu-results-protocol-pt');
+    await panel.getByRole('button', { name: /^Criar (a prescrição do protocolo|as \d+ prescrições do protocolo)$/ }).click();
+    await page.waitForURL(/\/prescricoes\/[0-9a-f-]{36}$/);
+    const rxId = page.url().split('/').pop();
+    const stored = await rest(`prescriptions?id=eq.${rxId}&select=instructions,single_formula,dose_weight_kg,source_menu_id`);
+    assert.match(stored.data[0].instructions, /^Protocolo: .+ \(.+\)\. Doses calculadas pela aula do Prof\. Velmo\.$/);
+    assert.equal(stored.data[0].source_menu_id, menuId);
+    const items = await rest(`prescription_items?prescription_id=eq.${rxId}&select=name,formula`);
+    assert.ok(items.data.length > 0 && items.data.every((item) => item.formula === 1), JSON.stringify(items.data));
+    const menu = await rest(`menus?id=eq.${menuId}&select=supplement_pcts`);
+    assert.ok(menu.data[0].supplement_pcts?.nutrients, JSON.stringify(menu.data[0].supplement_pcts));
+    assert.equal(menu.data[0].supplement_pcts.all, undefined);
+  }));

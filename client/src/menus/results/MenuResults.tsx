@@ -7,6 +7,10 @@ import {
   calciumPhosphorusCheck,
   dailyNutrientTable,
   energyDistribution,
+  excludedCodes,
+  presetPercentages,
+  protocol as protocolByCode,
+  type formulasToPrescription,
   idealAminoAcids,
   evaluate,
   partialDataCodes,
@@ -37,14 +41,17 @@ import { createMenuPrescriptions, requirementValues, type RequirementValueRow } 
 import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
 import { AminoAcidsPanel } from './AminoAcidsPanel';
 import { FineTuneCalculator } from './FineTuneCalculator';
+import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
 import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
-import { normalizePcts, parsePcts, withAll, withDose, withNutrient, type StoredPcts } from './supplementPcts';
+import { normalizePcts, parsePcts, withAll, withDose, withNutrient, withPreset, type StoredPcts } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 import './results.css';
 
 export interface MenuResultsProps {
   patient: { id: string; species: Species; life_stage: string; diseases: unknown };
-  menu: { id: string; requirement_profile_id: string | null; supplement_pcts: unknown; disease_applied: unknown };
+  menu: { id: string; requirement_profile_id: string | null; supplement_pcts: unknown; disease_applied: unknown; protocol: string | null; weight_basis: string | null };
+  /** The patient's latest weight, for the protocol's doses. */
+  weightKg: number | null;
   profileName: string;
   composition: Composition | null;
   dayKcal: number | null;
@@ -311,9 +318,43 @@ export function MenuResults(props: MenuResultsProps) {
     return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, protein, amino, changes, conflicts, caP };
   }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
 
-  if (!profileId) return null;
+  const protocolRecord = menu.protocol && engine.ready ? engine.calculate(() => protocolByCode({ code: menu.protocol! }))?.result ?? null : null;
+  const excluded = new Set(protocolRecord ? engine.calculate(() => excludedCodes({ protocol: protocolRecord.code }))?.result ?? [] : []);
+  const partialCodes = composition && engine.ready ? engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [] : [];
+  const useTargets = () => {
+    if (!protocolRecord) return;
+    const preset = engine.calculate(() => presetPercentages({ protocol: protocolRecord.code }))?.result;
+    if (!preset) return;
+    setAllText('');
+    change(withPreset(pcts, preset));
+  };
+  const prescribeProtocol = async (made: ReturnType<typeof formulasToPrescription>) => {
+    if (!protocolRecord || props.weightKg === null) return;
+    setProblem(null);
+    if (!(await props.save())) return;
+    const answer = await createMenuPrescriptions(menu.id, protocolPrescriptions(protocolRecord, made, props.weightKg, menu.weight_basis === 'ideal' ? 'ideal' : 'atual'));
+    if (answer.error || !answer.data?.[0]) return setProblem(errorText(answer.error));
+    navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+  };
+  const protocolPanel = (evaluation: Evaluation | null) =>
+    protocolRecord ? (
+      <ProtocolPanel
+        protocol={protocolRecord}
+        patientId={patient.id}
+        evaluation={evaluation}
+        composition={composition}
+        partialCodes={partialCodes}
+        foodNames={items.map((item) => foods[item.foodId]?.name ?? '').filter((name) => name !== '')}
+        weightKg={props.weightKg}
+        hasProfile={profileId !== null}
+        onUseTargets={useTargets}
+        onPrescribe={prescribeProtocol}
+      />
+    ) : null;
+
+  if (!profileId) return protocolPanel(null);
   if (loadError) return <Alert tone="error">{loadError}</Alert>;
-  if (!chain) return null;
+  if (!chain) return protocolPanel(null);
   if ('error' in chain) return chain.error ? <Alert tone="warn">{chain.error}</Alert> : null;
 
   const { evaluation, rows, outOfRange, proteinLow, protein, amino, changes, conflicts, caP } = chain;
@@ -336,7 +377,7 @@ export function MenuResults(props: MenuResultsProps) {
     });
   };
   const isUsed = (row: DailyNutrientRow) => (row.group === 'aminoacidos' ? usarDefault(row, proteinLow) !== usedAmino.has(row.code) : !unused.has(row.code));
-  const supplementable = rows.filter((row) => isSupplementable(row));
+  const supplementable = rows.filter((row) => isSupplementable(row, excluded));
   const usedCodes = new Set(supplementable.filter(isUsed).map((row) => row.code));
   const toPrescribe = formulaItems(rows, usedCodes, pcts, amino ? { rows: amino.rows, names } : null);
   const inGroup = rows.filter((row) => group === null || row.group === group);
@@ -377,6 +418,8 @@ export function MenuResults(props: MenuResultsProps) {
     <div className="pd-menu-results">
       {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} /> : null}
       {composition ? <UrinePhPanel patientId={patient.id} species={species} composition={composition} /> : null}
+      {protocolPanel(evaluation)}
+      {problem ? <Alert tone="error">{problem}</Alert> : null}
       {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
       <Card title={m('Nutrientes da dieta')} className="pd-results-table">
         <p className="pd-results-head">
@@ -447,7 +490,7 @@ export function MenuResults(props: MenuResultsProps) {
                   row={row}
                   pcts={pcts}
                   used={usedCodes.has(row.code)}
-                  supplementable={isSupplementable(row)}
+                  supplementable={isSupplementable(row, excluded)}
                   change={changeOf.get(row.code)}
                   caP={row.code === 'calcio' || row.code === 'fosforo' ? caPText : null}
                   onDisease={(on) => toggleDisease(row.code, on)}
@@ -464,7 +507,6 @@ export function MenuResults(props: MenuResultsProps) {
           <AminoAcidsPanel amino={amino} names={names} proteinLow={protein} equimolar={pcts?.equimolar === true} onEquimolar={(on) => change(normalizePcts({ ...(pcts ?? {}), equimolar: on }))} />
         ) : null}
         {evaluation.checks.length === 0 ? <p className="pd-muted">{t('Sem exigência')}</p> : null}
-        {problem ? <Alert tone="error">{problem}</Alert> : null}
         <Button
           variant="primary"
           busy={busy}

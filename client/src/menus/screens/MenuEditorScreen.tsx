@@ -705,6 +705,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       <MenuResults
         patient={patient}
         menu={{ ...menu, requirement_profile_id: profileId }}
+        weightKg={latestKg}
         profileName={data.profiles.find((option) => option.id === profileId)?.name ?? ''}
         composition={whole}
         dayKcal={day?.dayKcal ?? null}
