@@ -56,8 +56,13 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await page.getByLabel('% de Zinco').fill('');
     await page.getByText(/^Porcentagem fora da faixa/).waitFor({ state: 'detached' });
 
-    await page.getByRole('heading', { name: 'Nutrientes da dieta' }).scrollIntoViewIfNeeded();
+    await page.getByRole('heading', { name: 'Composição completa' }).waitFor();
+    await page.locator('.pd-results-macros').getByRole('button', { name: '% em gramas' }).click();
+    await page.locator('.pd-results-macros').getByRole('button', { name: '% em gramas', pressed: true }).waitFor();
+    await page.getByRole('heading', { name: 'Composição completa' }).scrollIntoViewIfNeeded();
     await noSeriousViolations();
+    await shot('menu-results-composition-pt');
+    await page.getByRole('heading', { name: 'Nutrientes da dieta' }).scrollIntoViewIfNeeded();
     await shot('menu-results-pt');
   }));
 

@@ -40,7 +40,9 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
 import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
 import { AminoAcidsPanel } from './AminoAcidsPanel';
+import { CompositionPanel } from './CompositionPanel';
 import { FineTuneCalculator } from './FineTuneCalculator';
+import { MacrosPanel } from './MacrosPanel';
 import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
 import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
 import { normalizePcts, parsePcts, withAll, withDose, withNutrient, withPreset, type StoredPcts } from './supplementPcts';
@@ -418,9 +420,11 @@ export function MenuResults(props: MenuResultsProps) {
     <div className="pd-menu-results">
       {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} /> : null}
       {composition ? <UrinePhPanel patientId={patient.id} species={species} composition={composition} /> : null}
+      {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
       {protocolPanel(evaluation)}
       {problem ? <Alert tone="error">{problem}</Alert> : null}
-      {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
+      {composition ? <CompositionPanel composition={composition} dayKcal={dayKcal} species={species} /> : null}
+      {composition ? <MacrosPanel composition={composition} /> : null}
       <Card title={m('Nutrientes da dieta')} className="pd-results-table">
         <p className="pd-results-head">
           {props.profileName} · {t('por dia ({k} kcal)', { k: formatNumber(dayKcal, 0) })}
