@@ -137,6 +137,19 @@ export function fineTuneSeveral(input: {
   return callEngine<FineTuneSeveralResult>('fineTuneSeveral', input);
 }
 
+export interface FineTuneCandidate extends FineTuneSeveralResult {
+  foodId: string;
+  /** The nutrient whose grams were used. */
+  driver: string;
+  /** How many targets the food reaches. */
+  reached: number;
+}
+
+/** Foods that can add something for the targets, ranked: most targets reached, then fewer grams (calcium preferred as driver). */
+export function fineTuneCandidates(input: { composition: Composition; foods: Food[]; targets: FineTuneTarget[] }): FineTuneCandidate[] {
+  return callEngine<FineTuneCandidate[]>('fineTuneCandidates', input);
+}
+
 export interface ScalingFactor {
   patientId: string;
   factor: number;

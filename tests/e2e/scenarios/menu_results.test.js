@@ -81,6 +81,16 @@ test('a row name opens the fine-tune calculator; applying adds the grams with it
     await page.getByText(/^Acrescentados [\d,]+ g de Frango, peito, sem pele, cozido\.$/).waitFor();
     assert.ok(Number((await chicken.inputValue()).replace(',', '.')) > 150);
     await page.getByRole('button', { name: 'Fechar' }).click();
+
+    // Two rows chosen (the second with Ctrl) and adjusted with one food ranked by the engine.
+    await row('zinco').locator('td').nth(3).click();
+    await row('ferro').locator('td').nth(3).click({ modifiers: ['Control'] });
+    await page.getByText('2 selecionados').waitFor();
+    await page.getByRole('button', { name: 'Ajustar com um alimento' }).click();
+    // Chicken and rice are poor in both: the engine's ranking may well have no food to offer.
+    await page.locator('.pd-results-adjust li').first().or(page.getByText('Nenhum alimento do cardápio ajuda nesses nutrientes.')).waitFor();
+    await page.getByRole('button', { name: 'Limpar seleção' }).click();
+    await page.getByText('2 selecionados').waitFor({ state: 'detached' });
   }));
 
 test('a kidney guideline suggestion taken with "Usar" survives the save and a reload; the quick evaluation leads to the table', () =>

@@ -39,12 +39,14 @@ import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
 import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
+import { AdjustWithFood } from './AdjustWithFood';
 import { AminoAcidsPanel } from './AminoAcidsPanel';
 import { CompositionPanel } from './CompositionPanel';
 import { FineTuneCalculator } from './FineTuneCalculator';
 import { MacrosPanel } from './MacrosPanel';
 import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
 import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
+import { isControlClick, nextSelection } from './selection';
 import { normalizePcts, parsePcts, withAll, withDose, withNutrient, withPreset, type StoredPcts } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 import './results.css';
@@ -187,8 +189,10 @@ function DiseaseChip({ change, unit, onToggle }: { change: DiseaseChange; unit: 
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen }: {
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect }: {
   row: DailyNutrientRow;
+  selected: boolean;
+  onSelect(additive: boolean): void;
   onOpen(): void;
   change: DiseaseChange | undefined;
   caP: string | null;
@@ -204,7 +208,13 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
   const step = (by: number) => onPct(String((row.pct ?? 0) + by).replace('.', ','));
   const hasMin = row.minPerDay !== null;
   return (
-    <tr data-code={row.code} className={row.status === 'abaixo' || row.status === 'acima' ? 'pd-results-out' : undefined}>
+    <tr
+      data-code={row.code}
+      aria-selected={selected}
+      className={[row.status === 'abaixo' || row.status === 'acima' ? 'pd-results-out' : '', selected ? 'pd-results-selected' : ''].join(' ').trim() || undefined}
+      onClick={(event) => { if (!isControlClick(event.target)) onSelect(event.ctrlKey || event.metaKey || event.shiftKey); }}
+    >
+      <td><input type="checkbox" aria-label={t('Selecionar {n}', { n: row.name })} checked={selected} onChange={() => onSelect(true)} /></td>
       <th scope="row">
         <button type="button" className="pd-results-name" onClick={onOpen}>{row.name}</button> <span className="pd-muted">({row.unit})</span>
         {row.partial ? <span title={t('algum alimento não tem este dado')}> ≈</span> : null}
@@ -263,6 +273,8 @@ export function MenuResults(props: MenuResultsProps) {
   const [onlyOut, setOnlyOut] = useState(false);
   const [group, setGroup] = useState<string | null>(null);
   const [calculator, setCalculator] = useState<string | null>(null);
+  const [selected, setSelected] = useState<Set<string>>(new Set());
+  const [adjusting, setAdjusting] = useState(false);
   const [unused, setUnused] = useState<Set<string>>(new Set());
   const [usedAmino, setUsedAmino] = useState<Set<string>>(new Set());
   const [busy, setBusy] = useState(false);
@@ -462,6 +474,16 @@ export function MenuResults(props: MenuResultsProps) {
             <input type="checkbox" checked={onlyOut} onChange={(event) => setOnlyOut(event.target.checked)} /> {t('Só o que não está adequado')}
           </label>
         </div>
+        {selected.size > 0 ? (
+          <div className="pd-results-selection">
+            <span>{selected.size === 1 ? t('1 selecionado') : t('{n} selecionados', { n: selected.size })}</span>{' '}
+            <Button aria-pressed={adjusting} onClick={() => setAdjusting(!adjusting)}>{t('Ajustar com um alimento')}</Button>{' '}
+            <Button onClick={() => { setSelected(new Set()); setAdjusting(false); }}>{t('Limpar seleção')}</Button>
+            {adjusting && composition && dayKcal !== null ? (
+              <AdjustWithFood rows={rows.filter((row) => selected.has(row.code))} composition={composition} dayKcal={dayKcal} foods={foods} onApply={props.onAdjust} />
+            ) : null}
+          </div>
+        ) : null}
         {calculatorRow && composition && dayKcal !== null ? (
           calculatorRow.minPerDay === null || calculatorRow.group === 'fibras' ? (
             <Alert tone="info">
@@ -476,6 +498,7 @@ export function MenuResults(props: MenuResultsProps) {
           <table className="pd-results-nutrients">
             <thead>
               <tr>
+                <th scope="col"><span className="pd-visually-hidden">{t('Selecionar')}</span></th>
                 <th scope="col">{t('Nutriente')}</th>
                 <th scope="col">{t('Mín.')}</th>
                 <th scope="col">{t('Máx.')}</th>
@@ -499,6 +522,8 @@ export function MenuResults(props: MenuResultsProps) {
                   caP={row.code === 'calcio' || row.code === 'fosforo' ? caPText : null}
                   onDisease={(on) => toggleDisease(row.code, on)}
                   onOpen={() => setCalculator(row.code)}
+                  selected={selected.has(row.code)}
+                  onSelect={(additive) => setSelected(nextSelection(selected, row.code, additive))}
                   onPct={(text) => change(withNutrient(pcts, row.code, text))}
                   onDose={(text) => change(withDose(pcts, row.code, text))}
                   onUse={(on) => toggleUse(row, on)}

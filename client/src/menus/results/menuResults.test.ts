@@ -2,6 +2,7 @@ import { beforeAll, describe, expect, test } from 'vitest';
 import { dailyNutrientTable, evaluate, loadEngine, compose, type DailyNutrientRow } from '../../engine';
 import { adjustedGrams, adjustMessage, adjustQuestion } from './adjust';
 import { formulaItems, isSupplementable, reachesMinimum, threeSignificant, usarDefault } from './prescriptionRows';
+import { nextSelection } from './selection';
 import { normalizePcts, parsePcts, withAll, withPreset } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 
@@ -114,5 +115,17 @@ describe('adjusting by a nutrient', () => {
     [{ final: 50, target: null }, null],
   ])('amino acid %o reaches its minimum: %s', (row, expected) => {
     expect(reachesMinimum(row)).toBe(expected);
+  });
+});
+
+describe('selection', () => {
+  const of = (...codes: string[]) => new Set(codes);
+  test.each([
+    ['a plain click chooses one row', of('a', 'b'), 'c', false, of('c')],
+    ['a plain click on the only chosen row clears it', of('a'), 'a', false, of()],
+    ['Ctrl/Cmd/Shift adds', of('a'), 'b', true, of('a', 'b')],
+    ['Ctrl/Cmd/Shift on a chosen row removes it', of('a', 'b'), 'a', true, of('b')],
+  ])('%s', (_label, selected, code, additive, expected) => {
+    expect(nextSelection(selected, code, additive)).toEqual(expected);
   });
 });

@@ -124,6 +124,21 @@ struct FineTuneSeveral {
 
 FineTuneSeveral fineTuneSeveral(const Composition& composition, const Food& food, std::span<const FineTuneTarget> targets);
 
+// A candidate food for a several-nutrient adjustment: its grams, the nutrient that set them and
+// how many targets it reaches.
+struct FineTuneCandidate {
+    std::string foodId;
+    std::string driver;
+    std::size_t reached = 0;
+    FineTuneSeveral result;
+};
+
+// The foods that can add something, ranked: most targets reached, then fewer grams. The grams
+// are those of the target that needs the most, except that calcium drives when its own grams
+// push no selected nutrient above its maximum.
+std::vector<FineTuneCandidate> fineTuneCandidates(const Composition& composition, std::span<const Food> foods,
+                                                  std::span<const FineTuneTarget> targets);
+
 // ---- Scaling --------------------------------------------------------------------------
 
 struct ScalingFactor {
