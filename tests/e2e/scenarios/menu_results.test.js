@@ -50,6 +50,8 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await page.waitForFunction((before) => document.querySelector('tr[data-code="calcio"] .pd-results-target')?.textContent !== before, metaBefore);
     assert.notEqual(await cell('calcio', 'supplement').innerText(), supplementBefore);
     await page.getByText('Alterações não salvas').waitFor();
+    await page.getByRole('button', { name: 'Copiar % de outro cardápio' }).click();
+    await page.getByText('Nenhum outro cardápio deste paciente ou modelo tem % salvas.').waitFor();
 
     await page.getByLabel('% de Zinco').fill('6000');
     await page.getByText(/^Porcentagem fora da faixa \(use de −100% a 5\.000%; fibra de 0% a 80%\), por isso não foi usada: Zinco\./).waitFor();
@@ -138,6 +140,7 @@ test('"Receituário" saves the menu and opens the new prescription with the item
     await page.goto(`${server.url}/#/pacientes/${rex.id}/cardapios/${menuId}`);
     await page.getByRole('heading', { name: 'Nutrientes da dieta' }).waitFor();
     assert.equal(await page.getByLabel('% para todos').inputValue(), '20');
+    await page.locator('.pd-results-earlier').getByRole('button', { name: /^Receituário \d\d\/\d\d\/\d{4} •$/ }).waitFor();
     await inSpanish(async () => {
       await page.getByRole('heading', { name: 'Nutrientes de la dieta' }).waitFor();
       await page.getByRole('heading', { name: 'Nutrientes de la dieta' }).scrollIntoViewIfNeeded();

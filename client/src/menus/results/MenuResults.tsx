@@ -42,16 +42,18 @@ import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows'
 import { AdjustWithFood } from './AdjustWithFood';
 import { AminoAcidsPanel } from './AminoAcidsPanel';
 import { CompositionPanel } from './CompositionPanel';
+import { CopyPcts, EarlierPrescriptions } from './EarlierAndCopy';
 import { FineTuneCalculator } from './FineTuneCalculator';
 import { MacrosPanel } from './MacrosPanel';
 import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
 import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
 import { isControlClick, nextSelection } from './selection';
-import { normalizePcts, parsePcts, withAll, withDose, withNutrient, withPreset, type StoredPcts } from './supplementPcts';
+import { normalizePcts, parsePcts, withAll, withCopied, withDose, withNutrient, withPreset, type StoredPcts } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 import './results.css';
 
 export interface MenuResultsProps {
+  clinicId: string;
   patient: { id: string; species: Species; life_stage: string; diseases: unknown };
   menu: { id: string; requirement_profile_id: string | null; supplement_pcts: unknown; disease_applied: unknown; protocol: string | null; weight_basis: string | null };
   /** The patient's latest weight, for the protocol's doses. */
@@ -411,6 +413,11 @@ export function MenuResults(props: MenuResultsProps) {
     }
   };
 
+  const openEarlier = async (id: string) => {
+    if (!(await props.save())) return;
+    navigate(`/pacientes/${patient.id}/prescricoes/${id}`);
+  };
+
   const prescribe = async () => {
     setProblem(null);
     setBusy(true);
@@ -473,6 +480,7 @@ export function MenuResults(props: MenuResultsProps) {
           <label>
             <input type="checkbox" checked={onlyOut} onChange={(event) => setOnlyOut(event.target.checked)} /> {t('Só o que não está adequado')}
           </label>
+          <CopyPcts clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onCopy={(source) => { const next = withCopied(pcts, source); setAllText(next?.all ?? ''); change(next); }} />
         </div>
         {selected.size > 0 ? (
           <div className="pd-results-selection">
@@ -545,6 +553,7 @@ export function MenuResults(props: MenuResultsProps) {
         >
           {t('Receituário')}
         </Button>
+        <EarlierPrescriptions clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onOpen={(id) => void openEarlier(id)} />
       </Card>
     </div>
   );

@@ -3,7 +3,7 @@ import { dailyNutrientTable, evaluate, loadEngine, compose, type DailyNutrientRo
 import { adjustedGrams, adjustMessage, adjustQuestion } from './adjust';
 import { formulaItems, isSupplementable, reachesMinimum, threeSignificant, usarDefault } from './prescriptionRows';
 import { nextSelection } from './selection';
-import { normalizePcts, parsePcts, withAll, withPreset } from './supplementPcts';
+import { normalizePcts, parsePcts, withAll, withCopied, withPreset } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 
 beforeAll(() => loadEngine());
@@ -127,5 +127,14 @@ describe('selection', () => {
     ['Ctrl/Cmd/Shift on a chosen row removes it', of('a', 'b'), 'a', true, of('b')],
   ])('%s', (_label, selected, code, additive, expected) => {
     expect(nextSelection(selected, code, additive)).toEqual(expected);
+  });
+});
+
+test('"Copiar % de outro cardápio" takes all, groups, nutrients and fibre, and keeps this menu\'s doses', () => {
+  expect(withCopied({ all: '5', nutrients: { ferro: '1' }, doses: { zinco: '3' } }, { all: '20', groups: { minerais: '10' }, fiberDm: '8', doses: { ferro: '9' } })).toEqual({
+    all: '20',
+    groups: { minerais: '10' },
+    fiberDm: '8',
+    doses: { zinco: '3' },
   });
 });

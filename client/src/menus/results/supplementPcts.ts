@@ -111,3 +111,10 @@ export function withPreset(stored: StoredPcts | null, preset: Record<string, num
   const { groups: _groups, ...rest } = stored ?? {};
   return normalizePcts({ ...rest, all: '0', nutrients });
 }
+
+/** "Copiar % de outro cardápio": its `all`, groups, nutrients and fibre; this menu's doses stay. */
+export function withCopied(stored: StoredPcts | null, source: unknown): StoredPcts | null {
+  const from = normalizePcts(source);
+  const { all: _all, groups: _groups, nutrients: _nutrients, fiberDm: _fiber, ...kept } = stored ?? {};
+  return normalizePcts({ ...kept, ...(from?.all ? { all: from.all } : {}), ...(from?.groups ? { groups: from.groups } : {}), ...(from?.nutrients ? { nutrients: from.nutrients } : {}), ...(from?.fiberDm ? { fiberDm: from.fiberDm } : {}) });
+}

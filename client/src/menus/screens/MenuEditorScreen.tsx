@@ -703,6 +703,7 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
         </Card>
       ) : null}
       <MenuResults
+        clinicId={clinicId}
         patient={patient}
         menu={{ ...menu, requirement_profile_id: profileId }}
         weightKg={latestKg}
