@@ -1,6 +1,8 @@
-// The evaluation side of the menu editor: "Relações", "pH urinário previsto" and "Nutrientes da
-// dieta" with the percentages, the supplementation and the hand-off to the prescription. Every
-// figure comes from the engine; this file lays them out and keeps the typed percentages.
+// The evaluation side of the menu editor, mounted below the portion panels: "Relações", "pH
+// urinário previsto", "Avaliação nutricional", the protocol panel, "Composição completa",
+// "Macronutrientes" and "Nutrientes da dieta" with the hand-off to the prescription. It runs the
+// engine chain (diseases, evaluation, daily table) on the editor's composition; every figure
+// comes from the engine, and the typed percentages are kept here and handed to the editor.
 import { useEffect, useMemo, useState } from 'react';
 import {
   applyDiseases,
@@ -20,9 +22,6 @@ import {
   ratioTargets,
   urinePh,
   type Composition,
-  type DailyNutrientRow,
-  type DiseaseChange,
-  type NutrientBound,
   type Evaluation,
   type FoodMap,
   type RatioKey,
@@ -33,23 +32,18 @@ import { errorText } from '../../errors/errorText';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { navigate } from '../../routing/router';
 import { Alert } from '../../ui/Alert';
-import { Button } from '../../ui/Button';
 import { Card } from '../../ui/Card';
 import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
-import { formulaItems, isSupplementable, usarDefault } from './prescriptionRows';
-import { AdjustWithFood } from './AdjustWithFood';
-import { AminoAcidsPanel } from './AminoAcidsPanel';
+import type { FormulaItem } from './prescriptionRows';
+import { NutrientTable } from './NutrientTable';
 import { CompositionPanel } from './CompositionPanel';
 import { CopyPcts, EarlierPrescriptions } from './EarlierAndCopy';
-import { FineTuneCalculator } from './FineTuneCalculator';
 import { MacrosPanel } from './MacrosPanel';
 import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
-import { isOut, QuickEvaluation, SummaryChips } from './QuickEvaluation';
-import { isControlClick, nextSelection } from './selection';
-import { normalizePcts, parsePcts, withAll, withCopied, withDose, withNutrient, withPreset, type StoredPcts } from './supplementPcts';
-import { tableNumber } from './tableFormat';
+import { QuickEvaluation } from './QuickEvaluation';
+import { normalizePcts, parsePcts, withCopied, withPreset, type StoredPcts } from './supplementPcts';
 import './results.css';
 
 export interface MenuResultsProps {
@@ -147,140 +141,14 @@ function UrinePhPanel({ patientId, species, composition }: { patientId: string; 
   );
 }
 
-const statusText = (row: DailyNutrientRow): string => {
-  const u = row.unit;
-  if (row.status === 'sem_dado') return t('sem dado');
-  if (row.status === 'sem_exigencia' || row.status === 'sem_referencia') return t('sem exigência');
-  if (row.status === 'abaixo') return t('falta {v}', { v: `${tableNumber(row.deficitPerDay)} ${u}` });
-  if (row.status === 'acima') return t('passa {v}', { v: `${tableNumber(row.excessPerDay)} ${u}` });
-  return t('adequado');
-};
-
-const tableGroups: { code: string | null; label: string }[] = [
-  { code: 'geral', label: m('Geral') },
-  { code: 'minerais', label: m('Minerais') },
-  { code: 'vitaminas', label: m('Vitaminas') },
-  { code: 'aminoacidos', label: m('Aminoácidos') },
-  { code: 'omegas', label: m('Ômegas') },
-  { code: 'fibras', label: m('Fibras') },
-  { code: null, label: m('Todos') },
-];
-
-/** A bound per 1,000 kcal as the chips show it. */
-function boundText(bound: NutrientBound, unit: string): string {
-  const min = bound.min !== undefined ? tableNumber(bound.min) : null;
-  const max = bound.max !== undefined ? tableNumber(bound.max) : null;
-  const range = min !== null && max !== null ? `${min}–${max}` : min !== null ? `≥ ${min}` : max !== null ? `≤ ${max}` : '—';
-  return `${range} ${unit}/1.000 kcal`;
-}
-
-function DiseaseChip({ change, unit, onToggle }: { change: DiseaseChange; unit: string; onToggle(on: boolean): void }) {
-  const p = change.by.join(' + ');
-  return (
-    <div className={change.applied ? 'pd-results-chip pd-results-chip-on' : 'pd-results-chip'} title={change.notes.join(' ')}>
-      {change.applied ? (
-        <>
-          {p}: {t('Meta da patologia em uso.')} <Button onClick={() => onToggle(false)}>{t('voltar à tabela')}</Button>
-        </>
-      ) : (
-        <>
-          {t('sugestão {p}: {r}', { p, r: boundText(change.to, unit) })} <Button onClick={() => onToggle(true)}>{t('Usar')}</Button>
-        </>
-      )}
-    </div>
-  );
-}
-
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect }: {
-  row: DailyNutrientRow;
-  selected: boolean;
-  onSelect(additive: boolean): void;
-  onOpen(): void;
-  change: DiseaseChange | undefined;
-  caP: string | null;
-  onDisease(on: boolean): void;
-  pcts: StoredPcts | null;
-  used: boolean;
-  supplementable: boolean;
-  onPct(text: string): void;
-  onDose(text: string): void;
-  onUse(on: boolean): void;
-}) {
-  const typed = pcts?.nutrients?.[row.code] ?? '';
-  const step = (by: number) => onPct(String((row.pct ?? 0) + by).replace('.', ','));
-  const hasMin = row.minPerDay !== null;
-  return (
-    <tr
-      data-code={row.code}
-      aria-selected={selected}
-      className={[row.status === 'abaixo' || row.status === 'acima' ? 'pd-results-out' : '', selected ? 'pd-results-selected' : ''].join(' ').trim() || undefined}
-      onClick={(event) => { if (!isControlClick(event.target)) onSelect(event.ctrlKey || event.metaKey || event.shiftKey); }}
-    >
-      <td><input type="checkbox" aria-label={t('Selecionar {n}', { n: row.name })} checked={selected} onChange={() => onSelect(true)} /></td>
-      <th scope="row">
-        <button type="button" className="pd-results-name" onClick={onOpen}>{row.name}</button> <span className="pd-muted">({row.unit})</span>
-        {row.partial ? <span title={t('algum alimento não tem este dado')}> ≈</span> : null}
-        {change ? <DiseaseChip change={change} unit={row.unit} onToggle={onDisease} /> : null}
-      </th>
-      <td>{tableNumber(row.minPerDay)}</td>
-      <td>{tableNumber(row.maxPerDay)}</td>
-      <td>
-        {tableNumber(row.menuPerDay)}
-        {(row.group === 'geral' || row.group === 'fibras') && row.dmPercent !== undefined ? <div className="pd-muted">{t('{p}% MS', { p: tableNumber(row.dmPercent) })}</div> : null}
-      </td>
-      <td className="pd-results-status">
-        {statusText(row)}
-        {caP ? <div className="pd-results-warn">{caP}</div> : null}
-      </td>
-      <td className="pd-results-pct">
-        {hasMin ? (
-          <>
-            <Button aria-label={t('−10% em {n}', { n: row.name })} onClick={() => step(-10)}>−</Button>
-            <input aria-label={t('% de {n}', { n: row.name })} inputMode="decimal" value={typed} placeholder={formatNumber(row.pct ?? 0, 1)} onChange={(event) => onPct(event.target.value)} />
-            <Button aria-label={t('+10% em {n}', { n: row.name })} onClick={() => step(10)}>+</Button>
-          </>
-        ) : null}
-      </td>
-      <td className="pd-results-target">
-        {tableNumber(row.targetPerDay)}
-        {row.aboveMax ? <div className="pd-results-warn">{t('acima do máximo ({m})', { m: tableNumber(row.maxPerDay) })}</div> : null}
-      </td>
-      <td className="pd-results-supplement">
-        {(row.restrictPerDay ?? 0) > 0 ? t('restringir {v} {u}', { v: tableNumber(row.restrictPerDay), u: row.unit }) : null}
-        {(row.supplementPerDay ?? 0) > 0 ? (
-          <>
-            {`${tableNumber(row.supplementPerDay)} ${row.unit}`}
-            {supplementable ? (
-              <div>
-                <span className="pd-muted">{t('suplementação necessária')}</span>{' '}
-                <input aria-label={t('Dose de {n}', { n: row.name })} inputMode="decimal" value={pcts?.doses?.[row.code] ?? ''} placeholder={tableNumber(row.supplementPerDay)} onChange={(event) => onDose(event.target.value)} />
-                {pcts?.doses?.[row.code] ? <Button onClick={() => onDose('')}>{t('usar a calculada')}</Button> : null}
-              </div>
-            ) : null}
-          </>
-        ) : hasMin && row.supplementPerDay === 0 ? t('0 (já chega)') : null}
-      </td>
-      <td>{supplementable ? <input type="checkbox" aria-label={t('Usar {n}', { n: row.name })} checked={used} onChange={(event) => onUse(event.target.checked)} /> : null}</td>
-    </tr>
-  );
-}
-
 export function MenuResults(props: MenuResultsProps) {
   const { patient, menu, composition, dayKcal, foods, items } = props;
   const engine = useEngine();
   const [values, setValues] = useState<{ id: string; rows: RequirementValueRow[] } | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [pcts, setPcts] = useState<StoredPcts | null>(() => normalizePcts(menu.supplement_pcts));
-  const [allText, setAllText] = useState(pcts?.all ?? '');
-  const [onlyOut, setOnlyOut] = useState(false);
-  const [group, setGroup] = useState<string | null>(null);
-  const [calculator, setCalculator] = useState<string | null>(null);
-  const [selected, setSelected] = useState<Set<string>>(new Set());
-  const [adjusting, setAdjusting] = useState(false);
-  const [unused, setUnused] = useState<Set<string>>(new Set());
-  const [usedAmino, setUsedAmino] = useState<Set<string>>(new Set());
-  const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
+  const [focus, setFocus] = useState<{ code: string; at: number } | null>(null);
   const profileId = menu.requirement_profile_id;
 
   useEffect(() => {
@@ -341,7 +209,6 @@ export function MenuResults(props: MenuResultsProps) {
     if (!protocolRecord) return;
     const preset = engine.calculate(() => presetPercentages({ protocol: protocolRecord.code }))?.result;
     if (!preset) return;
-    setAllText('');
     change(withPreset(pcts, preset));
   };
   const prescribeProtocol = async (made: ReturnType<typeof formulasToPrescription>) => {
@@ -373,56 +240,18 @@ export function MenuResults(props: MenuResultsProps) {
   if (!chain) return protocolPanel(null);
   if ('error' in chain) return chain.error ? <Alert tone="warn">{chain.error}</Alert> : null;
 
-  const { evaluation, rows, outOfRange, proteinLow, protein, amino, changes, conflicts, caP } = chain;
-  const names = new Map(rows.map((row) => [row.code, row.name]));
-  const calculatorRow = calculator ? rows.find((row) => row.code === calculator) ?? null : null;
-  const gramsByFood = new Map<string, number>();
-  for (const item of items) if (!gramsByFood.has(item.foodId)) gramsByFood.set(item.foodId, item.grams);
-  const caPText = caP && caP.status !== 'ok' ? (caP.status === 'baixa' ? t('Ca:P baixa ({r}:1)', { r: formatNumber(caP.ratio, 2) }) : t('Ca:P alta ({r}:1)', { r: formatNumber(caP.ratio, 2) })) : null;
-  const changeOf = new Map(changes.map((entry) => [entry.code, entry]));
-  const setAccepted = (codes: string[]) => props.onDiseaseAppliedChange([...new Set(codes)]);
-  const toggleDisease = (code: string, on: boolean) => setAccepted(on ? [...accepted, code] : accepted.filter((other) => other !== code));
-  const diseaseNames = [...new Set(changes.flatMap((entry) => entry.by))].join(' + ');
-  const inUse = changes.filter((entry) => entry.applied).length;
-  const openRow = (code: string) => {
-    if (code && group !== null && rows.find((row) => row.code === code)?.group !== group) setGroup(null);
-    if (code && onlyOut) setOnlyOut(false);
-    requestAnimationFrame(() => {
-      const target = code ? document.querySelector(`.pd-results-table tr[data-code="${code}"]`) : document.querySelector('.pd-results-table');
-      target?.scrollIntoView({ block: 'center' });
-    });
-  };
-  const isUsed = (row: DailyNutrientRow) => (row.group === 'aminoacidos' ? usarDefault(row, proteinLow) !== usedAmino.has(row.code) : !unused.has(row.code));
-  const supplementable = rows.filter((row) => isSupplementable(row, excluded));
-  const usedCodes = new Set(supplementable.filter(isUsed).map((row) => row.code));
-  const toPrescribe = formulaItems(rows, usedCodes, pcts, amino ? { rows: amino.rows, names } : null);
-  const inGroup = rows.filter((row) => group === null || row.group === group);
-  const shown = onlyOut ? inGroup.filter((row) => isOut(row) || row.aboveMax) : inGroup;
-  const aboveMax = rows.filter((row) => row.aboveMax).map((row) => row.name);
-  const outNames = outOfRange.map((key) => (key === 'all' ? t('todos') : key === 'fiberDm' ? t('fibra') : key.startsWith('group:') ? key.slice(6) : rows.find((row) => row.code === key)?.name ?? key));
-
-  const toggleUse = (row: DailyNutrientRow, on: boolean) => {
-    if (row.group === 'aminoacidos') {
-      const next = new Set(usedAmino);
-      if (on !== usarDefault(row, proteinLow)) next.add(row.code); else next.delete(row.code);
-      setUsedAmino(next);
-    } else {
-      const next = new Set(unused);
-      if (on) next.delete(row.code); else next.add(row.code);
-      setUnused(next);
-    }
-  };
+  const { evaluation, rows, outOfRange, protein, amino, changes, conflicts, caP } = chain;
+  const caPState = caP ? { ratio: caP.ratio, status: caP.status } : null;
+  const openRow = (code: string) => setFocus({ code, at: Date.now() });
 
   const openEarlier = async (id: string) => {
     if (!(await props.save())) return;
     navigate(`/pacientes/${patient.id}/prescricoes/${id}`);
   };
 
-  const prescribe = async () => {
-    setProblem(null);
-    setBusy(true);
-    const saved = await props.save();
-    if (!saved) return setBusy(false);
+  // The menu is saved first: the server builds the prescription's diet snapshot from what is stored.
+  const prescribe = async (toPrescribe: FormulaItem[]): Promise<string | null> => {
+    if (!(await props.save())) return null;
     const answer = await createMenuPrescriptions(menu.id, [{
       single_formula: true,
       formulas: [{ route: 'oral', vehicle: '', qsp: '', dosage: t('Administrar 1 dose ao dia') }],
@@ -430,9 +259,9 @@ export function MenuResults(props: MenuResultsProps) {
       formula_route: 'oral',
       items: toPrescribe,
     }]);
-    setBusy(false);
-    if (answer.error || !answer.data?.[0]) return setProblem(errorText(answer.error));
+    if (answer.error || !answer.data?.[0]) return errorText(answer.error);
     navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+    return null;
   };
 
   return (
@@ -444,117 +273,31 @@ export function MenuResults(props: MenuResultsProps) {
       {problem ? <Alert tone="error">{problem}</Alert> : null}
       {composition ? <CompositionPanel composition={composition} dayKcal={dayKcal} species={species} /> : null}
       {composition ? <MacrosPanel composition={composition} /> : null}
-      <Card title={m('Nutrientes da dieta')} className="pd-results-table">
-        <p className="pd-results-head">
-          {props.profileName} · {t('por dia ({k} kcal)', { k: formatNumber(dayKcal, 0) })}
-        </p>
-        {changes.length > 0 ? (
-          <Alert tone="info">
-            <p>{t('Sugestões das diretrizes para {p} em {n} nutrientes (a validar). O mínimo e o máximo da tabela continuam valendo; a sugestão só entra no cálculo quando você clica em "Usar".', { p: diseaseNames, n: changes.length })}</p>
-            {inUse > 0 ? <p>{t('{n} em uso.', { n: inUse })}</p> : null}
-            <Button disabled={inUse === changes.length} onClick={() => setAccepted([...accepted, ...changes.map((entry) => entry.code)])}>{t('Usar todas as sugestões')}</Button>{' '}
-            <Button disabled={inUse === 0} onClick={() => setAccepted(accepted.filter((code) => !changeOf.has(code)))}>{t('Voltar todas à tabela')}</Button>
-          </Alert>
-        ) : null}
-        {conflicts.length > 0 ? (
-          <Alert tone="warn">{t('As patologias marcadas pedem metas que se contradizem (mínimo acima do máximo) em: {n}. Decida qual priorizar.', { n: conflicts.map((code) => rows.find((row) => row.code === code)?.name ?? code).join(', ') })}</Alert>
-        ) : null}
-        <SummaryChips rows={rows} />
-        <div className="pd-results-tools" role="group" aria-label={t('Grupos')}>
-          {tableGroups.map((option) => {
-            const out = rows.filter((row) => (option.code === null || row.group === option.code) && isOut(row)).length;
-            return (
-              <Button key={option.label} aria-pressed={group === option.code} onClick={() => setGroup(option.code)}>
-                {t(option.label)}{out > 0 ? ` (${out})` : ''}
-              </Button>
-            );
-          })}
-        </div>
-        {aboveMax.length > 0 ? <Alert tone="warn">{t('Com a % marcada, a meta passa do máximo (limite legal/nutricional da FEDIAF): {l}. Confira antes de prescrever.', { l: aboveMax.join(', ') })}</Alert> : null}
-        {outNames.length > 0 ? <Alert tone="warn">{t('Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por isso não foi usada: {l}. Corrija o valor; o resto da tabela continua valendo.', { l: outNames.join(', ') })}</Alert> : null}
-        <div className="pd-results-tools">
-          <label>
-            {t('% para todos')}{' '}
-            <input inputMode="decimal" value={allText} onChange={(event) => { setAllText(event.target.value); change(withAll(pcts, event.target.value)); }} />
-          </label>
-          <label>
-            <input type="checkbox" checked={onlyOut} onChange={(event) => setOnlyOut(event.target.checked)} /> {t('Só o que não está adequado')}
-          </label>
-          <CopyPcts clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onCopy={(source) => { const next = withCopied(pcts, source); setAllText(next?.all ?? ''); change(next); }} />
-        </div>
-        {selected.size > 0 ? (
-          <div className="pd-results-selection">
-            <span>{selected.size === 1 ? t('1 selecionado') : t('{n} selecionados', { n: selected.size })}</span>{' '}
-            <Button aria-pressed={adjusting} onClick={() => setAdjusting(!adjusting)}>{t('Ajustar com um alimento')}</Button>{' '}
-            <Button onClick={() => { setSelected(new Set()); setAdjusting(false); }}>{t('Limpar seleção')}</Button>
-            {adjusting && composition && dayKcal !== null ? (
-              <AdjustWithFood rows={rows.filter((row) => selected.has(row.code))} composition={composition} dayKcal={dayKcal} foods={foods} onApply={props.onAdjust} />
-            ) : null}
-          </div>
-        ) : null}
-        {calculatorRow && composition && dayKcal !== null ? (
-          calculatorRow.minPerDay === null || calculatorRow.group === 'fibras' ? (
-            <Alert tone="info">
-              {t('Para ajustar {n}, aumente ou diminua no cardápio os alimentos mais ricos nele.', { n: calculatorRow.name })}{' '}
-              <Button onClick={() => setCalculator(null)}>{t('Fechar')}</Button>
-            </Alert>
-          ) : (
-            <FineTuneCalculator key={calculatorRow.code} row={calculatorRow} composition={composition} dayKcal={dayKcal} foods={foods} gramsByFood={gramsByFood} onApply={props.onAdjust} onClose={() => setCalculator(null)} />
-          )
-        ) : null}
-        <div className="pd-results-scroll">
-          <table className="pd-results-nutrients">
-            <thead>
-              <tr>
-                <th scope="col"><span className="pd-visually-hidden">{t('Selecionar')}</span></th>
-                <th scope="col">{t('Nutriente')}</th>
-                <th scope="col">{t('Mín.')}</th>
-                <th scope="col">{t('Máx.')}</th>
-                <th scope="col">{t('Cardápio')}</th>
-                <th scope="col">{t('Situação')}</th>
-                <th scope="col">%</th>
-                <th scope="col">{t('Meta')}</th>
-                <th scope="col">{t('Suplementar / restringir')}</th>
-                <th scope="col">{t('Usar')}</th>
-              </tr>
-            </thead>
-            <tbody>
-              {shown.map((row) => (
-                <NutrientRow
-                  key={row.code}
-                  row={row}
-                  pcts={pcts}
-                  used={usedCodes.has(row.code)}
-                  supplementable={isSupplementable(row, excluded)}
-                  change={changeOf.get(row.code)}
-                  caP={row.code === 'calcio' || row.code === 'fosforo' ? caPText : null}
-                  onDisease={(on) => toggleDisease(row.code, on)}
-                  onOpen={() => setCalculator(row.code)}
-                  selected={selected.has(row.code)}
-                  onSelect={(additive) => setSelected(nextSelection(selected, row.code, additive))}
-                  onPct={(text) => change(withNutrient(pcts, row.code, text))}
-                  onDose={(text) => change(withDose(pcts, row.code, text))}
-                  onUse={(on) => toggleUse(row, on)}
-                />
-              ))}
-            </tbody>
-          </table>
-        </div>
-        {amino && (group === null || group === 'aminoacidos') ? (
-          <AminoAcidsPanel amino={amino} names={names} proteinLow={protein} equimolar={pcts?.equimolar === true} onEquimolar={(on) => change(normalizePcts({ ...(pcts ?? {}), equimolar: on }))} />
-        ) : null}
-        {evaluation.checks.length === 0 ? <p className="pd-muted">{t('Sem exigência')}</p> : null}
-        <Button
-          variant="primary"
-          busy={busy}
-          disabled={toPrescribe.length === 0}
-          title={toPrescribe.length > 0 ? t('Novo receituário com o que está na coluna "Suplementar" (o cardápio é salvo antes)') : t('Nada a suplementar com essas %')}
-          onClick={() => void prescribe()}
-        >
-          {t('Receituário')}
-        </Button>
-        <EarlierPrescriptions clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onOpen={(id) => void openEarlier(id)} />
-      </Card>
+      <NutrientTable
+        mode="menu"
+        rows={rows}
+        profileName={props.profileName}
+        dayKcal={dayKcal ?? 0}
+        pcts={pcts}
+        outOfRange={outOfRange}
+        changes={changes}
+        conflicts={conflicts}
+        accepted={accepted}
+        caP={caPState}
+        amino={amino}
+        protein={protein}
+        excluded={excluded}
+        composition={composition}
+        foods={foods}
+        items={items}
+        focus={focus}
+        onPctsChange={change}
+        onAcceptedChange={props.onDiseaseAppliedChange}
+        onAdjust={props.onAdjust}
+        onPrescribe={prescribe}
+        tools={<CopyPcts clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onCopy={(source) => change(withCopied(pcts, source))} />}
+        footer={<EarlierPrescriptions clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onOpen={(id) => void openEarlier(id)} />}
+      />
     </div>
   );
 }
