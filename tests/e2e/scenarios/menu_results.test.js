@@ -157,6 +157,8 @@ test('a protocol\'s panel: its targets go into the percentages, and its formulas
     const panel = page.locator('.pd-results-protocol');
     await panel.getByRole('heading', { name: /^Protocolo: / }).waitFor();
     await panel.getByText('% acima do mínimo da tabela de exigências (0% = o mínimo).').waitFor();
+    // 300 mg/kg of zeolite for the 12 kg.
+    await panel.getByText('Zeólita: 3.600 mg por dia (300 mg/kg × 12 kg).').waitFor();
     await panel.getByRole('button', { name: 'Usar as metas na suplementação' }).click();
     await page.getByText('Alterações não salvas').waitFor();
     assert.equal(await page.getByLabel('% para todos').inputValue(), '');

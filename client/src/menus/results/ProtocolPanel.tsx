@@ -7,6 +7,7 @@ import {
   protocolEvaluation,
   purineClasses,
   purineFlags,
+  zeoliteDose,
   type Composition,
   type Evaluation,
   type Protocol,
@@ -90,6 +91,7 @@ export function ProtocolPanel({ protocol, patientId, evaluation, composition, pa
   const off = result ? result.nutrients.filter((row) => row.status === 'abaixo' || row.status === 'acima') : [];
   const rows = result ? (showAll ? result.nutrients : off) : [];
   const count = protocol.formulas.length;
+  const zeolite = weightKg !== null ? engine.calculate(() => zeoliteDose({ protocol: protocol.code, weightKg }))?.result ?? null : null;
 
   const prescribe = async () => {
     if (weightKg === null) return;
@@ -158,6 +160,9 @@ export function ProtocolPanel({ protocol, patientId, evaluation, composition, pa
           ) : null}
           <p className="pd-muted">{t('% acima do mínimo da tabela de exigências (0% = o mínimo).')}</p>
         </>
+      ) : null}
+      {zeolite ? (
+        <p>{t('Zeólita: {d} por dia ({k} mg/kg × {w} kg).', { d: `${formatNumber(zeolite.mgPerDay, 0)} mg`, k: formatNumber(zeolite.mgPerKg, 0), w: formatNumber(zeolite.weightKg, 2) })}</p>
       ) : null}
       {protocol.notes.length > 0 ? (
         <ul className="pd-results-notes">
