@@ -259,6 +259,20 @@ void addSupplementationOperations(std::vector<Operation>& table) {
     table.push_back({"fineTuneOnePreview", {"composition", "food", "codes", "grams"}, previewOperation});
     table.push_back({"fineTuneSeveral", {"composition", "food", "targets"}, fineTuneSeveralOperation});
     table.push_back({"fineTuneCandidates", {"composition", "foods", "targets"}, fineTuneCandidatesOperation});
+    table.push_back({"supplementedRatios", {"rows"}, [](const Json& in) -> Json {
+                         std::vector<DailyAmount> rows;
+                         for (const auto& row : requiredList(in, "rows")) {
+                             if (!row.is_object()) refuse("rows", row);
+                             rows.push_back({textOrEmpty(row, "code"), optionalNumber(row, "menuPerDay"), optionalNumber(row, "supplementPerDay")});
+                         }
+                         const auto ratios = supplementedRatios(rows);
+                         Json result = Json::object();
+                         const auto& definitions = ratioDefinitions();
+                         for (std::size_t i = 0; i < definitions.size(); ++i) {
+                             if (ratios[i]) result[std::string(definitions[i].key)] = *ratios[i];
+                         }
+                         return result;
+                     }});
     table.push_back({"energyScalingFactor", {"composition", "targetKcal"}, [](const Json& in) -> Json {
                          return factorToJson(energyScalingFactor(parseCompositionRecord(in), numberOrNaN(in, "targetKcal")));
                      }});

@@ -49,6 +49,9 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await page.getByLabel('% para todos').fill('20');
     await page.waitForFunction((before) => document.querySelector('tr[data-code="calcio"] .pd-results-target')?.textContent !== before, metaBefore);
     assert.notEqual(await cell('calcio', 'supplement').innerText(), supplementBefore);
+    // With the supplements the day's Ca:P rises: the ratio shows where the table takes it.
+    await page.locator('[data-ratio="calcio_fosforo"] dd', { hasText: / → [\d,]+ : 1/ }).waitFor();
+    await page.locator('.pd-results-ratio-line', { hasText: /Ca:P [\d,]+ → [\d,]+/ }).waitFor();
     await page.getByText('Alterações não salvas').waitFor();
     await page.getByRole('button', { name: 'Copiar % de outro cardápio' }).click();
     await page.getByText('Nenhum outro cardápio deste paciente ou modelo tem % salvas.').waitFor();

@@ -20,6 +20,7 @@ import {
   ratioAvailability,
   ratioStatus,
   ratioTargets,
+  supplementedRatios,
   urinePh,
   type Composition,
   type Evaluation,
@@ -88,7 +89,7 @@ const ratioRows: { key: RatioKey; label: string; second: string }[] = [
   { key: 'epa_dha', label: 'EPA:DHA', second: 'DHA' },
 ];
 
-function RatiosPanel({ evaluation, composition, species, lifeStage }: { evaluation: Evaluation; composition: Composition; species: Species; lifeStage: string }) {
+function RatiosPanel({ evaluation, composition, species, lifeStage, supplemented }: { evaluation: Evaluation; composition: Composition; species: Species; lifeStage: string; supplemented: Partial<Record<RatioKey, number>> }) {
   const engine = useEngine();
   const targets = engine.calculate(() => ratioTargets({ species, lifeStage }))?.result ?? null;
   return (
@@ -107,6 +108,9 @@ function RatiosPanel({ evaluation, composition, species, lifeStage }: { evaluati
                 {text}
                 {status === 'baixa' ? ` · ${t('baixa')}` : status === 'alta' ? ` · ${t('alta')}` : ''}
                 {target ? <span className="pd-muted"> ({formatNumber(target.min, 2)}–{formatNumber(target.max, 2)})</span> : null}
+                {supplemented[row.key] !== undefined && value !== undefined && Math.abs(supplemented[row.key]! - value) > 1e-9 ? (
+                  <span title={t('com as % (metas)')}> → {formatNumber(supplemented[row.key]!, 2)} : 1</span>
+                ) : null}
               </dd>
             </div>
           );
@@ -242,6 +246,7 @@ export function MenuResults(props: MenuResultsProps) {
 
   const { evaluation, rows, outOfRange, protein, amino, changes, conflicts, caP } = chain;
   const caPState = caP ? { ratio: caP.ratio, status: caP.status } : null;
+  const supplemented = engine.calculate(() => supplementedRatios({ rows }))?.result ?? {};
   const openRow = (code: string) => setFocus({ code, at: Date.now() });
 
   const openEarlier = async (id: string) => {
@@ -266,7 +271,7 @@ export function MenuResults(props: MenuResultsProps) {
 
   return (
     <div className="pd-menu-results">
-      {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} /> : null}
+      {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} supplemented={supplemented} /> : null}
       {composition ? <UrinePhPanel patientId={patient.id} species={species} composition={composition} /> : null}
       {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
       {protocolPanel(evaluation)}
@@ -284,6 +289,7 @@ export function MenuResults(props: MenuResultsProps) {
         conflicts={conflicts}
         accepted={accepted}
         caP={caPState}
+        ratios={{ menu: evaluation.ratios, supplemented }}
         amino={amino}
         protein={protein}
         excluded={excluded}

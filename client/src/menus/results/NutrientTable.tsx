@@ -3,7 +3,7 @@
 // ideal-proportion amino acids and "Receituário". In `plan` mode it shows a feeding plan's
 // average day: the percentages and doses are the menus' own, so nothing there is edited.
 import { useEffect, useState, type ReactNode } from 'react';
-import type { Composition, DailyNutrientRow, DiseaseChange, FoodMap, IdealAminoAcids, NutrientBound } from '../../engine';
+import type { Composition, DailyNutrientRow, DiseaseChange, FoodMap, IdealAminoAcids, NutrientBound, RatioKey } from '../../engine';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
 import { Button } from '../../ui/Button';
@@ -36,6 +36,14 @@ const tableGroups: { code: string | null; label: string }[] = [
   { code: 'omegas', label: m('Ômegas') },
   { code: 'fibras', label: m('Fibras') },
   { code: null, label: m('Todos') },
+];
+
+const ratioLabels: { key: RatioKey; label: string }[] = [
+  { key: 'calcio_fosforo', label: 'Ca:P' },
+  { key: 'potassio_sodio', label: 'K:Na' },
+  { key: 'zinco_cobre', label: 'Zn:Cu' },
+  { key: 'omega6_omega3', label: 'Ω6:3' },
+  { key: 'epa_dha', label: 'EPA:DHA' },
 ];
 
 /** A bound per 1,000 kcal as the chips show it. */
@@ -151,6 +159,8 @@ export interface NutrientTableProps {
   conflicts: string[];
   accepted: string[];
   caP: { ratio: number; status: 'baixa' | 'alta' | 'ok' } | null;
+  /** The day's ratios from the menu and with the table's supplements. */
+  ratios?: { menu: Partial<Record<RatioKey, number>>; supplemented: Partial<Record<RatioKey, number>> };
   amino: IdealAminoAcids | null;
   protein: { low: boolean; min: number; percent: number } | null;
   /** Codes a protocol keeps out of the formula. */
@@ -265,6 +275,15 @@ export function NutrientTable(props: NutrientTableProps) {
         </div>
         {aboveMax.length > 0 ? <Alert tone="warn">{t('Com a % marcada, a meta passa do máximo (limite legal/nutricional da FEDIAF): {l}. Confira antes de prescrever.', { l: aboveMax.join(', ') })}</Alert> : null}
         {outNames.length > 0 ? <Alert tone="warn">{t('Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por isso não foi usada: {l}. Corrija o valor; o resto da tabela continua valendo.', { l: outNames.join(', ') })}</Alert> : null}
+        {props.ratios ? (
+          <p className="pd-results-ratio-line">
+            <strong>{t('Relações')}</strong> <span className="pd-muted">({t('cardápio → com as % (metas)')})</span>:{' '}
+            {ratioLabels
+              .filter((entry) => props.ratios!.menu[entry.key] !== undefined)
+              .map((entry) => `${entry.label} ${formatNumber(props.ratios!.menu[entry.key]!, 2)} → ${props.ratios!.supplemented[entry.key] !== undefined ? formatNumber(props.ratios!.supplemented[entry.key]!, 2) : '—'}`)
+              .join(' · ')}
+          </p>
+        ) : null}
         <div className="pd-results-tools">
           <label>
             {t('% para todos')}{' '}
