@@ -61,6 +61,8 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await page.getByLabel('% de Zinco').fill('');
     await page.getByText(/^Porcentagem fora da faixa/).waitFor({ state: 'detached' });
 
+    await page.getByRole('heading', { name: 'Alimentos por nutriente' }).scrollIntoViewIfNeeded();
+    await page.locator('.pd-results-ranking').getByRole('button', { name: /^Adicionar / }).first().waitFor();
     await page.getByRole('heading', { name: 'Composição completa' }).waitFor();
     await page.locator('.pd-results-macros').getByRole('button', { name: '% em gramas' }).click();
     await page.locator('.pd-results-macros').getByRole('button', { name: '% em gramas', pressed: true }).waitFor();

@@ -10,6 +10,8 @@ import {
   dailyNutrientTable,
   energyDistribution,
   excludedCodes,
+  foodGroups,
+  nutrientCatalog,
   presetPercentages,
   protocol as protocolByCode,
   type formulasToPrescription,
@@ -30,6 +32,9 @@ import {
   type Species,
 } from '../../engine';
 import { errorText } from '../../errors/errorText';
+import { FoodRankingPanel } from '../../foods/components/FoodRankingPanel';
+import { useTableChoice } from '../../foods/components/useFoodsBasics';
+import type { FoodsIndex } from '../../foods/foodsData';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { navigate } from '../../routing/router';
 import { Alert } from '../../ui/Alert';
@@ -51,6 +56,10 @@ export interface MenuResultsProps {
   clinicId: string;
   patient: { id: string; species: Species; life_stage: string; diseases: unknown };
   menu: { id: string; requirement_profile_id: string | null; supplement_pcts: unknown; disease_applied: unknown; protocol: string | null; weight_basis: string | null };
+  /** The clinic's foods index, for the ranking "Alimentos por nutriente". */
+  index: FoodsIndex;
+  /** "Adicionar" in the ranking: the food goes into the menu. */
+  onAddFood(foodId: string): void;
   /** The patient's latest weight, for the protocol's doses. */
   weightKg: number | null;
   profileName: string;
@@ -153,6 +162,10 @@ export function MenuResults(props: MenuResultsProps) {
   const [pcts, setPcts] = useState<StoredPcts | null>(() => normalizePcts(menu.supplement_pcts));
   const [problem, setProblem] = useState<string | null>(null);
   const [focus, setFocus] = useState<{ code: string; at: number } | null>(null);
+  const [rankBy, setRankBy] = useState<string | undefined>(undefined);
+  const { tables, table, setTable } = useTableChoice(props.index);
+  const catalog = useMemo(() => engine.calculate(() => nutrientCatalog())?.result ?? null, [engine.ready]);
+  const foodGroupList = useMemo(() => engine.calculate(() => foodGroups())?.result ?? [], [engine.ready]);
   const profileId = menu.requirement_profile_id;
 
   useEffect(() => {
@@ -276,6 +289,23 @@ export function MenuResults(props: MenuResultsProps) {
       {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
       {protocolPanel(evaluation)}
       {problem ? <Alert tone="error">{problem}</Alert> : null}
+      {catalog ? (
+        <div className="pd-card pd-results-ranking">
+          <FoodRankingPanel
+            clinicId={props.clinicId}
+            index={props.index}
+            catalog={catalog}
+            groups={foodGroupList}
+            tables={tables}
+            table={table}
+            onTable={setTable}
+            title={m('Alimentos por nutriente')}
+            onAdd={props.onAddFood}
+            inMenu={new Set(items.map((item) => item.foodId))}
+            {...(rankBy ? { nutrient: rankBy } : {})}
+          />
+        </div>
+      ) : null}
       {composition ? <CompositionPanel composition={composition} dayKcal={dayKcal} species={species} /> : null}
       {composition ? <MacrosPanel composition={composition} /> : null}
       <NutrientTable
@@ -300,6 +330,10 @@ export function MenuResults(props: MenuResultsProps) {
         onPctsChange={change}
         onAcceptedChange={props.onDiseaseAppliedChange}
         onAdjust={props.onAdjust}
+        onRank={(code) => {
+          setRankBy(code);
+          requestAnimationFrame(() => document.querySelector('.pd-results-ranking')?.scrollIntoView({ block: 'start' }));
+        }}
         onPrescribe={prescribe}
         tools={<CopyPcts clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onCopy={(source) => change(withCopied(pcts, source))} />}
         footer={<EarlierPrescriptions clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onOpen={(id) => void openEarlier(id)} />}

@@ -15,7 +15,7 @@ import { FineTuneCalculator } from './FineTuneCalculator';
 import { formulaItems, isSupplementable, usarDefault, type FormulaItem } from './prescriptionRows';
 import { isOut, SummaryChips } from './QuickEvaluation';
 import { isControlClick, nextSelection } from './selection';
-import { normalizePcts, withAll, withDose, withNutrient, type StoredPcts } from './supplementPcts';
+import { normalizePcts, withAll, withDose, withFiber, withNutrient, type StoredPcts } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 import './results.css';
 
@@ -71,8 +71,9 @@ function DiseaseChip({ change, unit, editable, onToggle }: { change: DiseaseChan
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable }: {
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, onFiber }: {
   row: DailyNutrientRow;
+  onFiber(text: string): void;
   editable: boolean;
   selected: boolean;
   onSelect(additive: boolean): void;
@@ -114,8 +115,15 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
         {caP ? <div className="pd-results-warn">{caP}</div> : null}
       </td>
       <td className="pd-results-pct">
-        {hasMin && !editable ? `${formatNumber(row.pct ?? 0, 1)}%` : null}
-        {hasMin && editable ? (
+        {row.code === 'fibra_total' ? (
+          editable ? (
+            <label>
+              <input aria-label={t('% MS de {n}', { n: row.name })} inputMode="decimal" value={pcts?.fiberDm ?? ''} onChange={(event) => onFiber(event.target.value)} /> {t('% MS')}
+            </label>
+          ) : pcts?.fiberDm ? `${pcts.fiberDm} ${t('% MS')}` : null
+        ) : null}
+        {hasMin && !editable && row.code !== 'fibra_total' ? `${formatNumber(row.pct ?? 0, 1)}%` : null}
+        {hasMin && editable && row.code !== 'fibra_total' ? (
           <>
             <Button aria-label={t('−10% em {n}', { n: row.name })} onClick={() => step(-10)}>−</Button>
             <input aria-label={t('% de {n}', { n: row.name })} inputMode="decimal" value={typed} placeholder={formatNumber(row.pct ?? 0, 1)} onChange={(event) => onPct(event.target.value)} />
@@ -125,6 +133,7 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
       </td>
       <td className="pd-results-target">
         {tableNumber(row.targetPerDay)}
+        {row.targetDmPercent !== undefined ? <div className="pd-muted">{t('{p}% MS', { p: tableNumber(row.targetDmPercent) })}</div> : null}
         {row.aboveMax ? <div className="pd-results-warn">{t('acima do máximo ({m})', { m: tableNumber(row.maxPerDay) })}</div> : null}
       </td>
       <td className="pd-results-supplement">
@@ -173,6 +182,8 @@ export interface NutrientTableProps {
   onPctsChange?(next: StoredPcts | null): void;
   onAcceptedChange?(codes: string[]): void;
   onAdjust?(foodId: string, grams: number): void;
+  /** "ver os mais ricos em {n}": the ranking on that nutrient. */
+  onRank?(code: string): void;
   /** Makes the prescription of the items; answers the error to show, or null. */
   onPrescribe(items: FormulaItem[]): Promise<string | null>;
   tools?: ReactNode;
@@ -308,6 +319,7 @@ export function NutrientTable(props: NutrientTableProps) {
           calculatorRow.minPerDay === null || calculatorRow.group === 'fibras' ? (
             <Alert tone="info">
               {t('Para ajustar {n}, aumente ou diminua no cardápio os alimentos mais ricos nele.', { n: calculatorRow.name })}{' '}
+              {props.onRank ? <Button onClick={() => props.onRank!(calculatorRow.code)}>{t('ver os mais ricos em {n}', { n: calculatorRow.name })}</Button> : null}{' '}
               <Button onClick={() => setCalculator(null)}>{t('Fechar')}</Button>
             </Alert>
           ) : (
@@ -347,6 +359,7 @@ export function NutrientTable(props: NutrientTableProps) {
                   onSelect={(additive) => setSelected(nextSelection(selected, row.code, additive))}
                   onPct={(text) => change(withNutrient(pcts, row.code, text))}
                   onDose={(text) => change(withDose(pcts, row.code, text))}
+                  onFiber={(text) => change(withFiber(pcts, text))}
                   onUse={(on) => toggleUse(row, on)}
                 />
               ))}

@@ -3,7 +3,7 @@ import { dailyNutrientTable, evaluate, loadEngine, compose, type DailyNutrientRo
 import { adjustedGrams, adjustMessage, adjustQuestion } from './adjust';
 import { formulaItems, isSupplementable, reachesMinimum, threeSignificant, usarDefault } from './prescriptionRows';
 import { nextSelection } from './selection';
-import { normalizePcts, parsePcts, withAll, withCopied, withPreset } from './supplementPcts';
+import { normalizePcts, parsePcts, withAll, withCopied, withFiber, withPreset } from './supplementPcts';
 import { tableNumber } from './tableFormat';
 
 beforeAll(() => loadEngine());
@@ -137,4 +137,9 @@ test('"Copiar % de outro cardápio" takes all, groups, nutrients and fibre, and 
     fiberDm: '8',
     doses: { zinco: '3' },
   });
+});
+
+test('the fibre target on dry matter goes to the engine, out of range it is listed', () => {
+  expect(parsePcts(withFiber(null, '12,5'))).toEqual({ percentages: { all: 0, fiberDmPct: 12.5 }, outOfRange: [] });
+  expect(parsePcts(withFiber(null, '81')).outOfRange).toEqual(['fiberDm']);
 });

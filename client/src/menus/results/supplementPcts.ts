@@ -118,3 +118,8 @@ export function withCopied(stored: StoredPcts | null, source: unknown): StoredPc
   const { all: _all, groups: _groups, nutrients: _nutrients, fiberDm: _fiber, ...kept } = stored ?? {};
   return normalizePcts({ ...kept, ...(from?.all ? { all: from.all } : {}), ...(from?.groups ? { groups: from.groups } : {}), ...(from?.nutrients ? { nutrients: from.nutrients } : {}), ...(from?.fiberDm ? { fiberDm: from.fiberDm } : {}) });
 }
+
+/** The fibre target as % of the dry matter (0 to 80). */
+export function withFiber(stored: StoredPcts | null, text: string): StoredPcts | null {
+  return normalizePcts({ ...(stored ?? {}), fiberDm: text });
+}

@@ -704,6 +704,8 @@ function Editor({ data, clinicId }: { data: Loaded; clinicId: string }) {
       ) : null}
       <MenuResults
         clinicId={clinicId}
+        index={data.index}
+        onAddFood={(foodId) => void addFood(foodId)}
         patient={patient}
         menu={{ ...menu, requirement_profile_id: profileId }}
         weightKg={latestKg}
