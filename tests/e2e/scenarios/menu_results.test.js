@@ -27,7 +27,14 @@ const scene = clinicScenario({
     const food = async (name) => (await rest(`foods?name=eq.${encodeURIComponent(name)}&select=id`)).data[0].id;
     const profile = (await rest(`requirement_profiles?name=like.${encodeURIComponent('FEDIAF 2025 · Cão adulto*')}&select=id&limit=1`)).data[0].id;
     menuId = (await insert('menus', { patient_id: rex.id, name: 'Frango e arroz', target_kcal: 600, requirement_profile_id: profile })).id;
-    const items = [{ food_id: await food('Frango, peito, sem pele, cozido'), grams: 150 }, { food_id: await food('Arroz, integral, cozido'), grams: 200 }];
+    // A little ração of the clinic: the menu mixes it with home-made foods.
+    const ration = await rest('rpc/save_food', { method: 'POST', body: { p_id: crypto.randomUUID(), p_base: false, p_food: { clinic_id: ready.clinicId, name: 'Ração Teste Adulto', kind: 'racao' }, p_values: { proteina: 25, gordura_total: 12, carboidrato: 45, calcio: 1100, fosforo: 850, umidade: 10 } } });
+    assert.equal(ration.status, 200, JSON.stringify(ration.data));
+    const items = [
+      { food_id: await food('Frango, peito, sem pele, cozido'), grams: 150 },
+      { food_id: await food('Arroz, integral, cozido'), grams: 200 },
+      { food_id: ration.data.id, grams: 20 },
+    ];
     const saved = await rest('rpc/save_menu_items', { method: 'POST', body: { p_menu_id: menuId, p_items: items } });
     assert.equal(saved.status, 200, JSON.stringify(saved.data));
   },
@@ -44,6 +51,8 @@ test('a saved menu shows its ratios, urine pH and nutrient table; % para todos m
     await page.getByRole('heading', { name: 'Relações' }).waitFor();
     await page.locator('[data-ratio="calcio_fosforo"] dd', { hasText: / : 1/ }).waitFor();
     await page.getByText(/· por dia \(600 kcal\)/).waitFor();
+    await page.getByText(/^Mix feeding: a ração dá \d+% das calorias do cardápio/).waitFor();
+    await row('calcio').locator('.pd-results-ration').waitFor();
     const metaBefore = await cell('calcio', 'target').innerText();
     const supplementBefore = await cell('calcio', 'supplement').innerText();
     await page.getByLabel('% para todos').fill('20');

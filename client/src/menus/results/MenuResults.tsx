@@ -7,6 +7,8 @@ import { useEffect, useMemo, useState } from 'react';
 import {
   applyDiseases,
   calciumPhosphorusCheck,
+  commercialFoodShare,
+  compose,
   dailyNutrientTable,
   energyDistribution,
   excludedCodes,
@@ -27,6 +29,7 @@ import {
   type Composition,
   type Evaluation,
   type FoodMap,
+  type PatientInput,
   type RatioKey,
   type RequirementProfile,
   type Species,
@@ -260,6 +263,15 @@ export function MenuResults(props: MenuResultsProps) {
   const { evaluation, rows, outOfRange, protein, amino, changes, conflicts, caP } = chain;
   const caPState = caP ? { ratio: caP.ratio, status: caP.status } : null;
   const supplemented = engine.calculate(() => supplementedRatios({ rows }))?.result ?? {};
+  // A menu that mixes ração with other foods: the ração alone at the same kcal.
+  const rationItems = items.filter((item) => props.index.byId.get(item.foodId)?.kind === 'racao' && item.grams > 0);
+  const mixed = composition !== null && dayKcal !== null && rationItems.length > 0 && rationItems.length < items.filter((item) => item.grams > 0).length;
+  const rationShare = mixed
+    ? engine.calculate(() => {
+        const commercial = compose({ patient: { id: patient.id, species } as PatientInput, menu: { id: menu.id, patientId: patient.id, items: rationItems }, foods, options: { atwater: composition!.atwater } });
+        return commercialFoodShare({ commercial, composition: composition!, dayKcal: dayKcal! });
+      }, patient.id)?.result ?? null
+    : null;
   const openRow = (code: string) => setFocus({ code, at: Date.now() });
 
   const openEarlier = async (id: string) => {
@@ -320,6 +332,7 @@ export function MenuResults(props: MenuResultsProps) {
         accepted={accepted}
         caP={caPState}
         ratios={{ menu: evaluation.ratios, supplemented }}
+        ration={rationShare ? { perDay: rationShare.perDay, sharePct: rationShare.sharePct } : null}
         amino={amino}
         protein={protein}
         excluded={excluded}

@@ -12,7 +12,7 @@ import { formatNumber } from '../../ui/format';
 import { AdjustWithFood } from './AdjustWithFood';
 import { AminoAcidsPanel } from './AminoAcidsPanel';
 import { FineTuneCalculator } from './FineTuneCalculator';
-import { formulaItems, isSupplementable, usarDefault, type FormulaItem } from './prescriptionRows';
+import { formulaItems, isSupplementable, rationGap, usarDefault, type FormulaItem } from './prescriptionRows';
 import { isOut, SummaryChips } from './QuickEvaluation';
 import { isControlClick, nextSelection } from './selection';
 import { normalizePcts, withAll, withDose, withFiber, withNutrient, type StoredPcts } from './supplementPcts';
@@ -71,8 +71,10 @@ function DiseaseChip({ change, unit, editable, onToggle }: { change: DiseaseChan
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, onFiber }: {
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, onFiber, ration }: {
   row: DailyNutrientRow;
+  /** The ração alone at the day's kcal, when the menu mixes it with other foods. */
+  ration: Partial<Record<string, number>> | null;
   onFiber(text: string): void;
   editable: boolean;
   selected: boolean;
@@ -110,6 +112,17 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
         {tableNumber(row.menuPerDay)}
         {(row.group === 'geral' || row.group === 'fibras') && row.dmPercent !== undefined ? <div className="pd-muted">{t('{p}% MS', { p: tableNumber(row.dmPercent) })}</div> : null}
       </td>
+      {ration ? (
+        <td className="pd-results-ration">
+          {tableNumber(ration[row.code])}
+          {(() => {
+            const gap = rationGap(ration[row.code], row.minPerDay, row.maxPerDay);
+            if (!gap) return null;
+            const v = `${tableNumber(gap.amount)} ${row.unit}`;
+            return <div className="pd-results-warn">{gap.kind === 'falta' ? t('falta {v}', { v }) : t('passa {v}', { v })}</div>;
+          })()}
+        </td>
+      ) : null}
       <td className="pd-results-status">
         {statusText(row)}
         {caP ? <div className="pd-results-warn">{caP}</div> : null}
@@ -168,6 +181,8 @@ export interface NutrientTableProps {
   conflicts: string[];
   accepted: string[];
   caP: { ratio: number; status: 'baixa' | 'alta' | 'ok' } | null;
+  /** The ração alone at the day's kcal and its share of the menu's energy (mixed menus only). */
+  ration?: { perDay: Partial<Record<string, number>>; sharePct: number } | null;
   /** The day's ratios from the menu and with the table's supplements. */
   ratios?: { menu: Partial<Record<RatioKey, number>>; supplemented: Partial<Record<RatioKey, number>> };
   amino: IdealAminoAcids | null;
@@ -326,6 +341,7 @@ export function NutrientTable(props: NutrientTableProps) {
             <FineTuneCalculator key={calculatorRow.code} row={calculatorRow} composition={composition} dayKcal={dayKcal} foods={foods} gramsByFood={gramsByFood} onApply={onAdjust} onClose={() => setCalculator(null)} />
           )
         ) : null}
+        {props.ration ? <p className="pd-muted">{t('Mix feeding:')} {t('a ração dá {p}% das calorias do cardápio; a coluna "Só a ração" mostra o que ela sozinha traria nas mesmas calorias.', { p: formatNumber(props.ration.sharePct, 0) })}</p> : null}
         <div className="pd-results-scroll">
           <table className="pd-results-nutrients">
             <thead>
@@ -335,6 +351,7 @@ export function NutrientTable(props: NutrientTableProps) {
                 <th scope="col">{t('Mín.')}</th>
                 <th scope="col">{t('Máx.')}</th>
                 <th scope="col">{t('Cardápio')}</th>
+                {props.ration ? <th scope="col">{t('Só a ração')}</th> : null}
                 <th scope="col">{t('Situação')}</th>
                 <th scope="col">%</th>
                 <th scope="col">{t('Meta')}</th>
@@ -360,6 +377,7 @@ export function NutrientTable(props: NutrientTableProps) {
                   onPct={(text) => change(withNutrient(pcts, row.code, text))}
                   onDose={(text) => change(withDose(pcts, row.code, text))}
                   onFiber={(text) => change(withFiber(pcts, text))}
+                  ration={props.ration?.perDay ?? null}
                   onUse={(on) => toggleUse(row, on)}
                 />
               ))}

@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, test } from 'vitest';
 import { dailyNutrientTable, evaluate, loadEngine, compose, type DailyNutrientRow } from '../../engine';
 import { adjustedGrams, adjustMessage, adjustQuestion } from './adjust';
-import { formulaItems, isSupplementable, reachesMinimum, threeSignificant, usarDefault } from './prescriptionRows';
+import { formulaItems, isSupplementable, rationGap, reachesMinimum, threeSignificant, usarDefault } from './prescriptionRows';
 import { nextSelection } from './selection';
 import { normalizePcts, parsePcts, withAll, withCopied, withFiber, withPreset } from './supplementPcts';
 import { tableNumber } from './tableFormat';
@@ -142,4 +142,13 @@ test('"Copiar % de outro cardápio" takes all, groups, nutrients and fibre, and 
 test('the fibre target on dry matter goes to the engine, out of range it is listed', () => {
   expect(parsePcts(withFiber(null, '12,5'))).toEqual({ percentages: { all: 0, fiberDmPct: 12.5 }, outOfRange: [] });
   expect(parsePcts(withFiber(null, '81')).outOfRange).toEqual(['fiberDm']);
+});
+
+test.each([
+  ['below the minimum', 8, 10, null, { kind: 'falta', amount: 2 }],
+  ['above the maximum', 12, null, 11, { kind: 'passa', amount: 1 }],
+  ['within', 10, 10, 11, null],
+  ['no value', undefined, 10, null, null],
+])('the ração alone %s', (_label, perDay, min, max, expected) => {
+  expect(rationGap(perDay, min, max)).toEqual(expected);
 });

@@ -76,3 +76,11 @@ export function formulaItems(
   }
   return items;
 }
+
+/** The ração alone against the day's bounds: what it lacks below the minimum or passes above the maximum. */
+export function rationGap(perDay: number | undefined, min: number | null, max: number | null): { kind: 'falta' | 'passa'; amount: number } | null {
+  if (perDay === undefined) return null;
+  if (min !== null && perDay < min) return { kind: 'falta', amount: min - perDay };
+  if (max !== null && perDay > max) return { kind: 'passa', amount: perDay - max };
+  return null;
+}
