@@ -305,6 +305,10 @@ Origin prescriptionOrigin(ProcedureContext& context) {
     }
     const auto patientId = row.optionalText("patient_id");
     if (!patientId) throw http::ApiError(http::Status::bad_request, "22023", "Um modelo não tem paciente para a prescrição.");
+    // The prescription is the patient's of the same clinic, whatever the row names.
+    if (context.database.records("SELECT 1 AS found FROM patients WHERE id = ? AND clinic_id = ?", {*patientId, row.text("clinic_id")}).empty()) {
+        throw http::ApiError(http::Status::not_found, "P0002", "Paciente não encontrado nesta clínica.");
+    }
     return {row.text("clinic_id"), *patientId, menuId};
 }
 

@@ -151,6 +151,16 @@ describe('create_menu_prescriptions', () => {
     assert.deepEqual(row, { patient_id: rex.id, source_menu_id: null, diet_snapshot: null });
   });
 
+  test('a template has no patient; a menu cannot name another clinic\'s patient', async () => {
+    const template = await ok(vet.from('menus').insert({ id: randomUUID(), clinic_id: clinicA, name: 'Modelo', is_template: true }).select().single());
+    const { error } = await create(vet, { p_menu_id: template.id, p_prescriptions: [gapsPrescription([zinc])] });
+    assert.match(error?.message ?? '', /Um modelo não tem paciente/);
+    const foreign = await ok(rival.from('patients').insert({ clinic_id: (await ok(rival.from('clinics').select('id').single())).id, name: 'Bidu', species: 'cao' }).select().single());
+    // The table service already keeps a menu to its clinic's patients; the procedure checks it again.
+    const { error: refused } = await vet.from('menus').insert({ id: randomUUID(), clinic_id: clinicA, patient_id: foreign.id, name: 'Estranho' });
+    assert.ok(refused);
+  });
+
   test('refused: an auxiliary, another clinic, no origin or both', async () => {
     const cases = [
       ['auxiliar', aux, { p_menu_id: menu.id }, /Sem permissão/],
