@@ -217,6 +217,11 @@ void addProtocolsOperations(std::vector<Operation>& table) {
                          return map;
                      }});
     table.push_back({"excludedCodes", {"protocol"}, [](const Json& in) -> Json { return excludedCodes(requireProtocol(in)); }});
+    table.push_back({"zeoliteDose", {"protocol", "weightKg"}, [](const Json& in) -> Json {
+                         const auto dose = zeoliteDose(requireProtocol(in), optionalNumber(in, "weightKg").value_or(0));
+                         if (!dose) return nullptr;
+                         return {{"mgPerKg", dose->mgPerKg}, {"weightKg", dose->weightKg}, {"mgPerDay", dose->mgPerDay}};
+                     }});
     table.push_back({"protocolEvaluation", {"protocol", "evaluation", "composition", "partialCodes"}, nullptr, nullptr,
                      writeProtocolEvaluation});
     table.push_back({"formulaDoses", {"formula", "patientId", "weightKg"}, formulaDosesOperation});

@@ -132,16 +132,17 @@ Json previewOperation(const Json& in) {
     return {{"patientId", preview.patientId}, {"values", values}};
 }
 
-Json fineTuneSeveralOperation(const Json& in) {
-    const Composition composition = parseCompositionRecord(in);
-    const Food food = parseFood(field(in, "food"), "food");
+std::vector<FineTuneTarget> parseTargets(const Json& in) {
     std::vector<FineTuneTarget> targets;
     for (const auto& target : requiredList(in, "targets")) {
         if (!target.is_object()) refuse("targets", target);
         targets.push_back({textOrEmpty(target, "code"), numberOrNaN(target, "targetPer1000kcal"),
                            optionalNumber(target, "maxPer1000kcal")});
     }
-    const auto result = fineTuneSeveral(composition, food, targets);
+    return targets;
+}
+
+Json severalToJson(const FineTuneSeveral& result) {
     Json rows = Json::array();
     for (const auto& row : result.rows) {
         rows.push_back({{"code", row.code},
@@ -151,6 +152,27 @@ Json fineTuneSeveralOperation(const Json& in) {
                         {"status", row.status}});
     }
     return {{"patientId", result.patientId}, {"addGrams", result.addGrams}, {"addedKcal", result.addedKcal}, {"rows", rows}};
+}
+
+Json fineTuneSeveralOperation(const Json& in) {
+    const Composition composition = parseCompositionRecord(in);
+    const Food food = parseFood(field(in, "food"), "food");
+    return severalToJson(fineTuneSeveral(composition, food, parseTargets(in)));
+}
+
+Json fineTuneCandidatesOperation(const Json& in) {
+    const Composition composition = parseCompositionRecord(in);
+    std::vector<Food> foods;
+    for (const auto& food : requiredList(in, "foods")) foods.push_back(parseFood(food, "foods"));
+    Json list = Json::array();
+    for (const auto& candidate : fineTuneCandidates(composition, foods, parseTargets(in))) {
+        Json entry = severalToJson(candidate.result);
+        entry["foodId"] = candidate.foodId;
+        entry["driver"] = candidate.driver;
+        entry["reached"] = candidate.reached;
+        list.push_back(std::move(entry));
+    }
+    return list;
 }
 
 Json factorToJson(const ScalingFactor& factor) { return {{"patientId", factor.patientId}, {"factor", factor.factor}}; }
@@ -249,6 +271,21 @@ void addSupplementationOperations(std::vector<Operation>& table) {
     table.push_back({"fineTuneOne", {"composition", "food", "code", "desiredPer1000kcal", "removableGrams"}, fineTuneOneOperation});
     table.push_back({"fineTuneOnePreview", {"composition", "food", "codes", "grams"}, previewOperation});
     table.push_back({"fineTuneSeveral", {"composition", "food", "targets"}, fineTuneSeveralOperation});
+    table.push_back({"fineTuneCandidates", {"composition", "foods", "targets"}, fineTuneCandidatesOperation});
+    table.push_back({"supplementedRatios", {"rows"}, [](const Json& in) -> Json {
+                         std::vector<DailyAmount> rows;
+                         for (const auto& row : requiredList(in, "rows")) {
+                             if (!row.is_object()) refuse("rows", row);
+                             rows.push_back({textOrEmpty(row, "code"), optionalNumber(row, "menuPerDay"), optionalNumber(row, "supplementPerDay")});
+                         }
+                         const auto ratios = supplementedRatios(rows);
+                         Json result = Json::object();
+                         const auto& definitions = ratioDefinitions();
+                         for (std::size_t i = 0; i < definitions.size(); ++i) {
+                             if (ratios[i]) result[std::string(definitions[i].key)] = *ratios[i];
+                         }
+                         return result;
+                     }});
     table.push_back({"energyScalingFactor", {"composition", "targetKcal"}, [](const Json& in) -> Json {
                          return factorToJson(energyScalingFactor(parseCompositionRecord(in), numberOrNaN(in, "targetKcal")));
                      }});

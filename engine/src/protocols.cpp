@@ -145,6 +145,12 @@ std::vector<PresetPercentage> presetPercentages(const Protocol& protocol) {
     return presets;
 }
 
+std::optional<ZeoliteDose> zeoliteDose(const Protocol& protocol, double weightKg) {
+    if (!protocol.zeoliteMgKg || !protocol.zeoliteMgKg->min || !std::isfinite(weightKg) || !(weightKg > 0)) return std::nullopt;
+    const double mgPerKg = *protocol.zeoliteMgKg->min;
+    return ZeoliteDose{mgPerKg, weightKg, mgPerKg * weightKg};
+}
+
 std::vector<std::string_view> excludedCodes(const Protocol& protocol) {
     std::vector<std::string_view> codes;
     for (const auto& target : protocol.targets) {

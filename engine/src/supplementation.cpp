@@ -230,4 +230,18 @@ std::vector<std::string> foodsWithoutGroupData(std::span<const Food> foods, std:
     return ids;
 }
 
+std::array<std::optional<double>, 5> supplementedRatios(std::span<const DailyAmount> rows) {
+    NutrientAmounts amounts{};
+    for (const auto& row : rows) {
+        const auto* nutrient = findNutrient(row.code);
+        if (!nutrient || !row.menuPerDay || !std::isfinite(*row.menuPerDay)) continue;
+        const double supplement = row.supplementPerDay && std::isfinite(*row.supplementPerDay) ? std::max(0.0, *row.supplementPerDay) : 0;
+        amounts[nutrient->index] = *row.menuPerDay + supplement;
+    }
+    std::array<std::optional<double>, 5> ratios{};
+    const auto& definitions = ratioDefinitions();
+    for (std::size_t i = 0; i < definitions.size(); ++i) ratios[i] = ratioValue(amounts, definitions[i]);
+    return ratios;
+}
+
 }  // namespace pradelo::engine

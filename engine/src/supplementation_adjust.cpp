@@ -115,19 +115,14 @@ FineTunePreview fineTuneOnePreview(const Composition& composition, const Food& f
     return preview;
 }
 
-FineTuneSeveral fineTuneSeveral(const Composition& composition, const Food& food, std::span<const FineTuneTarget> targets) {
-    std::vector<FineTuneResult> solves;
-    solves.reserve(targets.size());
-    double grams = 0;
-    bool anySolved = false;
-    for (const auto& target : targets) {
-        solves.push_back(fineTuneOne(composition, food, target.code, target.targetPer1000kcal));
-        if (!solves.back().ok) continue;
-        grams = anySolved ? std::max(grams, solves.back().addGrams) : solves.back().addGrams;
-        anySolved = true;
-    }
+namespace {
+
+// The rows of a several-nutrient adjustment after adding `grams` of the food.
+std::vector<FineTuneRow> rowsAfter(const Composition& composition, const Food& food, std::span<const FineTuneTarget> targets,
+                                   const std::vector<FineTuneResult>& solves, double grams) {
     const double k = foodEnergyPer100g(food, composition.atwater);
-    FineTuneSeveral result{composition.patientId, grams, grams * k / 100, {}};
+    std::vector<FineTuneRow> rows;
+    rows.reserve(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const auto& target = targets[i];
         const auto& nutrient = lookupNutrient(target.code);
@@ -135,7 +130,7 @@ FineTuneSeveral fineTuneSeveral(const Composition& composition, const Food& food
         const auto& amount = food.per100g[nutrient.index];
         if (!amount) {
             row.status = "sem_dado";
-            result.rows.push_back(row);
+            rows.push_back(row);
             continue;
         }
         const double after =
@@ -148,9 +143,77 @@ FineTuneSeveral fineTuneSeveral(const Composition& composition, const Food& food
         } else {
             row.status = solves[i].ok ? "atingido" : "ja_atingido";
         }
-        result.rows.push_back(row);
+        rows.push_back(row);
     }
-    return result;
+    return rows;
+}
+
+std::vector<FineTuneResult> solveEach(const Composition& composition, const Food& food, std::span<const FineTuneTarget> targets) {
+    std::vector<FineTuneResult> solves;
+    solves.reserve(targets.size());
+    for (const auto& target : targets) solves.push_back(fineTuneOne(composition, food, target.code, target.targetPer1000kcal));
+    return solves;
+}
+
+std::size_t reachedCount(const std::vector<FineTuneRow>& rows) {
+    return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const FineTuneRow& row) {
+        return row.status == "atingido" || row.status == "ja_atingido";
+    }));
+}
+
+}  // namespace
+
+FineTuneSeveral fineTuneSeveral(const Composition& composition, const Food& food, std::span<const FineTuneTarget> targets) {
+    const auto solves = solveEach(composition, food, targets);
+    double grams = 0;
+    bool anySolved = false;
+    for (const auto& solve : solves) {
+        if (!solve.ok) continue;
+        grams = anySolved ? std::max(grams, solve.addGrams) : solve.addGrams;
+        anySolved = true;
+    }
+    const double k = foodEnergyPer100g(food, composition.atwater);
+    return {composition.patientId, grams, grams * k / 100, rowsAfter(composition, food, targets, solves, grams)};
+}
+
+std::vector<FineTuneCandidate> fineTuneCandidates(const Composition& composition, std::span<const Food> foods,
+                                                  std::span<const FineTuneTarget> targets) {
+    std::vector<FineTuneCandidate> candidates;
+    const auto calcium = std::find_if(targets.begin(), targets.end(), [](const FineTuneTarget& target) { return target.code == "calcio"; });
+    for (const auto& food : foods) {
+        const auto solves = solveEach(composition, food, targets);
+        std::optional<std::size_t> driver;
+        for (std::size_t i = 0; i < solves.size(); ++i) {
+            if (solves[i].ok && (!driver || solves[i].addGrams > solves[*driver].addGrams)) driver = i;
+        }
+        if (!driver || !(solves[*driver].addGrams > 0)) continue;
+        double grams = solves[*driver].addGrams;
+        auto rows = rowsAfter(composition, food, targets, solves, grams);
+        // Calcium drives when its own grams keep every selected nutrient within its maximum.
+        if (calcium != targets.end()) {
+            const auto at = static_cast<std::size_t>(calcium - targets.begin());
+            if (at != *driver && solves[at].ok && solves[at].addGrams > 0) {
+                auto calciumRows = rowsAfter(composition, food, targets, solves, solves[at].addGrams);
+                const bool withinMax = std::none_of(calciumRows.begin(), calciumRows.end(), [](const FineTuneRow& row) {
+                    return row.status == "acima_maximo";
+                });
+                if (withinMax) {
+                    driver = at;
+                    grams = solves[at].addGrams;
+                    rows = std::move(calciumRows);
+                }
+            }
+        }
+        const double k = foodEnergyPer100g(food, composition.atwater);
+        const std::size_t reached = reachedCount(rows);
+        candidates.push_back({food.id, targets[*driver].code, reached, {composition.patientId, grams, grams * k / 100, std::move(rows)}});
+    }
+    // Most targets reached first, then the fewest grams; ties keep the order the foods came in.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const FineTuneCandidate& a, const FineTuneCandidate& b) {
+        if (a.reached != b.reached) return a.reached > b.reached;
+        return a.result.addGrams < b.result.addGrams;
+    });
+    return candidates;
 }
 
 ScalingFactor energyScalingFactor(const Composition& composition, double targetKcal) {

@@ -970,6 +970,7 @@ export const registeredProcedures = [
   'copy_menu',
   'create_clinic',
   'create_commercial_product',
+  'create_menu_prescriptions',
   'delete_my_account',
   'food_ranking',
   'is_platform_admin',

@@ -83,6 +83,11 @@ export function presetPercentages(input: { protocol: ProtocolRef }): Record<stri
   return callEngine<Record<string, number>>('presetPercentages', input);
 }
 
+/** The protocol's daily zeolite (minimum mg/kg × weight); null without a zeolite target or a weight. */
+export function zeoliteDose(input: { protocol: ProtocolRef; weightKg?: number | null }): { mgPerKg: number; weightKg: number; mgPerDay: number } | null {
+  return callEngine('zeoliteDose', { protocol: input.protocol, ...(input.weightKg != null ? { weightKg: input.weightKg } : {}) });
+}
+
 /** Codes that must be removed from the supplement formula. */
 export function excludedCodes(input: { protocol: ProtocolRef }): string[] {
   return callEngine<string[]>('excludedCodes', input);

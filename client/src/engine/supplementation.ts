@@ -1,5 +1,5 @@
 // Typed wrappers of the engine's supplementation operations.
-import type { Composition, Food, NutrientAmounts } from './composition';
+import type { Composition, Food, NutrientAmounts, RatioKey } from './composition';
 import type { CheckStatus, Evaluation } from './evaluation';
 import { callEngine } from './loader';
 import type { Species } from './types';
@@ -135,6 +135,24 @@ export function fineTuneSeveral(input: {
   targets: FineTuneTarget[];
 }): FineTuneSeveralResult {
   return callEngine<FineTuneSeveralResult>('fineTuneSeveral', input);
+}
+
+export interface FineTuneCandidate extends FineTuneSeveralResult {
+  foodId: string;
+  /** The nutrient whose grams were used. */
+  driver: string;
+  /** How many targets the food reaches. */
+  reached: number;
+}
+
+/** Foods that can add something for the targets, ranked: most targets reached, then fewer grams (calcium preferred as driver). */
+export function fineTuneCandidates(input: { composition: Composition; foods: Food[]; targets: FineTuneTarget[] }): FineTuneCandidate[] {
+  return callEngine<FineTuneCandidate[]>('fineTuneCandidates', input);
+}
+
+/** The ratios of the day once the table's supplements are added (menu per day + supplement per day). */
+export function supplementedRatios(input: { rows: Pick<DailyNutrientRow, 'code' | 'menuPerDay' | 'supplementPerDay'>[] }): Partial<Record<RatioKey, number>> {
+  return callEngine('supplementedRatios', input);
 }
 
 export interface ScalingFactor {

@@ -305,3 +305,68 @@ export async function deleteTemplates(ids: readonly string[], remove: (id: strin
   }
   return { deleted, error: null };
 }
+
+export interface RequirementValueRow {
+  nutrient_code: string;
+  min_per_1000kcal: number | null;
+  max_per_1000kcal: number | null;
+}
+
+/** The bounds of a requirement profile, for the evaluation of the menu. */
+export async function requirementValues(profileId: string): Promise<BackendAnswer<RequirementValueRow[]>> {
+  const { data, error } = await backend()
+    .from('requirement_values')
+    .select('nutrient_code, min_per_1000kcal, max_per_1000kcal')
+    .eq('profile_id', profileId)
+    .order('nutrient_code')
+    .returns<RequirementValueRow[]>();
+  return error ? { data: null, error } : { data: data ?? [], error: null };
+}
+
+/** Prescriptions made from the menu with their items in one call; the server adds the diet snapshot. */
+export async function createMenuPrescriptions(menuId: string, prescriptions: unknown[]): Promise<BackendAnswer<string[]>> {
+  const { data, error } = await rpc('create_menu_prescriptions', { p_menu_id: menuId, p_prescriptions: prescriptions });
+  return error ? { data: null, error } : { data: (data as { ids: string[] }).ids, error: null };
+}
+
+export interface EarlierPrescription {
+  id: string;
+  issued_on: string;
+  source_menu_id: string | null;
+}
+
+/** The patient's last 12 prescriptions, newest first ("Anteriores:" under the nutrient table). */
+export async function earlierPrescriptions(clinicId: string, patientId: string): Promise<BackendAnswer<EarlierPrescription[]>> {
+  const { data, error } = await backend()
+    .from('prescriptions')
+    .select('id, issued_on, source_menu_id')
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .order('issued_on', { ascending: false })
+    .order('created_at', { ascending: false })
+    .limit(12)
+    .returns<EarlierPrescription[]>();
+  return error ? { data: null, error } : { data: data ?? [], error: null };
+}
+
+export interface MenuWithPcts {
+  id: string;
+  name: string;
+  patient_id: string | null;
+  is_template: boolean;
+  supplement_pcts: unknown;
+}
+
+/** The clinic's 200 most recently updated menus with saved percentages: this patient's others and the templates. */
+export async function menusWithPcts(clinicId: string, patientId: string, menuId: string): Promise<BackendAnswer<MenuWithPcts[]>> {
+  const { data, error } = await backend()
+    .from('menus')
+    .select('id, name, patient_id, is_template, supplement_pcts')
+    .eq('clinic_id', clinicId)
+    .not('supplement_pcts', 'is', null)
+    .order('updated_at', { ascending: false })
+    .limit(200)
+    .returns<MenuWithPcts[]>();
+  if (error) return { data: null, error };
+  return { data: (data ?? []).filter((menu) => menu.id !== menuId && (menu.is_template || menu.patient_id === patientId)), error: null };
+}

@@ -39,7 +39,8 @@ void addOwnerWriteProcedures(ProcedureRegistry& registry, const ProcedureSetting
 
 // catalog.cpp: the nutraceutical catalog's principal marks, usage counts and pathology links.
 void addCatalogProcedures(ProcedureRegistry& registry);
-// prescriptions.cpp: replacing a prescription's items, repeating a prescription for today.
+// prescriptions.cpp: replacing a prescription's items, repeating a prescription for today, creating
+// prescriptions with their items from a menu or a plan.
 void addPrescriptionProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 
 // verification.cpp: publishing a printed prescription's checkable copy, and its public check.

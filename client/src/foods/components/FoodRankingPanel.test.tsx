@@ -3,7 +3,7 @@ import { act } from 'react';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { loadEngine } from '../../engine';
 import { nutrientCatalog } from '../../engine/catalog';
-import { buttonNamed, click, render } from '../../ui/testRender';
+import { click, render } from '../../ui/testRender';
 import type { FoodsIndex, RankingRow } from '../foodsData';
 
 const rows: RankingRow[] = [
@@ -59,7 +59,8 @@ describe('the ranking panel embedded in the menu editor', () => {
     expect(lines[1]).toContain('4,26 mg');
     expect(lines[1]).toContain('No cardápio');
     expect(document.querySelector('.pd-food-ranking-rows a')).toBeNull();
-    await click(buttonNamed('Adicionar'));
+    // The visible word comes first in the name; the food's name follows for screen readers.
+    await click([...document.querySelectorAll('button')].find((button) => button.textContent?.startsWith('Adicionar ')));
     expect(added).toEqual(['a']);
     await view.unmount();
   });

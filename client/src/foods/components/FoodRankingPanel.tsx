@@ -27,6 +27,8 @@ export interface FoodRankingPanelProps {
   /** Embedded in the menu editor: names are plain text and each line offers to add the food. */
   onAdd?: (foodId: string) => void;
   inMenu?: ReadonlySet<string>;
+  /** The nutrient to rank by, when the embedding screen picks it ("ver os mais ricos em …"). */
+  nutrient?: string;
 }
 
 const firstLines = 15;
@@ -58,7 +60,10 @@ function amountText(amount: number): string {
 export function FoodRankingPanel(props: FoodRankingPanelProps) {
   const { clinicId, index, catalog, groups, tables, table, onTable, title, onAdd, inMenu } = props;
   const [ref, near] = useNearView(400);
-  const [nutrient, setNutrient] = useState('calcio');
+  const [nutrient, setNutrient] = useState(props.nutrient ?? 'calcio');
+  useEffect(() => {
+    if (props.nutrient) setNutrient(props.nutrient);
+  }, [props.nutrient]);
   const [order, setOrder] = useState<'mais' | 'menos'>('mais');
   const [type, setType] = useState('todos');
   const [query, setQuery] = useState('');
@@ -143,8 +148,10 @@ export function FoodRankingPanel(props: FoodRankingPanelProps) {
                 inMenu?.has(row.food_id) ? (
                   <Badge tone="ok">{t('No cardápio')}</Badge>
                 ) : (
-                  <Button onClick={() => onAdd(row.food_id)} aria-label={t('Pôr {n} no cardápio', { n: nameOf(row) })}>
+                  // The visible word starts the accessible name (speech control users say what they see).
+                  <Button onClick={() => onAdd(row.food_id)} title={t('Pôr {n} no cardápio', { n: nameOf(row) })}>
                     {t('Adicionar')}
+                    <span className="pd-visually-hidden"> {nameOf(row)}</span>
                   </Button>
                 )
               ) : null}

@@ -38,6 +38,8 @@ import { PortionWaterPanel } from '../editor/PortionWaterPanel';
 import { useClosedOnLeave } from '../editor/useClosedOnLeave';
 import { useEnergyTarget } from '../editor/useEnergyTarget';
 import '../menus.css';
+import { adjustedGrams } from '../results/adjust';
+import { MenuResults } from '../results/MenuResults';
 
 function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; userId: string | null }) {
   const engine = useEngine();
@@ -166,6 +168,8 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       weight_used_kg: mode === 'manual' ? null : mode === 'situacao' ? snapshot?.currentWeightKg ?? null : energy.weightUsedKg,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
+      supplement_pcts: menu.supplement_pcts,
+      disease_applied: menu.disease_applied,
       atwater: menu.atwater,
       meals_per_day: menu.meals_per_day,
       pathology_id: menu.pathology_id,
@@ -470,7 +474,28 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         actions={{ easy: () => void easy(), round: () => void round(), oneKilo: () => scaleTotal(1000), otherTotal: () => void otherTotal(), recipeAsPortion: () => recipeAsDay(true) }}
       />
       {day && whole ? <PortionWaterPanel day={day} whole={whole} atwater={atwater} onPortion={() => void dailyPortion()} /> : null}
-      {/* results: the panels from "Relações" on mount here, each taking `view` (MenuEditorView). */}
+      <MenuResults
+        clinicId={clinicId}
+        index={data.index}
+        onAddFood={(foodId) => void addFood(foodId)}
+        patient={patient}
+        menu={{ ...menu, requirement_profile_id: profileId }}
+        weightKg={latestKg}
+        profileName={data.profiles.find((option) => option.id === profileId)?.name ?? ''}
+        composition={whole}
+        dayKcal={day?.dayKcal ?? null}
+        foods={foods}
+        items={items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }))}
+        onPctsChange={(next) => { setMenu((held) => ({ ...held, supplement_pcts: next as MenuRow['supplement_pcts'] })); touch(); }}
+        onDiseaseAppliedChange={(codes) => { setMenu((held) => ({ ...held, disease_applied: codes })); touch(); }}
+        onAdjust={(foodId, change) => {
+          const next = adjustedGrams(items, gramsOf, foodId, change);
+          if (!next) return;
+          setItems(next.at === null ? [...items, { key: newKey(), foodId, gramsText: gramsText(next.grams), priceText: '' }] : items.map((item, at) => (at === next.at ? { ...item, gramsText: gramsText(next.grams) } : item)));
+          touch();
+        }}
+        save={save}
+      />
     </div>
   );
 }

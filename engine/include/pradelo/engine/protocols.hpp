@@ -104,6 +104,15 @@ struct PresetPercentage {
 std::vector<PresetPercentage> presetPercentages(const Protocol& protocol);
 std::vector<std::string_view> excludedCodes(const Protocol& protocol);
 
+// The protocol's daily zeolite: its minimum mg/kg × the weight; none without a zeolite target
+// with a minimum or without a positive weight.
+struct ZeoliteDose {
+    double mgPerKg = 0;
+    double weightKg = 0;
+    double mgPerDay = 0;
+};
+std::optional<ZeoliteDose> zeoliteDose(const Protocol& protocol, double weightKg);
+
 // ---- Comparison of a menu with a protocol ---------------------------------------------
 
 struct ProtocolNutrientRow {

@@ -3,6 +3,7 @@
 // of a commercial food, the fine-tune calculators that find the grams of one food for a
 // nutrient target, the scaling of a whole recipe, gram rounding, the recipe label sheet and
 // the supplement tests (components, animal origin).
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +58,15 @@ struct DailyNutrientTable {
 DailyNutrientTable dailyNutrientTable(const Evaluation& evaluation, const Composition& composition, double dayKcal,
                                       const SupplementPercentages& percentages,
                                       std::span<const std::string> partialCodes = {});
+
+// The mineral and omega ratios of the day once the table's supplements are added (menu per day
+// plus supplement per day, for the rows that have them): the "with the %" side of "Relações".
+struct DailyAmount {
+    std::string code;
+    std::optional<double> menuPerDay;
+    std::optional<double> supplementPerDay;
+};
+std::array<std::optional<double>, 5> supplementedRatios(std::span<const DailyAmount> rows);
 
 // ---- Commercial food ----------------------------------------------------------------
 
@@ -123,6 +133,21 @@ struct FineTuneSeveral {
 };
 
 FineTuneSeveral fineTuneSeveral(const Composition& composition, const Food& food, std::span<const FineTuneTarget> targets);
+
+// A candidate food for a several-nutrient adjustment: its grams, the nutrient that set them and
+// how many targets it reaches.
+struct FineTuneCandidate {
+    std::string foodId;
+    std::string driver;
+    std::size_t reached = 0;
+    FineTuneSeveral result;
+};
+
+// The foods that can add something, ranked: most targets reached, then fewer grams. The grams
+// are those of the target that needs the most, except that calcium drives when its own grams
+// push no selected nutrient above its maximum.
+std::vector<FineTuneCandidate> fineTuneCandidates(const Composition& composition, std::span<const Food> foods,
+                                                  std::span<const FineTuneTarget> targets);
 
 // ---- Scaling --------------------------------------------------------------------------
 

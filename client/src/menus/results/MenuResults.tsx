@@ -1,0 +1,356 @@
+// The evaluation side of the menu editor, mounted below the portion panels: "Relações", "pH
+// urinário previsto", "Avaliação nutricional", the protocol panel, "Composição completa",
+// "Macronutrientes" and "Nutrientes da dieta" with the hand-off to the prescription. It runs the
+// engine chain (diseases, evaluation, daily table) on the editor's composition; every figure
+// comes from the engine, and the typed percentages are kept here and handed to the editor.
+import { useEffect, useMemo, useState } from 'react';
+import {
+  applyDiseases,
+  calciumPhosphorusCheck,
+  commercialFoodShare,
+  compose,
+  dailyNutrientTable,
+  energyDistribution,
+  excludedCodes,
+  foodGroups,
+  nutrientCatalog,
+  presetPercentages,
+  protocol as protocolByCode,
+  type formulasToPrescription,
+  idealAminoAcids,
+  evaluate,
+  partialDataCodes,
+  proteinMinimum,
+  ratioAvailability,
+  ratioStatus,
+  ratioTargets,
+  supplementedRatios,
+  urinePh,
+  type Composition,
+  type Evaluation,
+  type FoodMap,
+  type PatientInput,
+  type RatioKey,
+  type RequirementProfile,
+  type Species,
+} from '../../engine';
+import { errorText } from '../../errors/errorText';
+import { FoodRankingPanel } from '../../foods/components/FoodRankingPanel';
+import { useTableChoice } from '../../foods/components/useFoodsBasics';
+import type { FoodsIndex } from '../../foods/foodsData';
+import { markForTranslation as m, translate as t } from '../../i18n';
+import { navigate } from '../../routing/router';
+import { Alert } from '../../ui/Alert';
+import { Card } from '../../ui/Card';
+import { formatNumber } from '../../ui/format';
+import { useEngine } from '../../ui/hooks/useEngine';
+import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
+import type { FormulaItem } from './prescriptionRows';
+import { NutrientTable } from './NutrientTable';
+import { CompositionPanel } from './CompositionPanel';
+import { CopyPcts, EarlierPrescriptions } from './EarlierAndCopy';
+import { MacrosPanel } from './MacrosPanel';
+import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
+import { QuickEvaluation } from './QuickEvaluation';
+import { normalizePcts, parsePcts, withCopied, withPreset, type StoredPcts } from './supplementPcts';
+import './results.css';
+
+export interface MenuResultsProps {
+  clinicId: string;
+  patient: { id: string; species: Species; life_stage: string; diseases: unknown };
+  menu: { id: string; requirement_profile_id: string | null; supplement_pcts: unknown; disease_applied: unknown; protocol: string | null; weight_basis: string | null };
+  /** The clinic's foods index, for the ranking "Alimentos por nutriente". */
+  index: FoodsIndex;
+  /** "Adicionar" in the ranking: the food goes into the menu. */
+  onAddFood(foodId: string): void;
+  /** The patient's latest weight, for the protocol's doses. */
+  weightKg: number | null;
+  profileName: string;
+  composition: Composition | null;
+  dayKcal: number | null;
+  foods: FoodMap;
+  items: { foodId: string; grams: number }[];
+  /** The typed percentages changed: the editor keeps them in the menu and marks it unsaved. */
+  onPctsChange(pcts: StoredPcts | null): void;
+  /** The accepted disease-guideline suggestions changed (`disease_applied`). */
+  onDiseaseAppliedChange(codes: string[]): void;
+  /** A fine-tune result applied: grams added to (or taken from) the food's first item. */
+  onAdjust(foodId: string, grams: number): void;
+  /** Saves the menu; false when the save failed (its message is the editor's). */
+  save(): Promise<boolean>;
+}
+
+const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter((entry): entry is string => typeof entry === 'string') : []);
+
+function profileOf(id: string, name: string, rows: RequirementValueRow[]): RequirementProfile {
+  const per1000kcal: RequirementProfile['per1000kcal'] = {};
+  for (const row of rows) {
+    per1000kcal[row.nutrient_code] = {
+      ...(row.min_per_1000kcal !== null ? { min: row.min_per_1000kcal } : {}),
+      ...(row.max_per_1000kcal !== null ? { max: row.max_per_1000kcal } : {}),
+    };
+  }
+  return { id, name, per1000kcal };
+}
+
+const ratioRows: { key: RatioKey; label: string; second: string }[] = [
+  { key: 'calcio_fosforo', label: 'Ca:P', second: 'P' },
+  { key: 'potassio_sodio', label: 'K:Na', second: 'Na' },
+  { key: 'zinco_cobre', label: 'Zn:Cu', second: 'Cu' },
+  { key: 'omega6_omega3', label: m('Ômega 6:3'), second: m('Ômega 3') },
+  { key: 'epa_dha', label: 'EPA:DHA', second: 'DHA' },
+];
+
+function RatiosPanel({ evaluation, composition, species, lifeStage, supplemented }: { evaluation: Evaluation; composition: Composition; species: Species; lifeStage: string; supplemented: Partial<Record<RatioKey, number>> }) {
+  const engine = useEngine();
+  const targets = engine.calculate(() => ratioTargets({ species, lifeStage }))?.result ?? null;
+  return (
+    <Card title={m('Relações')} className="pd-results-ratios">
+      <dl>
+        {ratioRows.map((row) => {
+          const value = evaluation.ratios[row.key];
+          const availability = engine.calculate(() => ratioAvailability({ composition, ratio: row.key }))?.result ?? null;
+          const target = row.key !== 'epa_dha' ? targets?.[row.key] : undefined;
+          const status = value !== undefined && target ? engine.calculate(() => ratioStatus({ ratio: value, target }))?.result ?? null : null;
+          const text = value !== undefined ? `${formatNumber(value, 2)} : 1` : availability === 'zero' ? t('{n} = 0', { n: t(row.second) }) : t('sem dado');
+          return (
+            <div key={row.key} className={status && status !== 'ok' ? 'pd-results-out' : undefined} data-ratio={row.key}>
+              <dt>{t(row.label)}</dt>
+              <dd>
+                {text}
+                {status === 'baixa' ? ` · ${t('baixa')}` : status === 'alta' ? ` · ${t('alta')}` : ''}
+                {target ? <span className="pd-muted"> ({formatNumber(target.min, 2)}–{formatNumber(target.max, 2)})</span> : null}
+                {supplemented[row.key] !== undefined && value !== undefined && Math.abs(supplemented[row.key]! - value) > 1e-9 ? (
+                  <span title={t('com as % (metas)')}> → {formatNumber(supplemented[row.key]!, 2)} : 1</span>
+                ) : null}
+              </dd>
+            </div>
+          );
+        })}
+      </dl>
+    </Card>
+  );
+}
+
+function UrinePhPanel({ patientId, species, composition }: { patientId: string; species: Species; composition: Composition }) {
+  const engine = useEngine();
+  const answer = engine.calculate(() => urinePh({ patientId, species, composition }), patientId);
+  const ph = answer?.result;
+  if (!ph || ph.status === 'sem_formula') return null;
+  return (
+    <Card title={m('pH urinário previsto')} className="pd-results-ph">
+      {ph.status === 'sem_umidade' ? <p>{t('Sem dado de umidade nos alimentos: não dá para calcular na matéria seca.')}</p> : null}
+      {ph.status === 'sem_dado' ? <p>{t('Sem dado de {n} nos alimentos do cardápio.', { n: ph.missing.join(', ') })}</p> : null}
+      {ph.status === 'ok' && ph.ph !== undefined ? (
+        <>
+          <p className="pd-results-ph-value">
+            <strong>{formatNumber(ph.ph, 2)}</strong> · {t('EB {v} mmol/kg MS', { v: formatNumber(ph.eb ?? null, 0) })}
+          </p>
+          {ph.chlorideMg ? (
+            <p className="pd-muted">
+              {t('Cloro: {i} mg do padrão (1.000 mg/1.000 kcal) + {c} mg cadastrados (sal e outros).', { i: formatNumber(ph.chlorideMg.intrinsic, 0), c: formatNumber(ph.chlorideMg.registered, 0) })}
+            </p>
+          ) : null}
+        </>
+      ) : null}
+    </Card>
+  );
+}
+
+export function MenuResults(props: MenuResultsProps) {
+  const { patient, menu, composition, dayKcal, foods, items } = props;
+  const engine = useEngine();
+  const [values, setValues] = useState<{ id: string; rows: RequirementValueRow[] } | null>(null);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const [pcts, setPcts] = useState<StoredPcts | null>(() => normalizePcts(menu.supplement_pcts));
+  const [problem, setProblem] = useState<string | null>(null);
+  const [focus, setFocus] = useState<{ code: string; at: number } | null>(null);
+  const [rankBy, setRankBy] = useState<string | undefined>(undefined);
+  const { tables, table, setTable } = useTableChoice(props.index);
+  const catalog = useMemo(() => engine.calculate(() => nutrientCatalog())?.result ?? null, [engine.ready]);
+  const foodGroupList = useMemo(() => engine.calculate(() => foodGroups())?.result ?? [], [engine.ready]);
+  const profileId = menu.requirement_profile_id;
+
+  useEffect(() => {
+    if (!profileId) return;
+    let current = true;
+    void requirementValues(profileId).then((answer) => {
+      if (!current) return;
+      if (answer.error) setLoadError(errorText(answer.error));
+      else setValues({ id: profileId, rows: answer.data ?? [] });
+    });
+    return () => { current = false; };
+  }, [profileId]);
+
+  const change = (next: StoredPcts | null) => {
+    setPcts(next);
+    props.onPctsChange(next);
+  };
+
+  const profile = values && values.id === profileId ? profileOf(values.id, props.profileName, values.rows) : null;
+  const species = patient.species;
+  const diseases = textList(patient.diseases);
+  const accepted = textList(menu.disease_applied);
+  const chain = useMemo(() => {
+    if (!engine.ready || !profile || !composition || !(composition.energyKcal > 0) || dayKcal === null || !(dayKcal > 0)) return null;
+    const applied = diseases.length > 0 ? engine.calculate(() => applyDiseases({ patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted }), patient.id) : null;
+    if (applied?.error) return { error: applied.error };
+    const changes = applied?.result?.changes ?? [];
+    const conflicts = applied?.result?.conflicts ?? [];
+    const used = applied?.result?.profile ?? profile;
+    const evaluation = engine.calculate(() => evaluate({ composition, profile: used }), patient.id);
+    if (!evaluation?.result) return { error: evaluation?.error ?? null };
+    const partial = engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [];
+    const parsed = parsePcts(pcts);
+    const table = engine.calculate(() => dailyNutrientTable({ evaluation: evaluation.result, composition, dayKcal, percentages: parsed.percentages, partialCodes: partial }), patient.id);
+    if (!table?.result) return { error: table?.error ?? null };
+    const proteinPercent = engine.calculate(() => energyDistribution({ composition }))?.result?.percent.proteina ?? null;
+    const proteinCheck = proteinPercent !== null ? engine.calculate(() => proteinMinimum({ species, proteinPercent }))?.result ?? null : null;
+    const protein = proteinCheck && proteinPercent !== null ? { ...proteinCheck, percent: proteinPercent } : null;
+    const proteinLow = protein?.low ?? false;
+    const aminoRows = table.result.rows.filter((row) => row.group === 'aminoacidos');
+    const amounts: Record<string, number> = {};
+    const targets: Record<string, number> = {};
+    for (const row of aminoRows) {
+      if (row.menuPerDay !== null) amounts[row.code] = row.menuPerDay;
+      if (row.minPerDay !== null) targets[row.code] = row.minPerDay;
+    }
+    const amino = aminoRows.length > 0 ? engine.calculate(() => idealAminoAcids({ species, amounts, targets }))?.result ?? null : null;
+    const perDay = (code: string) => table.result.rows.find((row) => row.code === code)?.menuPerDay ?? null;
+    const caTarget = engine.calculate(() => ratioTargets({ species, lifeStage: patient.life_stage }))?.result?.calcio_fosforo;
+    const caP = engine.calculate(() => calciumPhosphorusCheck({ calcium: perDay('calcio'), phosphorus: perDay('fosforo'), ...(caTarget ? { target: caTarget } : {}) }))?.result ?? null;
+    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, protein, amino, changes, conflicts, caP };
+  }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
+
+  const protocolRecord = menu.protocol && engine.ready ? engine.calculate(() => protocolByCode({ code: menu.protocol! }))?.result ?? null : null;
+  const excluded = new Set(protocolRecord ? engine.calculate(() => excludedCodes({ protocol: protocolRecord.code }))?.result ?? [] : []);
+  const partialCodes = composition && engine.ready ? engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [] : [];
+  const useTargets = () => {
+    if (!protocolRecord) return;
+    const preset = engine.calculate(() => presetPercentages({ protocol: protocolRecord.code }))?.result;
+    if (!preset) return;
+    change(withPreset(pcts, preset));
+  };
+  const prescribeProtocol = async (made: ReturnType<typeof formulasToPrescription>) => {
+    if (!protocolRecord || props.weightKg === null) return;
+    setProblem(null);
+    if (!(await props.save())) return;
+    const answer = await createMenuPrescriptions(menu.id, protocolPrescriptions(protocolRecord, made, props.weightKg, menu.weight_basis === 'ideal' ? 'ideal' : 'atual'));
+    if (answer.error || !answer.data?.[0]) return setProblem(errorText(answer.error));
+    navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+  };
+  const protocolPanel = (evaluation: Evaluation | null) =>
+    protocolRecord ? (
+      <ProtocolPanel
+        protocol={protocolRecord}
+        patientId={patient.id}
+        evaluation={evaluation}
+        composition={composition}
+        partialCodes={partialCodes}
+        foodNames={items.map((item) => foods[item.foodId]?.name ?? '').filter((name) => name !== '')}
+        weightKg={props.weightKg}
+        hasProfile={profileId !== null}
+        onUseTargets={useTargets}
+        onPrescribe={prescribeProtocol}
+      />
+    ) : null;
+
+  if (!profileId) return protocolPanel(null);
+  if (loadError) return <Alert tone="error">{loadError}</Alert>;
+  if (!chain) return protocolPanel(null);
+  if ('error' in chain) return chain.error ? <Alert tone="warn">{chain.error}</Alert> : null;
+
+  const { evaluation, rows, outOfRange, protein, amino, changes, conflicts, caP } = chain;
+  const caPState = caP ? { ratio: caP.ratio, status: caP.status } : null;
+  const supplemented = engine.calculate(() => supplementedRatios({ rows }))?.result ?? {};
+  // A menu that mixes ração with other foods: the ração alone at the same kcal.
+  const rationItems = items.filter((item) => props.index.byId.get(item.foodId)?.kind === 'racao' && item.grams > 0);
+  const mixed = composition !== null && dayKcal !== null && rationItems.length > 0 && rationItems.length < items.filter((item) => item.grams > 0).length;
+  const rationShare = mixed
+    ? engine.calculate(() => {
+        const commercial = compose({ patient: { id: patient.id, species } as PatientInput, menu: { id: menu.id, patientId: patient.id, items: rationItems }, foods, options: { atwater: composition!.atwater } });
+        return commercialFoodShare({ commercial, composition: composition!, dayKcal: dayKcal! });
+      }, patient.id)?.result ?? null
+    : null;
+  const openRow = (code: string) => setFocus({ code, at: Date.now() });
+
+  const openEarlier = async (id: string) => {
+    if (!(await props.save())) return;
+    navigate(`/pacientes/${patient.id}/prescricoes/${id}`);
+  };
+
+  // The menu is saved first: the server builds the prescription's diet snapshot from what is stored.
+  const prescribe = async (toPrescribe: FormulaItem[]): Promise<string | null> => {
+    if (!(await props.save())) return null;
+    const answer = await createMenuPrescriptions(menu.id, [{
+      single_formula: true,
+      formulas: [{ route: 'oral', vehicle: '', qsp: '', dosage: t('Administrar 1 dose ao dia') }],
+      formula_dosage: t('Administrar 1 dose ao dia'),
+      formula_route: 'oral',
+      items: toPrescribe,
+    }]);
+    if (answer.error || !answer.data?.[0]) return errorText(answer.error);
+    navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+    return null;
+  };
+
+  return (
+    <div className="pd-menu-results">
+      {composition ? <RatiosPanel evaluation={evaluation} composition={composition} species={species} lifeStage={patient.life_stage} supplemented={supplemented} /> : null}
+      {composition ? <UrinePhPanel patientId={patient.id} species={species} composition={composition} /> : null}
+      {dayKcal !== null ? <QuickEvaluation evaluation={evaluation} rows={rows} dayKcal={dayKcal} onOpenRow={openRow} /> : null}
+      {protocolPanel(evaluation)}
+      {problem ? <Alert tone="error">{problem}</Alert> : null}
+      {catalog ? (
+        <div className="pd-card pd-results-ranking">
+          <FoodRankingPanel
+            clinicId={props.clinicId}
+            index={props.index}
+            catalog={catalog}
+            groups={foodGroupList}
+            tables={tables}
+            table={table}
+            onTable={setTable}
+            title={m('Alimentos por nutriente')}
+            onAdd={props.onAddFood}
+            inMenu={new Set(items.map((item) => item.foodId))}
+            {...(rankBy ? { nutrient: rankBy } : {})}
+          />
+        </div>
+      ) : null}
+      {composition ? <CompositionPanel composition={composition} dayKcal={dayKcal} species={species} /> : null}
+      {composition ? <MacrosPanel composition={composition} /> : null}
+      <NutrientTable
+        mode="menu"
+        rows={rows}
+        profileName={props.profileName}
+        dayKcal={dayKcal ?? 0}
+        pcts={pcts}
+        outOfRange={outOfRange}
+        changes={changes}
+        conflicts={conflicts}
+        accepted={accepted}
+        caP={caPState}
+        ratios={{ menu: evaluation.ratios, supplemented }}
+        ration={rationShare ? { perDay: rationShare.perDay, sharePct: rationShare.sharePct } : null}
+        amino={amino}
+        protein={protein}
+        excluded={excluded}
+        composition={composition}
+        foods={foods}
+        items={items}
+        focus={focus}
+        onPctsChange={change}
+        onAcceptedChange={props.onDiseaseAppliedChange}
+        onAdjust={props.onAdjust}
+        onRank={(code) => {
+          setRankBy(code);
+          requestAnimationFrame(() => document.querySelector('.pd-results-ranking')?.scrollIntoView({ block: 'start' }));
+        }}
+        onPrescribe={prescribe}
+        tools={<CopyPcts clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onCopy={(source) => change(withCopied(pcts, source))} />}
+        footer={<EarlierPrescriptions clinicId={props.clinicId} patientId={patient.id} menuId={menu.id} onOpen={(id) => void openEarlier(id)} />}
+      />
+    </div>
+  );
+}
