@@ -1,7 +1,7 @@
 // The plan's choices that are not calculations: how a stored plan opens, the equal split, which
 // number of days each printed menu takes, the opening sentence, and what a save writes.
 import { markForTranslation as m, translate as t } from '../i18n';
-import { formatNumber } from '../ui/format';
+import { formatFixed, formatNumber } from '../ui/format';
 import type { PlanMode } from '../engine';
 
 export const rotationPeriods = [1, 2, 3, 4, 5, 7, 10, 14, 15, 20, 30] as const;
@@ -199,7 +199,7 @@ export function amountText(grams: number): string {
 
 /** "≈ {ml} ml": one decimal below 10 ml. */
 export function oilText(ml: number): string {
-  return `≈ ${formatNumber(ml, ml < 10 ? 1 : 0)} ml`;
+  return `≈ ${ml < 10 ? formatFixed(ml, 1) : formatNumber(ml, 0)} ml`;
 }
 
 export function dayCount(n: number): string {

@@ -22,7 +22,7 @@ import { PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintHeader } from '../../ui/printPrefs';
 import { foodMapOf, menuCompositions, planCalendar, planFigures } from '../planCalc';
-import { amountText, daysPlaceholder, digitsOnly, leadSentence, oilText, parseWhole, printedDays, rotationAtOpening, stepLabel } from '../planModel';
+import { amountText, dayCount, daysPlaceholder, digitsOnly, leadSentence, oilText, parseWhole, printedDays, rotationAtOpening, stepLabel } from '../planModel';
 import { printPatientEntries, sendRequested } from '../printPieces';
 import { openPlan, cookingFactors, type OpenedPlan, type SourceMenu } from '../plansData';
 import '../plans.css';
@@ -241,7 +241,7 @@ function Sheet({ data, extras, parts, clinicId }: { data: OpenedPlan; extras: Ex
           ? selected.map(({ row, source }, at) => {
               const amount = figures.amounts!.menus.find((entry) => entry.menuId === source.menu.id);
               if (!amount) return null;
-              const heading = daysPerMenu && row.days ? t('{n} dias', { n: row.days }) : plan.mode === 'combinado' && row.share_pct !== null ? t('{p}% da energia do dia', { p: formatNumber(row.share_pct, 1).replace(/,0$/, '') }) : null;
+              const heading = daysPerMenu && row.days ? dayCount(row.days) : plan.mode === 'combinado' && row.share_pct !== null ? t('{p}% da energia do dia', { p: formatNumber(row.share_pct, 1).replace(/,0$/, '') }) : null;
               return (
                 <MenuBlock
                   key={source.menu.id}
