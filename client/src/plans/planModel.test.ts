@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { defaultLead, leadSentence, planWrite, printedDays, rotationAtOpening, shareSumMarked, splitEqually, type PlanForm } from './planModel';
-import { singleMealTotals } from './singleMeal';
+import { purchaseLines, singleMealTotals } from './singleMeal';
 import { sendRequested } from './printPieces';
 
 describe('opening sentence', () => {
@@ -112,4 +112,24 @@ test('single-meal items count in the day, not in the per-meal total', () => {
 
 test('the send request is read from the route query', () => {
   expect([sendRequested('#/pacientes/1/planos/2/imprimir?enviar=1'), sendRequested('#/pacientes/1/planos/2/imprimir'), sendRequested('#/x?enviar=0')]).toEqual([true, false, false]);
+});
+
+test('the shopping sheet sums the same food over the days and prices what has a price', () => {
+  const sheet = purchaseLines(
+    [
+      { foodId: 'arroz', gramsPerDay: 50, pricePer100g: 1 },
+      { foodId: 'frango', gramsPerDay: 100, pricePer100g: null },
+      { foodId: 'arroz', gramsPerDay: 30, pricePer100g: 1 },
+    ],
+    2,
+  );
+  expect(sheet).toEqual({
+    lines: [
+      { foodId: 'arroz', gramsPerDay: 80, gramsForDays: 160, cost: 1.6 },
+      { foodId: 'frango', gramsPerDay: 100, gramsForDays: 200, cost: null },
+    ],
+    priced: true,
+    totalGrams: 360,
+    totalCost: 1.6,
+  });
 });

@@ -3,7 +3,9 @@
 import { backend } from '../backend/client';
 import { rpc } from '../backend/rpc';
 import type { TableRows } from '../backend/generated';
-import type { CookingFactor } from '../engine';
+import type { CookingFactor, RequirementProfile } from '../engine';
+import { chooseProfile } from '../menus/menuEditor';
+import { requirementChoices } from '../menus/menusData';
 import { foodsIndex, foodValues, resolveArchivedFoods, type FoodsIndex, type FoodValues } from '../foods/foodsData';
 import { markForTranslation as m } from '../i18n';
 import { patientPage, type PagePatient, type PageWeight } from '../patients/patientsData';
@@ -225,4 +227,33 @@ export async function saveOnceItems(clinicId: string, patientId: string, menuId:
   if (error) return { data: null, error };
   if (!data || data.length === 0) return { data: null, error: new PlanLoadError(planLoadErrors.menuNotSaved) };
   return { data: null, error: null };
+}
+
+/**
+ * The plan's requirement profile: that of the first selected menu that has one, else the
+ * clinic's standard profile for the patient's stage (else the first of the species).
+ */
+export async function planRequirementProfile(clinicId: string, species: string, stage: string, menuProfileId: string | null): Promise<BackendAnswer<RequirementProfile | null>> {
+  let profileId = menuProfileId;
+  let name = '';
+  const choices = await requirementChoices(clinicId, species);
+  if (choices.error || !choices.data) return { data: null, error: choices.error };
+  if (!profileId) profileId = chooseProfile(choices.data.profiles, stage, null, choices.data.standard).id;
+  if (!profileId) return { data: null, error: null };
+  name = choices.data.profiles.find((profile) => profile.id === profileId)?.name ?? '';
+  const { data, error } = await backend()
+    .from('requirement_values')
+    .select('nutrient_code, min_per_1000kcal, max_per_1000kcal, position')
+    .eq('profile_id', profileId)
+    .order('position')
+    .returns<{ nutrient_code: string; min_per_1000kcal: number | null; max_per_1000kcal: number | null }[]>();
+  if (error) return { data: null, error };
+  const per1000kcal: RequirementProfile['per1000kcal'] = {};
+  for (const row of data ?? []) {
+    per1000kcal[row.nutrient_code] = {
+      ...(row.min_per_1000kcal === null ? {} : { min: Number(row.min_per_1000kcal) }),
+      ...(row.max_per_1000kcal === null ? {} : { max: Number(row.max_per_1000kcal) }),
+    };
+  }
+  return { data: { id: profileId, name, per1000kcal }, error: null };
 }

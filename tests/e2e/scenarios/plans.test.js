@@ -91,9 +91,12 @@ test('a combined plan from the patient card: two menus split equally, saved with
     await page.getByRole('button', { name: 'Dividir igualmente' }).click();
     await page.getByRole('heading', { name: 'Nutrientes do plano' }).waitFor();
     await page.getByText('O dia do plano: a porção de cada cardápio somada.').waitFor();
+    await page.locator('.pd-plan-nutrients').getByRole('rowheader', { name: 'Cálcio' }).waitFor();
     await page.getByText('Alterações não salvas').waitFor();
     await noSeriousViolations();
     await shot('plan-combined-pt');
+    await page.locator('.pd-plan-nutrients').scrollIntoViewIfNeeded();
+    await shot('plan-nutrients-pt');
     await page.getByRole('button', { name: 'Salvar plano' }).click();
     await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
     const stored = await rest(`food_plan_menus?plan_id=eq.${planId}&select=menu_id,share_pct,days&order=position`);
@@ -184,6 +187,19 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
       await page.locator('.pd-sheet').getByRole('heading', { name: 'Plan de alimentación' }).waitFor();
       await shot('menu-print-es');
     });
+    await page.getByLabel('Quantidades da receita (sem ajustar à meta)').uncheck();
+    await page.getByRole('button', { name: 'Receituário' }).click();
+    await sheet.getByText('Uso oral · dieta dividida em 3 refeições por dia').waitFor();
+    await sheet.getByText(/ em uma das refeições, 1 vez ao dia$/).waitFor();
+    await page.getByRole('button', { name: 'Alimentos' }).click();
+    await page.getByLabel('Dias').fill('7');
+    await sheet.getByRole('columnheader', { name: 'Para 7 dias' }).waitFor();
+    await sheet.getByText(/^Para 7 dias de Rex: [\d,]+ kg no total\.$/).waitFor();
+    await noSeriousViolations();
+    await shot('menu-shopping-pt');
+    assert.match(await pdfOf('menu-shopping'), /Para 7 dias/);
+    // The model chosen is kept for the next print; the owner's model comes back for the next test.
+    await page.getByRole('button', { name: 'Responsável' }).click();
   }));
 
 test('sending a plan to the owner creates the link of kind plano', () =>

@@ -1,59 +1,94 @@
-// "Nutrientes do plano" in a compact form: the plan's day composed as one recipe by the engine,
-// main nutrients per day and per 1000 kcal. It stands in for the menu editor's nutrient table in
-// plan mode until that table can be mounted here.
-import { compose, lookupNutrient, planAverageDay, type FoodMap, type PatientInput, type PlanDailyAmounts } from '../../engine';
-import { translate as t } from '../../i18n';
+// "Nutrientes do plano" in a compact form: the plan's day composed as one recipe by the engine and
+// evaluated against the plan's requirement profile, adjusted by the patient's diseases and the
+// union of the menus' accepted disease targets. It stands in for the menu editor's nutrient table
+// in plan mode until that table can be mounted here.
+import {
+  applyDiseases,
+  compose,
+  evaluate,
+  planAverageDay,
+  type CheckStatus,
+  type FoodMap,
+  type PatientInput,
+  type PlanDailyAmounts,
+  type RequirementProfile,
+  type Species,
+} from '../../engine';
+import { markForTranslation as m, translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
 import { Card } from '../../ui/Card';
 import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import type { SourceMenu } from '../plansData';
 
-const shownCodes = ['proteina', 'gordura_total', 'carboidrato', 'fibra_total', 'calcio', 'fosforo', 'sodio', 'ferro', 'zinco'];
+const statusLabels: Record<CheckStatus, string> = {
+  abaixo: m('Abaixo'),
+  acima: m('Acima'),
+  adequado: m('Adequado'),
+  sem_dado: m('Sem dado'),
+  sem_referencia: m('Sem referência'),
+};
+
+const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter((entry): entry is string => typeof entry === 'string') : []);
 
 export interface PlanDayNutrientsProps {
   patient: PatientInput;
+  species: Species;
+  diseases: unknown;
   planId: string;
   amounts: PlanDailyAmounts;
   menus: readonly SourceMenu[];
   foods: FoodMap;
+  profile: RequirementProfile | null;
   note: string;
 }
 
-export function PlanDayNutrients({ patient, planId, amounts, menus, foods, note }: PlanDayNutrientsProps) {
+export function PlanDayNutrients({ patient, species, diseases, planId, amounts, menus, foods, profile, note }: PlanDayNutrientsProps) {
   const engine = useEngine();
   const itemsByMenuId = Object.fromEntries(menus.map(({ menu, items }) => [menu.id, items.map((item) => ({ foodId: item.food_id, grams: item.grams }))]));
   const day = engine.calculate(() => planAverageDay({ id: planId, amounts, itemsByMenuId }), patient.id);
   const composed = day?.result ? engine.calculate(() => compose({ patient, menu: day.result, foods }), patient.id) : null;
-  const failure = day?.error ?? composed?.error ?? null;
   const composition = composed?.result ?? null;
+  const accepted = [...new Set(menus.flatMap(({ menu }) => textList(menu.disease_applied)))];
+  const adjusted = profile
+    ? engine.calculate(() => applyDiseases({ patientId: patient.id, species, profile, diseaseCodes: textList(diseases), acceptedCodes: accepted }), patient.id)
+    : null;
+  const evaluation = composition && adjusted?.result ? engine.calculate(() => evaluate({ composition, profile: adjusted.result.profile }), patient.id) : null;
+  const failure = day?.error ?? composed?.error ?? adjusted?.error ?? evaluation?.error ?? null;
+  const checks = evaluation?.result?.checks ?? [];
   return (
     <Card title="Nutrientes do plano">
       <p className="pd-muted">{note}</p>
       {failure ? <Alert tone="error">{failure}</Alert> : null}
       {composition ? (
+        <p>
+          {t('Energia')}: <strong>{formatNumber(composition.energyKcal, 0)} kcal</strong> · {formatNumber(composition.totalGrams, 0)} g
+          {profile ? ` · ${profile.name}` : ''}
+        </p>
+      ) : null}
+      {checks.length > 0 ? (
         <table className="pd-plan-nutrients">
           <thead>
             <tr>
               <th scope="col">{t('Nutriente')}</th>
               <th scope="col">{t('Plano')}</th>
               <th scope="col">{t('Por 1000 kcal')}</th>
+              <th scope="col">{t('Mín.')}</th>
+              <th scope="col">{t('Máx.')}</th>
+              <th scope="col">{t('Situação')}</th>
             </tr>
           </thead>
           <tbody>
-            <tr>
-              <th scope="row">{t('Energia')}</th>
-              <td>{formatNumber(composition.energyKcal, 0)} kcal</td>
-              <td>—</td>
-            </tr>
-            {shownCodes.map((code) => {
-              const definition = engine.calculate(() => lookupNutrient({ code }))?.result;
-              const total = composition.totals[code];
+            {checks.map((check) => {
+              const total = composition?.totals[check.code];
               return (
-                <tr key={code}>
-                  <th scope="row">{definition?.name ?? code}</th>
-                  <td>{total === undefined ? t('sem dado') : `${formatNumber(total, 2)} ${definition?.unit ?? ''}`}</td>
-                  <td>{composition.per1000kcal[code] === undefined ? '—' : `${formatNumber(composition.per1000kcal[code], 2)} ${definition?.unit ?? ''}`}</td>
+                <tr key={check.code} className={check.status === 'abaixo' || check.status === 'acima' ? 'pd-plan-out' : undefined}>
+                  <th scope="row">{check.name}</th>
+                  <td>{total === undefined ? '—' : `${formatNumber(total, 2)} ${check.unit}`}</td>
+                  <td>{check.status === 'sem_dado' ? '—' : formatNumber(check.valuePer1000kcal, 2)}</td>
+                  <td>{check.min === undefined ? '—' : formatNumber(check.min, 2)}</td>
+                  <td>{check.max === undefined ? '—' : formatNumber(check.max, 2)}</td>
+                  <td>{t(statusLabels[check.status])}</td>
                 </tr>
               );
             })}

@@ -38,7 +38,24 @@ import { amountText, digitsOnly, oilText, parseWhole } from '../planModel';
 import { cookingFactors, saveOnceItems } from '../plansData';
 import { printPatientEntries, sendRequested } from '../printPieces';
 import { singleMealTotals } from '../singleMeal';
+import { PrescriptionStyleSheet, ShoppingSheet } from '../components/MenuSheets';
+import { Button } from '../../ui/Button';
+import { readLocal, writeLocal } from '../../platform/storage';
 import '../plans.css';
+
+type PrintModel = 'tutor' | 'compras' | 'receituario';
+const modelKey = 'pd-impressao-modelo';
+const models: { value: PrintModel; label: string }[] = [
+  { value: 'tutor', label: m('Responsável') },
+  { value: 'compras', label: m('Alimentos') },
+  { value: 'receituario', label: m('Receituário') },
+];
+const titles: Record<PrintModel, string> = { tutor: m('Plano de alimentação'), compras: m('Alimentos'), receituario: m('Receituário') };
+
+function storedModel(): PrintModel {
+  const stored = readLocal(modelKey);
+  return models.some((option) => option.value === stored) ? (stored as PrintModel) : 'tutor';
+}
 
 const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
@@ -84,6 +101,11 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
     return Array.isArray(options?.once) ? options.once.filter((id): id is string => typeof id === 'string') : [];
   });
   const [onceError, setOnceError] = useState<string | null>(null);
+  const [model, setModel] = useState<PrintModel>(() => (sendRequested() ? 'tutor' : storedModel()));
+  const chooseModel = (next: PrintModel) => {
+    writeLocal(modelKey, next);
+    setModel(next);
+  };
   const fileName = `${menu.name} - ${patient.name}`;
   useEffect(() => {
     const previous = document.title;
@@ -161,6 +183,13 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
     <div className="pd-plan-print">
       <PrintToolbar>
         <PrintToolbarStart backTo={`/pacientes/${patient.id}/cardapios/${menu.id}`} backLabel={m('Voltar ao cardápio')} />
+        <span className="pd-plan-models" role="group" aria-label={t('Modelo da impressão')}>
+          {models.map((option) => (
+            <Button key={option.value} aria-pressed={model === option.value} variant={model === option.value ? 'primary' : 'secondary'} onClick={() => chooseModel(option.value)}>
+              {t(option.label)}
+            </Button>
+          ))}
+        </span>
         <PrintHeaderCheck checked={header} onChange={setHeader} />
         <PrintCheck checked={dated} onChange={setDated} label={m('Data')} />
         <label className="pd-plan-print-days">
@@ -168,7 +197,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
           <input inputMode="numeric" value={daysText} placeholder={String(menu.days)} onChange={(event) => setDaysText(digitsOnly(event.target.value, 3))} />
         </label>
         {hasTarget ? <PrintCheck checked={recipeOnly} onChange={setRecipeOnly} label={m('Quantidades da receita (sem ajustar à meta)')} /> : null}
-        {meals > 1 && items.length > 0 ? (
+        {meals > 1 && items.length > 0 && model !== 'compras' ? (
           <details className="pd-plan-once">
             <summary>{t('Itens em uma refeição só')} ({once.length})</summary>
             <p>{t('Marque o que é dado numa refeição só (ex.: um suplemento). Esses itens saem com a quantidade do dia inteira, sem dividir pelas {n} refeições. Os outros continuam divididos.', { n: meals })}</p>
@@ -180,7 +209,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             {onceError ? <Alert tone="error">{onceError}</Alert> : null}
           </details>
         ) : null}
-        {composition ? (
+        {composition && model === 'tutor' ? (
           <SendToTutor
             compact
             clinicId={clinicId}
@@ -198,17 +227,23 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
         <PrintButtons fileName={fileName} />
       </PrintToolbar>
       {composed?.error ? <Alert tone="error">{composed.error}</Alert> : null}
-      <PrintSheet label="Plano de alimentação">
-        <PrintHead clinic={parts.clinic} logoUrl={parts.logoUrl} shown={header} />
-        <h1>{t('Plano de alimentação')}</h1>
+      <PrintSheet label={titles[model]}>
+        <PrintHead clinic={parts.clinic} logoUrl={parts.logoUrl} shown={header} aside={model !== 'tutor' && dated ? formatDate(todayIso()) : undefined} />
+        <h1>{t(titles[model])}</h1>
         <p className="pd-plan-print-name"><strong>{menu.name}</strong></p>
         <PatientBox
           entries={[
             ...printPatientEntries(patient, weights[0], menu.weight_basis === 'meta' && menu.weight_used_kg ? Number(menu.weight_used_kg) : null).slice(0, 1),
-            ...(dated ? [{ label: m('Data'), value: formatDate(todayIso()) }] : []),
+            ...(dated && model === 'tutor' ? [{ label: m('Data'), value: formatDate(todayIso()) }] : []),
             ...printPatientEntries(patient, weights[0], menu.weight_basis === 'meta' && menu.weight_used_kg ? Number(menu.weight_used_kg) : null).slice(1),
           ]}
         />
+        {model === 'compras' ? (
+          <ShoppingSheet days={days} patientName={patient.name} items={opened.items.filter((item) => item.grams > 0).map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, pricePer100g: item.price_per_100g === null ? null : Number(item.price_per_100g) }))} name={ownerName} catalogName={catalogName} />
+        ) : model === 'receituario' ? (
+          <PrescriptionStyleSheet meals={meals} rows={rows} name={ownerName} />
+        ) : (
+          <>
         <h2>{t('Quantidade de cada alimento')}</h2>
         {portion?.result ? (
           <p>
@@ -267,6 +302,8 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             <p className="pd-muted">{t('O fator de cocção é o peso pronto dividido pelo peso cru: mostra quanto o alimento cresce ou diminui ao cozinhar. Quantidades aproximadas; pese o alimento pronto para conferir.')}</p>
           </section>
         ) : null}
+          </>
+        )}
         {menu.notes?.trim() ? (
           <section>
             <h2>{t('Orientações')}</h2>

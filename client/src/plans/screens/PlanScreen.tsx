@@ -2,7 +2,7 @@
 // menus it holds with their day amounts, the opening sentence and notes of its print, the save.
 // Every figure comes from the engine; this screen only lays them out.
 import { useMemo, useState } from 'react';
-import type { PatientInput } from '../../engine';
+import type { PatientInput, Species } from '../../engine';
 import { SavedGuidanceSelect } from '../../documents/components/SavedGuidanceSelect';
 import { errorText } from '../../errors/errorText';
 import { translate as t } from '../../i18n';
@@ -41,7 +41,7 @@ import {
   type PlanForm,
   type RotationChoice,
 } from '../planModel';
-import { deletePlan, openPlan, savePlan, type OpenedPlan } from '../plansData';
+import { deletePlan, openPlan, planRequirementProfile, savePlan, type OpenedPlan } from '../plansData';
 import '../plans.css';
 
 const shareText = (value: number | null) => (value === null ? '' : formatNumber(value, 1).replace(/,0$/, ''));
@@ -106,6 +106,9 @@ function Editor({ data, clinicId, writes, reload }: { data: OpenedPlan; clinicId
     selected.map((entry) => ({ source: sourceOf(entry.menuId), sharePct: entry.shareText.trim() ? Number(entry.shareText.replace(',', '.')) : null, days: parseWhole(entry.daysText) })),
     compositions,
   );
+  // The profile of the first selected menu that has one, else the patient's stage's.
+  const menuProfile = selected.map((entry) => sourceOf(entry.menuId).menu.requirement_profile_id).find((id) => id !== null) ?? null;
+  const profile = useAnswer(() => planRequirementProfile(clinicId, patient.species, profileStage(patient), menuProfile), [clinicId, menuProfile]);
   const amountOf = (menuId: string) => figures.amounts?.menus.find((amount) => amount.menuId === menuId) ?? null;
 
   const change = (next: Partial<PlanForm>) => {
@@ -352,6 +355,9 @@ function Editor({ data, clinicId, writes, reload }: { data: OpenedPlan; clinicId
       {figures.amounts ? (
         <PlanDayNutrients
           patient={snapshot}
+          species={patient.species as Species}
+          diseases={patient.diseases}
+          profile={profile.data ?? null}
           planId={plan.id}
           amounts={figures.amounts}
           menus={selected.map((entry) => sourceOf(entry.menuId))}
