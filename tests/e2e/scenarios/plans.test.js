@@ -222,3 +222,25 @@ test('sending a plan to the owner creates the link of kind plano', () =>
     assert.equal(links.data[0].plan?.v, 1);
     await shot('plan-sent-pt');
   }));
+
+test('a patient without menus: the first menu is created from the plan, linked to it before the editor opens', () =>
+  step('plans-first-menu', async () => {
+    const mia = await insert('patients', { name: 'Mia', species: 'gato', birth_date: '2020-02-01', life_stage: 'adulto' });
+    const plan = await insert('food_plans', { patient_id: mia.id, name: 'Plano da Mia', mode: 'combinado', target_kcal: 250 });
+    await page.goto(`${server.url}/#/pacientes/${mia.id}/planos/${plan.id}`);
+    await page.getByText('Este paciente ainda não tem cardápios. Crie o primeiro: ele já entra neste plano, com a energia e as exigências do paciente.').waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Imprimir' }).isDisabled(), true);
+    await noSeriousViolations();
+    await shot('plan-no-menus-pt');
+    await page.getByLabel('Nome do plano').fill('');
+    await page.getByRole('button', { name: 'Criar o primeiro cardápio' }).click();
+    await page.getByText('Dê um nome ao plano.').waitFor();
+    await page.getByLabel('Nome do plano').fill('Plano novo da Mia');
+    await page.getByRole('button', { name: 'Criar o primeiro cardápio' }).click();
+    await page.waitForURL(/#\/pacientes\/[^/]+\/cardapios\/[^/]+$/);
+    const menuId = page.url().split('/cardapios/')[1];
+    const linked = await rest(`food_plan_menus?plan_id=eq.${plan.id}&select=menu_id,share_pct`);
+    assert.deepEqual(linked.data, [{ menu_id: menuId, share_pct: 100 }]);
+    const stored = await rest(`food_plans?id=eq.${plan.id}&select=name`);
+    assert.deepEqual(stored.data, [{ name: 'Plano novo da Mia' }]);
+  }));

@@ -171,6 +171,7 @@ function Editor({ data, clinicId, writes, reload }: { data: OpenedPlan; clinicId
     if (created.error || !created.data) return setMessage(errorText(created.error));
     const next: PlanForm = { ...form, entries: [{ menuId: created.data, included: true, shareText: form.mode === 'combinado' ? '100' : '', daysText: '1' }] };
     if (!(await save(next))) return;
+    setForm(next);
     navigate(`${base}/cardapios/${created.data}`);
   };
 
