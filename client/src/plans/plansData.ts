@@ -257,3 +257,34 @@ export async function planRequirementProfile(clinicId: string, species: string, 
   }
   return { data: { id: profileId, name, per1000kcal }, error: null };
 }
+
+/** The menu's label form, stored as given (already trimmed, empty keys dropped). */
+export async function saveLabelInfo(clinicId: string, patientId: string, menuId: string, info: Record<string, string>): Promise<BackendAnswer<null>> {
+  const clean = Object.fromEntries(Object.entries(info).map(([key, value]) => [key, value.trim()]).filter(([, value]) => value));
+  const { data, error } = await backend()
+    .from('menus')
+    .update({ label_info: Object.keys(clean).length > 0 ? clean : null })
+    .eq('id', menuId)
+    .eq('clinic_id', clinicId)
+    .eq('patient_id', patientId)
+    .select('id')
+    .returns<{ id: string }[]>();
+  if (error) return { data: null, error };
+  if (!data || data.length === 0) return { data: null, error: new PlanLoadError(planLoadErrors.menuNotSaved) };
+  return { data: null, error: null };
+}
+
+/** The label data of the clinic's most recently updated other menu that has some. */
+export async function latestLabelInfo(clinicId: string, exceptMenuId: string): Promise<BackendAnswer<unknown>> {
+  const { data, error } = await backend()
+    .from('menus')
+    .select('id, label_info')
+    .eq('clinic_id', clinicId)
+    .neq('id', exceptMenuId)
+    .not('label_info', 'is', null)
+    .order('updated_at', { ascending: false })
+    .limit(1)
+    .returns<{ id: string; label_info: unknown }[]>();
+  if (error) return { data: null, error };
+  return { data: data?.[0]?.label_info ?? null, error: null };
+}

@@ -198,6 +198,34 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await noSeriousViolations();
     await shot('menu-shopping-pt');
     assert.match(await pdfOf('menu-shopping'), /Para 7 dias/);
+
+    // The label model: the complementary-food check blocks printing, never the stored form.
+    await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += 1; }; });
+    await page.getByRole('button', { name: 'Rótulo' }).click();
+    await sheet.getByRole('heading', { name: 'Ficha técnica para rótulo' }).waitFor();
+    await sheet.getByText('USO PROIBIDO NA ALIMENTAÇÃO DE RUMINANTES.').waitFor();
+    await sheet.getByText(/^Composição: Peito de frango|^Composição: Frango/).waitFor();
+    await page.getByLabel('Nome do produto').fill('Papinha de frango');
+    await page.getByLabel('É alimento coadjuvante (exige o número de registro)').check();
+    await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
+    await page.getByText('Alimento coadjuvante: preencha o número de registro do produto.').waitFor();
+    await page.getByLabel('Número de registro').waitFor();
+    assert.equal(await page.evaluate(() => window.printed), 0);
+    const label = await rest(`menus?id=eq.${menus.frango.id}&select=label_info`);
+    assert.equal(label.data[0].label_info.produto, 'Papinha de frango');
+    assert.equal(label.data[0].label_info.coadjuvante, 'sim');
+    assert.equal(label.data[0].label_info.origem, 'Indústria Brasileira');
+    await page.getByLabel('Número de registro').fill('SP-12345');
+    // The check left opens the group to complete.
+    await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
+    await page.getByText('1. Produto — Identifica o alimento').waitFor();
+    assert.equal(await page.evaluate(() => window.printed), 0);
+    await page.getByLabel('Indicações do alimento coadjuvante').fill('Renal');
+    await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
+    await page.waitForFunction(() => window.printed === 1);
+    await noSeriousViolations();
+    await shot('menu-label-pt');
+    assert.match(await pdfOf('menu-label'), /Níveis de garantia \(por kg de produto\)/);
     // The model chosen is kept for the next print; the owner's model comes back for the next test.
     await page.getByRole('button', { name: 'Responsável' }).click();
   }));

@@ -35,7 +35,10 @@ import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolba
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintDate, usePrintHeader } from '../../ui/printPrefs';
 import { amountText, digitsOnly, oilText, parseWhole } from '../planModel';
-import { cookingFactors, saveOnceItems } from '../plansData';
+import { cookingFactors, latestLabelInfo, saveOnceItems } from '../plansData';
+import { LabelSheet } from '../components/LabelSheet';
+import { labelStart, normalizeLabelInfo } from '../labelModel';
+import type { Species } from '../../engine';
 import { printPatientEntries, sendRequested } from '../printPieces';
 import { singleMealTotals } from '../singleMeal';
 import { PrescriptionStyleSheet, ShoppingSheet } from '../components/MenuSheets';
@@ -43,14 +46,15 @@ import { Button } from '../../ui/Button';
 import { readLocal, writeLocal } from '../../platform/storage';
 import '../plans.css';
 
-type PrintModel = 'tutor' | 'compras' | 'receituario';
+type PrintModel = 'tutor' | 'compras' | 'receituario' | 'rotulo';
 const modelKey = 'pd-impressao-modelo';
 const models: { value: PrintModel; label: string }[] = [
   { value: 'tutor', label: m('Responsável') },
   { value: 'compras', label: m('Alimentos') },
   { value: 'receituario', label: m('Receituário') },
+  { value: 'rotulo', label: m('Rótulo') },
 ];
-const titles: Record<PrintModel, string> = { tutor: m('Plano de alimentação'), compras: m('Alimentos'), receituario: m('Receituário') };
+const titles: Record<PrintModel, string> = { tutor: m('Plano de alimentação'), compras: m('Alimentos'), receituario: m('Receituário'), rotulo: m('Ficha técnica para rótulo') };
 
 function storedModel(): PrintModel {
   const stored = readLocal(modelKey);
@@ -67,6 +71,7 @@ interface Loaded {
   values: Map<string, FoodValues>;
   names: Record<string, string>;
   factors: Record<string, CookingFactor>;
+  previousLabel: unknown;
 }
 
 async function loadAll(clinicId: string, patientId: string, menuId: string): Promise<{ data: Loaded | null; error: unknown }> {
@@ -79,11 +84,11 @@ async function loadAll(clinicId: string, patientId: string, menuId: string): Pro
   const ids = opened.data.items.map((item) => item.food_id);
   const resolved = (await resolveArchivedFoods(index.data, ids)).data ?? index.data;
   const catalog = Object.fromEntries(ids.map((id) => [id, resolved.byId.get(id)?.name ?? '']));
-  const [values, names, factors] = await Promise.all([foodValues(ids), ownerFoodNames(clinicId, catalog), cookingFactors(ids)]);
+  const [values, names, factors, previousLabel] = await Promise.all([foodValues(ids), ownerFoodNames(clinicId, catalog), cookingFactors(ids), latestLabelInfo(clinicId, menuId)]);
   if (values.error || !values.data) return { data: null, error: values.error };
   if (names.error || !names.data) return { data: null, error: names.error };
   return {
-    data: { patient: page.data!.patient!, weights: page.data!.weights, opened: opened.data, index: resolved, values: values.data, names: names.data, factors: factors.data ?? {} },
+    data: { patient: page.data!.patient!, weights: page.data!.weights, opened: opened.data, index: resolved, values: values.data, names: names.data, factors: factors.data ?? {}, previousLabel: previousLabel.data ?? null },
     error: null,
   };
 }
@@ -197,7 +202,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
           <input inputMode="numeric" value={daysText} placeholder={String(menu.days)} onChange={(event) => setDaysText(digitsOnly(event.target.value, 3))} />
         </label>
         {hasTarget ? <PrintCheck checked={recipeOnly} onChange={setRecipeOnly} label={m('Quantidades da receita (sem ajustar à meta)')} /> : null}
-        {meals > 1 && items.length > 0 && model !== 'compras' ? (
+        {meals > 1 && items.length > 0 && (model === 'tutor' || model === 'receituario') ? (
           <details className="pd-plan-once">
             <summary>{t('Itens em uma refeição só')} ({once.length})</summary>
             <p>{t('Marque o que é dado numa refeição só (ex.: um suplemento). Esses itens saem com a quantidade do dia inteira, sem dividir pelas {n} refeições. Os outros continuam divididos.', { n: meals })}</p>
@@ -231,14 +236,26 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
         <PrintHead clinic={parts.clinic} logoUrl={parts.logoUrl} shown={header} aside={model !== 'tutor' && dated ? formatDate(todayIso()) : undefined} />
         <h1>{t(titles[model])}</h1>
         <p className="pd-plan-print-name"><strong>{menu.name}</strong></p>
-        <PatientBox
+        {model === 'rotulo' ? null : <PatientBox
           entries={[
             ...printPatientEntries(patient, weights[0], menu.weight_basis === 'meta' && menu.weight_used_kg ? Number(menu.weight_used_kg) : null).slice(0, 1),
             ...(dated && model === 'tutor' ? [{ label: m('Data'), value: formatDate(todayIso()) }] : []),
             ...printPatientEntries(patient, weights[0], menu.weight_basis === 'meta' && menu.weight_used_kg ? Number(menu.weight_used_kg) : null).slice(1),
           ]}
-        />
-        {model === 'compras' ? (
+        />}
+        {model === 'rotulo' ? (
+          <LabelSheet
+            clinicId={clinicId}
+            patientId={patient.id}
+            menuId={menu.id}
+            writes={writes}
+            initial={Object.keys(normalizeLabelInfo(menu.label_info)).length > 0 ? normalizeLabelInfo(menu.label_info) : labelStart(normalizeLabelInfo(data.previousLabel))}
+            items={items.map((item) => ({ foodId: item.food_id, grams: item.grams, catalogName: catalogName(item.food_id), kind: data.index.byId.get(item.food_id)?.kind ?? 'alimento', values: data.values.get(item.food_id) ?? {} }))}
+            composition={composition}
+            species={patient.species as Species}
+            lifeStage={patient.life_stage}
+          />
+        ) : model === 'compras' ? (
           <ShoppingSheet days={days} patientName={patient.name} items={opened.items.filter((item) => item.grams > 0).map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, pricePer100g: item.price_per_100g === null ? null : Number(item.price_per_100g) }))} name={ownerName} catalogName={catalogName} />
         ) : model === 'receituario' ? (
           <PrescriptionStyleSheet meals={meals} rows={rows} name={ownerName} />
@@ -304,7 +321,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
         ) : null}
           </>
         )}
-        {menu.notes?.trim() ? (
+        {menu.notes?.trim() && model !== 'rotulo' ? (
           <section>
             <h2>{t('Orientações')}</h2>
             <p className="pd-plan-print-notes">{menu.notes}</p>
