@@ -175,9 +175,10 @@ TEST(RecipeLabel, GuaranteesPerKilogram) {
 TEST(SupplementWords, AnimalOriginIsAWholeWordTest) {
     const std::pair<const char*, bool> cases[] = {
         {"Carne moída", true},     {"Óleo de salmão", true},  {"ÓLEO DE KRILL", true},  {"Arroz", false},
-        {"Cenoura", false},        {"Jacaré", true},          {"Jacare", true},         {"Ovos", false},
+        {"Cenoura", false},        {"Jacaré", true},          {"Jacare", true},         {"Ovos", true},
         {"Ovo", true},             {"Rim bovino", true},      {"Primavera", false},     {"Pernilzinho", false},
         {"Soro de leite em pó", true}, {"Ração de peixe", true}, {"Caseína", true},     {"Leiteria", false},
+        {"Sardinhas", true},       {"Camarões", true},        {"Novo", false},          {"Ovoide", false},
     };
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
