@@ -110,6 +110,8 @@ bench: setup native wasm client
 	@node bench/client/client_bench.mjs
 	@echo "== Patients list of a large clinic in Chromium"
 	@node bench/client/patients_bench.mjs
+	@echo "== Plan and menu prints, plan screen recompute in Chromium"
+	@node bench/client/plans_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Desktop host"

@@ -6,7 +6,7 @@ import type { TableRows } from '../backend/generated';
 import type { CookingFactor, RequirementProfile } from '../engine';
 import { chooseProfile } from '../menus/menuEditor';
 import { requirementChoices } from '../menus/menusData';
-import { foodsIndex, foodValues, resolveArchivedFoods, type FoodsIndex, type FoodValues } from '../foods/foodsData';
+import { foodValues, resolveArchivedFoods, type FoodsIndex, type FoodValues } from '../foods/foodsData';
 import { markForTranslation as m } from '../i18n';
 import { patientPage, type PagePatient, type PageWeight } from '../patients/patientsData';
 import type { BackendAnswer } from '../ui/hooks/useRows';
@@ -122,6 +122,14 @@ async function menusWithItems(clinicId: string, patientId: string): Promise<Back
   };
 }
 
+/**
+ * Only the given foods as an index (names, kinds, groups), without reading the clinic's whole
+ * list: the plan screens and prints never search, so they need no more than the menus' foods.
+ */
+export function foodsByIds(clinicId: string, ids: readonly string[]): Promise<BackendAnswer<FoodsIndex>> {
+  return resolveArchivedFoods({ clinicId, entries: [], byId: new Map(), rows: [] }, ids);
+}
+
 /** Everything the plan screen and print read; the three refusals name what is wrong. */
 export async function openPlan(clinicId: string, patientId: string, planId: string): Promise<BackendAnswer<OpenedPlan>> {
   const page = await patientPage(clinicId, patientId);
@@ -131,7 +139,7 @@ export async function openPlan(clinicId: string, patientId: string, planId: stri
   if (plan.error) return { data: null, error: plan.error };
   if (!plan.data) return { data: null, error: new PlanLoadError(planLoadErrors.plan) };
   if (plan.data.patient_id !== patientId) return { data: null, error: new PlanLoadError(planLoadErrors.otherPatient) };
-  const [links, menus, index] = await Promise.all([
+  const [links, menus] = await Promise.all([
     backend()
       .from('food_plan_menus')
       .select('menu_id, share_pct, position, days')
@@ -140,14 +148,12 @@ export async function openPlan(clinicId: string, patientId: string, planId: stri
       .order('position')
       .returns<PlanMenuRow[]>(),
     menusWithItems(clinicId, patientId),
-    foodsIndex(clinicId),
   ]);
   if (links.error) return { data: null, error: links.error };
   if (menus.error || !menus.data) return { data: null, error: menus.error };
-  if (index.error || !index.data) return { data: null, error: index.error };
   const foodIds = menus.data.flatMap((menu) => menu.items.map((item) => item.food_id));
-  const resolved = await resolveArchivedFoods(index.data, foodIds);
-  const values = await foodValues(foodIds);
+  const [index, values] = await Promise.all([foodsByIds(clinicId, foodIds), foodValues(foodIds)]);
+  if (index.error || !index.data) return { data: null, error: index.error };
   if (values.error || !values.data) return { data: null, error: values.error };
   return {
     data: {
@@ -156,7 +162,7 @@ export async function openPlan(clinicId: string, patientId: string, planId: stri
       plan: { ...plan.data, target_kcal: plan.data.target_kcal === null ? null : Number(plan.data.target_kcal) },
       planMenus: (links.data ?? []).map((row) => ({ ...row, share_pct: row.share_pct === null ? null : Number(row.share_pct) })),
       menus: menus.data,
-      index: resolved.data ?? index.data,
+      index: index.data,
       values: values.data,
     },
     error: null,

@@ -165,7 +165,7 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await sheet.getByRole('heading', { name: 'Plano de alimentação' }).waitFor();
     await sheet.getByText(/divididos em 3 refeições de cerca de/).waitFor();
     await page.getByText(/^Itens em uma refeição só/).click();
-    await page.locator('.pd-plan-once').getByLabel(/cálcio|Carbonato/i).check();
+    await page.locator('.pd-plan-single').getByLabel(/cálcio|Carbonato/i).check();
     await sheet.getByText(/ em 1 refeição$/).waitFor();
     await sheet.getByText('+ itens de 1 refeição', { exact: false }).waitFor();
     await page.waitForFunction(async () => true);
@@ -198,6 +198,24 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await noSeriousViolations();
     await shot('menu-shopping-pt');
     assert.match(await pdfOf('menu-shopping'), /Para 7 dias/);
+
+    // The owner's names are the clinic's: saved from the print, used by every sheet.
+    await page.getByRole('button', { name: 'Responsável' }).click();
+    await page.getByText('Nomes dos alimentos para o tutor').click();
+    await page.locator('.pd-plan-names').getByLabel('Arroz, integral, cozido', { exact: true }).fill('Arroz integral bem cozido');
+    await page.locator('.pd-label-field', { hasText: 'Arroz, integral, cozido' }).getByRole('button', { name: 'Salvar nome' }).click();
+    await sheet.getByRole('cell', { name: 'Arroz integral bem cozido', exact: true }).waitFor();
+    const labels = await rest(`clinic_food_labels?food_id=eq.${foods['Arroz, integral, cozido']}&select=tutor_name`);
+    assert.deepEqual(labels.data, [{ tutor_name: 'Arroz integral bem cozido' }]);
+    await page.getByLabel('Incluir composição nutricional (versão técnica)').check();
+    await sheet.getByRole('heading', { name: 'Composição nutricional' }).waitFor();
+    await sheet.getByText('Atwater padrão (4 / 9 / 4).').waitFor();
+    await sheet.getByText(/^Relação Ca:P [\d,]+:1\.$/).waitFor();
+    await page.getByLabel('Incluir todos os nutrientes').check();
+    await sheet.locator('.pd-plan-technical').getByRole('rowheader', { name: 'Cálcio' }).waitFor();
+    await noSeriousViolations();
+    await shot('menu-technical-pt');
+    await page.getByLabel('Incluir composição nutricional (versão técnica)').uncheck();
 
     // The label model: the complementary-food check blocks printing, never the stored form.
     await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += 1; }; });

@@ -218,6 +218,7 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
               </tbody>
             </table>
           ) : null}
+          {entry.key === 'utilizacao' && label?.result?.feedingNote ? <p className="pd-muted">{t(label.result.feedingNote)}</p> : null}
           {entry.fields.length > 0 ? (
             <dl className="pd-label-values">
               {entry.fields.map((field) => (

@@ -2,6 +2,7 @@
 // evaluated against the plan's requirement profile, adjusted by the patient's diseases and the
 // union of the menus' accepted disease targets. It stands in for the menu editor's nutrient table
 // in plan mode until that table can be mounted here.
+import { useDeferredValue, useMemo } from 'react';
 import {
   applyDiseases,
   compose,
@@ -43,7 +44,15 @@ export interface PlanDayNutrientsProps {
   note: string;
 }
 
-export function PlanDayNutrients({ patient, species, diseases, planId, amounts, menus, foods, profile, note }: PlanDayNutrientsProps) {
+export function PlanDayNutrients(props: PlanDayNutrientsProps) {
+  // Typing a share redraws the menus table at once; the day's evaluation follows a moment later.
+  // Each calculation answers a new object: the figures themselves say whether anything changed.
+  const figures = useDeferredValue(JSON.stringify(props.amounts));
+  const engine = useEngine();
+  return useMemo(() => <Nutrients {...props} amounts={JSON.parse(figures) as PlanDailyAmounts} />, [figures, props.profile, props.note, engine.ready]); // eslint-disable-line react-hooks/exhaustive-deps
+}
+
+function Nutrients({ patient, species, diseases, planId, amounts, menus, foods, profile, note }: PlanDayNutrientsProps) {
   const engine = useEngine();
   const itemsByMenuId = Object.fromEntries(menus.map(({ menu, items }) => [menu.id, items.map((item) => ({ foodId: item.food_id, grams: item.grams }))]));
   const day = engine.calculate(() => planAverageDay({ id: planId, amounts, itemsByMenuId }), patient.id);

@@ -14,7 +14,7 @@ import {
   type PatientInput,
 } from '../../engine';
 import { errorText } from '../../errors/errorText';
-import { foodsIndex, foodValues, ownerFoodNames, resolveArchivedFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
+import { foodValues, ownerFoodNames, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { openMenu, type OpenedMenu } from '../../menus/menusData';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
@@ -35,8 +35,11 @@ import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolba
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintDate, usePrintHeader } from '../../ui/printPrefs';
 import { amountText, digitsOnly, oilText, parseWhole } from '../planModel';
-import { cookingFactors, latestLabelInfo, saveOnceItems } from '../plansData';
+import { cookingFactors, foodsByIds, latestLabelInfo, planRequirementProfile, saveOnceItems } from '../plansData';
+import { TechnicalSection } from '../components/TechnicalSection';
+import { profileStage } from '../../menus/menuEditor';
 import { LabelSheet } from '../components/LabelSheet';
+import { OwnerNamesEditor } from '../components/OwnerNamesEditor';
 import { labelStart, normalizeLabelInfo } from '../labelModel';
 import type { Species } from '../../engine';
 import { printPatientEntries, sendRequested } from '../printPieces';
@@ -79,10 +82,10 @@ async function loadAll(clinicId: string, patientId: string, menuId: string): Pro
   if (page.error) return { data: null, error: page.error };
   const opened = await openMenu(clinicId, patientId, menuId, page.data?.patient != null);
   if (opened.error || !opened.data) return { data: null, error: opened.error };
-  const index = await foodsIndex(clinicId);
-  if (index.error || !index.data) return { data: null, error: index.error };
   const ids = opened.data.items.map((item) => item.food_id);
-  const resolved = (await resolveArchivedFoods(index.data, ids)).data ?? index.data;
+  const index = await foodsByIds(clinicId, ids);
+  if (index.error || !index.data) return { data: null, error: index.error };
+  const resolved = index.data;
   const catalog = Object.fromEntries(ids.map((id) => [id, resolved.byId.get(id)?.name ?? '']));
   const [values, names, factors, previousLabel] = await Promise.all([foodValues(ids), ownerFoodNames(clinicId, catalog), cookingFactors(ids), latestLabelInfo(clinicId, menuId)]);
   if (values.error || !values.data) return { data: null, error: values.error };
@@ -101,6 +104,12 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
   const [dated, setDated] = usePrintDate();
   const [daysText, setDaysText] = useState('');
   const [recipeOnly, setRecipeOnly] = useState(false);
+  const [technical, setTechnical] = useState(false);
+  const [allNutrients, setAllNutrients] = useState(false);
+  const profile = useAnswer(
+    technical ? () => planRequirementProfile(clinicId, patient.species, profileStage(patient), menu.requirement_profile_id) : null,
+    [technical, clinicId, menu.requirement_profile_id],
+  );
   const [once, setOnce] = useState<string[]>(() => {
     const options = menu.print_options as { once?: unknown } | null;
     return Array.isArray(options?.once) ? options.once.filter((id): id is string => typeof id === 'string') : [];
@@ -148,7 +157,12 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
   const typed = parseWhole(daysText);
   const days = typed !== null && typed >= 1 ? typed : menu.days;
   const catalogName = (foodId: string) => data.index.byId.get(foodId)?.name ?? '';
-  const ownerName = (foodId: string) => data.names[foodId] ?? catalogName(foodId);
+  const [names, setNames] = useState(data.names);
+  const ownerName = (foodId: string) => names[foodId] ?? catalogName(foodId);
+  const renamed = async (foodId: string) => {
+    const fresh = await ownerFoodNames(clinicId, { [foodId]: catalogName(foodId) });
+    if (fresh.data) setNames((current) => ({ ...current, ...fresh.data }));
+  };
   const rows = items.map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, once: once.includes(item.food_id) }));
   const totals = singleMealTotals(rows, meals);
   const dayKcal = composition ? composition.energyKcal * scale : 0;
@@ -175,7 +189,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
         patient.id,
       )?.result ?? null
     );
-  }, [engine.ready, scale, once]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [engine.ready, scale, once, names]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const toggleOnce = async (foodId: string, checked: boolean) => {
     const next = checked ? [...new Set([...once, foodId])] : once.filter((id) => id !== foodId);
@@ -201,9 +215,11 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
           {t('Dias')}{' '}
           <input inputMode="numeric" value={daysText} placeholder={String(menu.days)} onChange={(event) => setDaysText(digitsOnly(event.target.value, 3))} />
         </label>
+        {model !== 'rotulo' ? <PrintCheck checked={technical} onChange={setTechnical} label={m('Incluir composição nutricional (versão técnica)')} /> : null}
+        {model !== 'rotulo' && technical ? <PrintCheck checked={allNutrients} onChange={setAllNutrients} label={m('Incluir todos os nutrientes')} /> : null}
         {hasTarget ? <PrintCheck checked={recipeOnly} onChange={setRecipeOnly} label={m('Quantidades da receita (sem ajustar à meta)')} /> : null}
         {meals > 1 && items.length > 0 && (model === 'tutor' || model === 'receituario') ? (
-          <details className="pd-plan-once">
+          <details className="pd-plan-once pd-plan-single">
             <summary>{t('Itens em uma refeição só')} ({once.length})</summary>
             <p>{t('Marque o que é dado numa refeição só (ex.: um suplemento). Esses itens saem com a quantidade do dia inteira, sem dividir pelas {n} refeições. Os outros continuam divididos.', { n: meals })}</p>
             {items.map((item) => (
@@ -213,6 +229,14 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             ))}
             {onceError ? <Alert tone="error">{onceError}</Alert> : null}
           </details>
+        ) : null}
+        {model !== 'rotulo' && items.length > 0 ? (
+          <OwnerNamesEditor
+            clinicId={clinicId}
+            writes={writes}
+            foods={[...new Set(items.map((item) => item.food_id))].map((foodId) => ({ foodId, catalogName: catalogName(foodId), ownerName: ownerName(foodId) }))}
+            onSaved={(foodId) => void renamed(foodId)}
+          />
         ) : null}
         {composition && model === 'tutor' ? (
           <SendToTutor
@@ -321,6 +345,18 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
         ) : null}
           </>
         )}
+        {technical && model !== 'rotulo' && composition ? (
+          <TechnicalSection
+            patientId={patient.id}
+            species={patient.species as Species}
+            diseases={patient.diseases}
+            accepted={menu.disease_applied}
+            composition={composition}
+            scale={scale}
+            profile={profile.data ?? null}
+            allNutrients={allNutrients}
+          />
+        ) : null}
         {menu.notes?.trim() && model !== 'rotulo' ? (
           <section>
             <h2>{t('Orientações')}</h2>
