@@ -197,6 +197,13 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await sheet.getByText(/^Para 7 dias de Rex: [\d,]+ kg no total\.$/).waitFor();
     await noSeriousViolations();
     await shot('menu-shopping-pt');
+    await page.getByRole('button', { name: 'Empresa' }).click();
+    await sheet.getByRole('heading', { name: 'Dieta', exact: true }).waitFor();
+    await sheet.getByRole('rowheader', { name: 'EM da dieta' }).waitFor();
+    await sheet.getByRole('cell', { name: 'Arroz, integral, cozido', exact: true }).waitFor();
+    await noSeriousViolations();
+    await shot('menu-company-pt');
+    await page.getByRole('button', { name: 'Alimentos' }).click();
     assert.match(await pdfOf('menu-shopping'), /Para 7 dias/);
 
     // The owner's names are the clinic's: saved from the print, used by every sheet.

@@ -7,6 +7,9 @@ import {
   compose,
   dailyPortionFixed,
   dailyPortionForEnergy,
+  energyDistribution,
+  waterNeedByEnergy,
+  waterNeedByWeight,
   oilVolume,
   shoppingList,
   type CookingFactor,
@@ -31,6 +34,7 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
+import { PrintPhoto } from '../components/PrintPhoto';
 import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintDate, usePrintHeader } from '../../ui/printPrefs';
@@ -44,20 +48,21 @@ import { labelStart, normalizeLabelInfo } from '../labelModel';
 import type { Species } from '../../engine';
 import { printPatientEntries, sendRequested } from '../printPieces';
 import { singleMealTotals } from '../singleMeal';
-import { PrescriptionStyleSheet, ShoppingSheet } from '../components/MenuSheets';
+import { CompanySheet, PrescriptionStyleSheet, ShoppingSheet } from '../components/MenuSheets';
 import { Button } from '../../ui/Button';
 import { readLocal, writeLocal } from '../../platform/storage';
 import '../plans.css';
 
-type PrintModel = 'tutor' | 'compras' | 'receituario' | 'rotulo';
+type PrintModel = 'empresa' | 'tutor' | 'compras' | 'receituario' | 'rotulo';
 const modelKey = 'pd-impressao-modelo';
 const models: { value: PrintModel; label: string }[] = [
+  { value: 'empresa', label: m('Empresa') },
   { value: 'tutor', label: m('Responsável') },
   { value: 'compras', label: m('Alimentos') },
   { value: 'receituario', label: m('Receituário') },
   { value: 'rotulo', label: m('Rótulo') },
 ];
-const titles: Record<PrintModel, string> = { tutor: m('Plano de alimentação'), compras: m('Alimentos'), receituario: m('Receituário'), rotulo: m('Ficha técnica para rótulo') };
+const titles: Record<PrintModel, string> = { empresa: m('Dieta'), tutor: m('Plano de alimentação'), compras: m('Alimentos'), receituario: m('Receituário'), rotulo: m('Ficha técnica para rótulo') };
 
 function storedModel(): PrintModel {
   const stored = readLocal(modelKey);
@@ -101,6 +106,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
   const { patient, weights, opened } = data;
   const menu = opened.menu;
   const [header, setHeader] = usePrintHeader();
+  const [photoShown, setPhotoShown] = useState(true);
   const [dated, setDated] = usePrintDate();
   const [daysText, setDaysText] = useState('');
   const [recipeOnly, setRecipeOnly] = useState(false);
@@ -166,6 +172,15 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
   const rows = items.map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, once: once.includes(item.food_id) }));
   const totals = singleMealTotals(rows, meals);
   const dayKcal = composition ? composition.energyKcal * scale : 0;
+  // The day's water: per kcal when the menu says so, else per kg of the latest weight.
+  const waterMl = (() => {
+    const perKcal = menu.water_ml_per_kcal === null ? null : Number(menu.water_ml_per_kcal);
+    if (perKcal && menu.target_kcal) return engine.calculate(() => waterNeedByEnergy({ kcal: Number(menu.target_kcal), species: patient.species as Species, mlPerKcal: perKcal }))?.result ?? null;
+    const kg = weights[0]?.weight_kg;
+    if (!kg) return null;
+    const perKg = menu.water_ml_per_kg === null ? undefined : Number(menu.water_ml_per_kg);
+    return engine.calculate(() => waterNeedByWeight({ weightKg: kg, ...(perKg ? { mlPerKg: perKg } : {}) }))?.result ?? null;
+  })();
 
   const raw = engine.calculate(
     () => shoppingList({ patientId: patient.id, lines: rows.map((row) => ({ foodId: row.foodId, name: ownerName(row.foodId), gramsPerDay: row.gramsPerDay })), factors: data.factors, days: 1 }),
@@ -210,6 +225,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
           ))}
         </span>
         <PrintHeaderCheck checked={header} onChange={setHeader} />
+        {patient.photo_path ? <PrintCheck checked={photoShown} onChange={setPhotoShown} label={m('Foto do animal')} /> : null}
         <PrintCheck checked={dated} onChange={setDated} label={m('Data')} />
         <label className="pd-plan-print-days">
           {t('Dias')}{' '}
@@ -230,7 +246,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             {onceError ? <Alert tone="error">{onceError}</Alert> : null}
           </details>
         ) : null}
-        {model !== 'rotulo' && items.length > 0 ? (
+        {model !== 'rotulo' && model !== 'empresa' && items.length > 0 ? (
           <OwnerNamesEditor
             clinicId={clinicId}
             writes={writes}
@@ -258,9 +274,10 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
       {composed?.error ? <Alert tone="error">{composed.error}</Alert> : null}
       <PrintSheet label={titles[model]}>
         <PrintHead clinic={parts.clinic} logoUrl={parts.logoUrl} shown={header} aside={model !== 'tutor' && dated ? formatDate(todayIso()) : undefined} />
+        {photoShown && patient.photo_path && model !== 'tutor' && model !== 'rotulo' ? <PrintPhoto path={patient.photo_path} name={patient.name} /> : null}
         <h1>{t(titles[model])}</h1>
         <p className="pd-plan-print-name"><strong>{menu.name}</strong></p>
-        {model === 'rotulo' ? null : <PatientBox
+        {model === 'rotulo' || model === 'empresa' ? null : <PatientBox
           entries={[
             ...printPatientEntries(patient, weights[0], menu.weight_basis === 'meta' && menu.weight_used_kg ? Number(menu.weight_used_kg) : null).slice(0, 1),
             ...(dated && model === 'tutor' ? [{ label: m('Data'), value: formatDate(todayIso()) }] : []),
@@ -278,6 +295,25 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             composition={composition}
             species={patient.species as Species}
             lifeStage={patient.life_stage}
+          />
+        ) : model === 'empresa' ? (
+          <CompanySheet
+            days={days}
+            name={catalogName}
+            items={opened.items.filter((item) => item.grams > 0).map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, pricePer100g: item.price_per_100g === null ? null : Number(item.price_per_100g) }))}
+            distribution={composition ? engine.calculate(() => energyDistribution({ composition }), patient.id)?.result?.percent ?? null : null}
+            facts={{
+              patientName: patient.name,
+              ownerName: patient.tutors?.full_name ?? null,
+              currentKg: weights[0]?.weight_kg ?? null,
+              idealKg: patient.ideal_weight_kg ? Number(patient.ideal_weight_kg) : null,
+              goalKg: menu.weight_basis === 'meta' && menu.weight_used_kg ? Number(menu.weight_used_kg) : null,
+              energyFactor: menu.energy_factor === null ? null : Number(menu.energy_factor),
+              waterMl: waterMl,
+              targetKcal: menu.target_kcal === null ? null : Number(menu.target_kcal),
+              dayKcal,
+              meals,
+            }}
           />
         ) : model === 'compras' ? (
           <ShoppingSheet days={days} patientName={patient.name} items={opened.items.filter((item) => item.grams > 0).map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, pricePer100g: item.price_per_100g === null ? null : Number(item.price_per_100g) }))} name={ownerName} catalogName={catalogName} />
@@ -359,7 +395,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
         ) : null}
         {menu.notes?.trim() && model !== 'rotulo' ? (
           <section>
-            <h2>{t('Orientações')}</h2>
+            <h2>{model === 'empresa' ? t('Observações') : t('Orientações')}</h2>
             <p className="pd-plan-print-notes">{menu.notes}</p>
           </section>
         ) : null}

@@ -18,7 +18,8 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
-import { PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
+import { PrintPhoto } from '../components/PrintPhoto';
+import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintHeader } from '../../ui/printPrefs';
 import { foodMapOf, menuCompositions, planCalendar, planFigures } from '../planCalc';
@@ -104,6 +105,7 @@ function Sheet({ data, extras, parts, clinicId }: { data: OpenedPlan; extras: Ex
   const engine = useEngine();
   const { patient, weights, plan } = data;
   const [header, setHeader] = usePrintHeader();
+  const [photoShown, setPhotoShown] = useState(true);
   const [daysText, setDaysText] = useState('');
   const fileName = `${plan.name} - ${patient.name}`;
   useEffect(() => {
@@ -174,6 +176,7 @@ function Sheet({ data, extras, parts, clinicId }: { data: OpenedPlan; extras: Ex
       <PrintToolbar>
         <PrintToolbarStart backTo={`/pacientes/${patient.id}/planos/${plan.id}`} backLabel={m('Voltar ao plano')} />
         <PrintHeaderCheck checked={header} onChange={setHeader} />
+        {patient.photo_path ? <PrintCheck checked={photoShown} onChange={setPhotoShown} label={m('Foto do animal')} /> : null}
         <label className="pd-plan-print-days">
           {plan.mode === 'combinado' ? t('Total para quantos dias') : t('Total de cada cardápio para quantos dias')}{' '}
           <input inputMode="numeric" value={daysText} placeholder={daysPlaceholder(daysPerMenu, rotationDays, selected.length)} onChange={(event) => setDaysText(digitsOnly(event.target.value, 3))} />
@@ -200,6 +203,7 @@ function Sheet({ data, extras, parts, clinicId }: { data: OpenedPlan; extras: Ex
       {schedule?.error ? <Alert tone="error">{schedule.error}</Alert> : null}
       <PrintSheet label="Plano alimentar">
         <PrintHead clinic={parts.clinic} logoUrl={parts.logoUrl} shown={header} aside={formatDate(todayIso())} />
+        {photoShown && patient.photo_path ? <PrintPhoto path={patient.photo_path} name={patient.name} /> : null}
         <h1>{t('Plano alimentar')}</h1>
         <p className="pd-plan-print-name">
           <strong>{plan.name}</strong>
