@@ -164,6 +164,10 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     const sheet = page.locator('.pd-sheet');
     await sheet.getByRole('heading', { name: 'Plano de alimentação' }).waitFor();
     await sheet.getByText(/divididos em 3 refeições de cerca de/).waitFor();
+    // The preparation guide of the menu's food groups.
+    await sheet.getByRole('heading', { name: 'Tempo de cozimento' }).waitFor();
+    await sheet.getByText(/^Carnes, aves e vísceras: Cozinhe bem/).waitFor();
+    await sheet.getByRole('heading', { name: 'Como guardar e descongelar' }).waitFor();
     await page.getByText(/^Itens em uma refeição só/).click();
     await page.locator('.pd-plan-single').getByLabel(/cálcio|Carbonato/i).check();
     await sheet.getByText(/ em 1 refeição$/).waitFor();

@@ -11,6 +11,7 @@ import {
   waterNeedByEnergy,
   waterNeedByWeight,
   oilVolume,
+  preparationGuide,
   shoppingList,
   type CookingFactor,
   type FoodMap,
@@ -187,6 +188,14 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
     patient.id,
   )?.result;
   const weighRaw = raw?.rows.filter((row) => row.status === 'com_fator') ?? [];
+  const groups = [...new Set(items.map((item) => data.index.byId.get(item.food_id)).filter((entry) => entry?.kind === 'alimento' && entry.group).map((entry) => entry!.group!))];
+  const guide = engine.calculate(() => preparationGuide({ groups }))?.result ?? [];
+  const guideList = (part: 'soaking' | 'cooking' | 'storage') =>
+    guide.filter((entry) => entry[part]).map((entry) => (
+      <li key={entry.group}>
+        <strong>{t(entry.label)}:</strong> {t(entry[part]!)}
+      </li>
+    ));
 
   const planData = useMemo(() => {
     if (!engine.ready) return null;
@@ -366,6 +375,19 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
           </tfoot>
         </table>
         {days > 1 && dayKcal > 0 ? <p>{t('Energia diária: {kcal} kcal.', { kcal: formatNumber(dayKcal, 0) })}</p> : null}
+        {guideList('soaking').length > 0 ? (
+          <section>
+            <h2>{t('Antes de cozinhar: remolho')}</h2>
+            <ul>{guideList('soaking')}</ul>
+          </section>
+        ) : null}
+        {guideList('cooking').length > 0 ? (
+          <section>
+            <h2>{t('Tempo de cozimento')}</h2>
+            <ul>{guideList('cooking')}</ul>
+            <p className="pd-muted">{t('Tempos aproximados: dependem do tamanho dos pedaços e da panela.')}</p>
+          </section>
+        ) : null}
         {weighRaw.length > 0 ? (
           <section>
             <h2>{t('Quanto pesar cru (fator de cocção)')}</h2>
@@ -377,6 +399,12 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
               ))}
             </ul>
             <p className="pd-muted">{t('O fator de cocção é o peso pronto dividido pelo peso cru: mostra quanto o alimento cresce ou diminui ao cozinhar. Quantidades aproximadas; pese o alimento pronto para conferir.')}</p>
+          </section>
+        ) : null}
+        {guideList('storage').length > 0 ? (
+          <section>
+            <h2>{t('Como guardar e descongelar')}</h2>
+            <ul>{guideList('storage')}</ul>
           </section>
         ) : null}
           </>
