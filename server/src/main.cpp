@@ -21,6 +21,7 @@
 #include "procedures/procedure_registry.hpp"
 #include "records/clinic_team.hpp"
 #include "records/menu_rows.hpp"
+#include "records/plan_rows.hpp"
 #include "records/patient_files.hpp"
 #include "records/followup_days.hpp"
 #include "records/tutor_links.hpp"
@@ -142,6 +143,7 @@ int serve(Settings settings) {
     records::addClinicTeamHooks(writeHooks);
     records::addTutorLinkHooks(writeHooks);
     records::addMenuRowHooks(writeHooks);
+    records::addPlanRowHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     rest::RightsCache rightsCache;

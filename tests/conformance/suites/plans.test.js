@@ -15,6 +15,7 @@ let rex;
 let plan;
 let menus;
 let otherPatientMenu;
+let mia;
 let rivalMenu;
 
 async function ok(promise) {
@@ -36,7 +37,7 @@ before(async () => {
   helper = await signedInUser(server, 'auxiliar-planos@a.test', password);
   await ok(helper.rpc('accept_invites'));
   rex = await ok(vet.from('patients').insert({ clinic_id: clinicA, name: 'Rex', species: 'cao' }).select().single());
-  const mia = await ok(vet.from('patients').insert({ clinic_id: clinicA, name: 'Mia', species: 'gato' }).select().single());
+  mia = await ok(vet.from('patients').insert({ clinic_id: clinicA, name: 'Mia', species: 'gato' }).select().single());
   const bob = await ok(rival.from('patients').insert({ clinic_id: clinicB, name: 'Bob', species: 'cao' }).select().single());
   menus = [
     await newMenu(vet, { clinic_id: clinicA, patient_id: rex.id, name: 'Frango' }),
@@ -83,6 +84,13 @@ test('refusals leave the list as it was', async () => {
     assert.match(`${error?.message ?? ''} ${error?.details ?? ''}`, message, JSON.stringify(list));
   }
   assert.deepEqual(await listOf(plan.id), before);
+});
+
+test('a plan keeps its patient', async () => {
+  const moved = await vet.from('food_plans').update({ patient_id: mia.id }).eq('id', plan.id).select();
+  assert.match(`${moved.error?.message ?? ''} ${moved.error?.details ?? ''}`, /não muda de paciente/);
+  assert.equal((await ok(vet.from('food_plans').select('patient_id').eq('id', plan.id).single())).patient_id, rex.id);
+  await ok(vet.from('food_plans').update({ patient_id: rex.id, notes: 'Mesmo paciente.' }).eq('id', plan.id));
 });
 
 test('the list is not written by REST, and assistants do not write plans', async () => {
