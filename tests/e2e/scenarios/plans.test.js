@@ -234,6 +234,9 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await sheet.getByRole('heading', { name: 'Ficha técnica para rótulo' }).waitFor();
     await sheet.getByText('USO PROIBIDO NA ALIMENTAÇÃO DE RUMINANTES.').waitFor();
     await sheet.getByText(/^Composição: Peito de frango|^Composição: Frango/).waitFor();
+    // The enrichment counts the supplement item alone: calcium carbonate adds no vitamin or trace mineral.
+    assert.equal(await sheet.getByRole('table', { name: 'Enriquecimento por kg' }).count(), 0);
+    assert.equal(await sheet.getByText(/^Sem suplemento \(premix\) na receita/).count(), 0);
     await page.getByLabel('Nome do produto').fill('Papinha de frango');
     await page.getByLabel('É alimento coadjuvante (exige o número de registro)').check();
     await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();

@@ -3,7 +3,7 @@
 // technical sheet printed from them. A complementary food without its registration or indication
 // cannot be printed; its data is stored all the same.
 import { useEffect, useRef, useState } from 'react';
-import { listedByComponents, recipeLabel, supplementComponents, type Composition, type Species } from '../../engine';
+import { compose, listedByComponents, recipeLabel, supplementComponents, type Composition, type FoodMap, type PatientInput, type Species } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
@@ -88,9 +88,27 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
     return { ...item, supplement, byComponents, name: info[`nome:${item.foodId}`] ?? item.catalogName, components };
   });
   const automatic = compositionText(ingredients);
+  // Enrichment counts only what the supplement items bring.
+  const supplements = ingredients.filter((item) => item.supplement && item.grams > 0);
+  const supplementComp =
+    supplements.length > 0
+      ? engine.calculate(() => {
+          const foods: FoodMap = Object.fromEntries(supplements.map((item) => [item.foodId, { id: item.foodId, name: item.catalogName, per100g: item.values }]));
+          return compose({ patient: { id: patientId } as PatientInput, menu: { id: `${menuId}-suplementos`, patientId, items: supplements.map((item) => ({ foodId: item.foodId, grams: item.grams })) }, foods });
+        }, patientId)?.result ?? undefined
+      : undefined;
   const label = composition
-    ? engine.calculate(() => recipeLabel({ patientId, composition, options: { items: ingredients.map((item) => ({ foodId: item.foodId, grams: item.grams, name: item.name })), species, lifeStage } }), patientId)
+    ? engine.calculate(
+        () =>
+          recipeLabel({
+            patientId,
+            composition,
+            options: { items: ingredients.map((item) => ({ foodId: item.foodId, grams: item.grams, name: item.name })), species, lifeStage, ...(supplementComp ? { supplementComp } : {}) },
+          }),
+        patientId,
+      )
     : null;
+  const enrichment = label?.result?.guarantees.filter((row) => row.kind === 'enriquecimento') ?? [];
   const current = labelGroups[group]!;
 
   const saveNow = async () => {
@@ -130,6 +148,20 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
             <input value={info[field.key] ?? ''} disabled={!writes} placeholder={field.placeholder ? t(field.placeholder) : undefined} onChange={(event) => change(field.key, event.target.value)} />
           </label>
         ))}
+        {current.key === 'formula' ? (
+          info.composicao !== undefined ? (
+            <div className="pd-label-field">
+              <label>
+                {t('Composição')}
+                <textarea rows={3} value={info.composicao} disabled={!writes} onChange={(event) => change('composicao', event.target.value || ' ')} />
+              </label>
+              {info.composicao.trim() !== automatic ? <p className="pd-muted">{t('Texto editado: confira se ele ainda corresponde aos ingredientes da receita.')}</p> : null}
+              <Button disabled={!writes} onClick={() => change('composicao', '')}>{t('Voltar à composição automática')}</Button>
+            </div>
+          ) : (
+            <Button disabled={!writes} onClick={() => change('composicao', automatic)}>{t('Editar o texto da composição')}</Button>
+          )
+        ) : null}
         {current.key === 'formula'
           ? ingredients.map((item) => (
               <div key={item.foodId} className="pd-label-field">
@@ -174,7 +206,7 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
           <h2>{t(entry.heading)}</h2>
           {entry.key === 'formula' ? (
             <p>
-              <strong>{t('Composição')}:</strong> {info.composicao ?? automatic}
+              <strong>{t('Composição')}:</strong> {info.composicao?.trim() || automatic}
             </p>
           ) : null}
           {entry.key === 'nutricao' && label?.result ? (
@@ -197,6 +229,24 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
                 </tbody>
               </table>
               <p>{t('Energia metabolizável: {em} kcal/kg', { em: formatNumber(label.result.emKcalPerKg, 0) })}</p>
+              {enrichment.length > 0 ? (
+                <table className="pd-plan-print-table">
+                  <caption>{t('Enriquecimento por kg')}</caption>
+                  <tbody>
+                    {enrichment.map((row) => (
+                      <tr key={row.code}>
+                        <th scope="row">{row.name}</th>
+                        <td>
+                          {row.partial ? '≈ ' : ''}
+                          {row.perKg === null ? '—' : `${formatNumber(row.perKg, 1)} ${row.unit}`}
+                        </td>
+                      </tr>
+                    ))}
+                  </tbody>
+                </table>
+              ) : supplements.length === 0 ? (
+                <p className="pd-muted">{t('Sem suplemento (premix) na receita: nada adicionado a declarar. O enriquecimento conta só o que vem dos itens do tipo suplemento.')}</p>
+              ) : null}
             </>
           ) : null}
           {entry.key === 'utilizacao' && label?.result && label.result.feedingTable.length > 0 ? (
