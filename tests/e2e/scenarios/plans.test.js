@@ -189,6 +189,8 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await sheet.getByRole('cell', { name: '150 g', exact: true }).waitFor();
     await inSpanish(async () => {
       await page.locator('.pd-sheet').getByRole('heading', { name: 'Plan de alimentación' }).waitFor();
+      // Oils are read by their Portuguese names, whatever the interface language.
+      await page.locator('.pd-sheet').getByText(/\(≈ [\d,]+ ml\)/).first().waitFor();
       await shot('menu-print-es');
     });
     await page.getByLabel('Quantidades da receita (sem ajustar à meta)').uncheck();

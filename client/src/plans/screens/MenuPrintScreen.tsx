@@ -164,6 +164,8 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
   const typed = parseWhole(daysText);
   const days = typed !== null && typed >= 1 ? typed : menu.days;
   const catalogName = (foodId: string) => data.index.byId.get(foodId)?.name ?? '';
+  // The engine reads oils by their Portuguese names, whatever the interface language.
+  const portugueseName = (foodId: string) => data.index.byId.get(foodId)?.name_pt ?? catalogName(foodId);
   const [names, setNames] = useState(data.names);
   const ownerName = (foodId: string) => names[foodId] ?? catalogName(foodId);
   const renamed = async (foodId: string) => {
@@ -325,7 +327,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             }}
           />
         ) : model === 'compras' ? (
-          <ShoppingSheet days={days} patientName={patient.name} items={opened.items.filter((item) => item.grams > 0).map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, pricePer100g: item.price_per_100g === null ? null : Number(item.price_per_100g) }))} name={ownerName} catalogName={catalogName} />
+          <ShoppingSheet days={days} patientName={patient.name} items={opened.items.filter((item) => item.grams > 0).map((item) => ({ foodId: item.food_id, gramsPerDay: item.grams * scale, pricePer100g: item.price_per_100g === null ? null : Number(item.price_per_100g) }))} name={ownerName} catalogName={portugueseName} />
         ) : model === 'receituario' ? (
           <PrescriptionStyleSheet meals={meals} rows={rows} name={ownerName} />
         ) : (
@@ -351,7 +353,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
           </thead>
           <tbody>
             {rows.map((row, at) => {
-              const ml = engine.calculate(() => oilVolume({ foodName: catalogName(row.foodId), grams: row.gramsPerDay }))?.result ?? null;
+              const ml = engine.calculate(() => oilVolume({ foodName: portugueseName(row.foodId), grams: row.gramsPerDay }))?.result ?? null;
               return (
                 <tr key={`${row.foodId}-${at}`}>
                   <td>{ownerName(row.foodId)}</td>

@@ -256,7 +256,7 @@ function Sheet({ data, extras, parts, clinicId }: { data: OpenedPlan; extras: Ex
                   days={printedDays({ typed, daysPerMenu, menuDays: row.days, rotationDays, menuCount: selected.length })}
                   mealsPerDay={plan.meals_per_day ?? source.menu.meals_per_day}
                   names={extras.names}
-                  catalogName={(foodId) => data.index.byId.get(foodId)?.name ?? ''}
+                  catalogName={(foodId) => data.index.byId.get(foodId)?.name_pt ?? data.index.byId.get(foodId)?.name ?? ''}
                 />
               );
             })
