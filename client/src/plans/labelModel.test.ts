@@ -1,5 +1,5 @@
 import { expect, test } from 'vitest';
-import { complementaryProblems, compositionText, labelStart, normalizeLabelInfo } from './labelModel';
+import { complementaryProblems, compositionText, labelStart, normalizeLabelInfo, printedGuarantees } from './labelModel';
 
 test('label data is kept trimmed, without empty or non-text values', () => {
   expect(normalizeLabelInfo({ produto: '  Papinha ', marca: '   ', lote: 12, 'nome:a': 'Frango', registro: null })).toEqual({ produto: 'Papinha', 'nome:a': 'Frango' });
@@ -30,4 +30,17 @@ test('the composition goes from the largest to the smallest, a supplement by its
       { foodId: 'z', grams: 0, name: 'Nada', components: null },
     ]),
   ).toBe('Frango, Arroz, Premix (zinco, vitamina A)');
+});
+
+test('guarantees taken off are not printed; a declared value replaces the calculated one', () => {
+  const rows = [
+    { code: 'proteina', perKg: 182.2, partial: false },
+    { code: 'umidade', perKg: 660.1, partial: false },
+    { code: 'fibra_total', perKg: 11.7, partial: true },
+  ];
+  const printed = printedGuarantees(rows, { 'gar_off:umidade': 'sim', 'gar:proteina': ' 180 ' });
+  expect(printed.map((entry) => [entry.row.code, entry.declared])).toEqual([
+    ['proteina', '180'],
+    ['fibra_total', null],
+  ]);
 });

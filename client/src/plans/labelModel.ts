@@ -151,3 +151,20 @@ export function compositionText(ingredients: readonly CompositionIngredient[]): 
   const ordered = [...ingredients].filter((item) => item.grams > 0).sort((a, b) => b.grams - a.grams);
   return ordered.map((item) => (item.components && item.components.length > 0 ? `${item.name} (${item.components.join(', ')})` : item.name)).join(', ');
 }
+
+export interface GuaranteeInput {
+  code: string;
+  perKg: number | null;
+  partial: boolean;
+}
+
+export interface PrintedGuarantee<Row extends GuaranteeInput> {
+  row: Row;
+  /** The declared value as typed (replacing the calculated one), or null. */
+  declared: string | null;
+}
+
+/** The guarantees the label prints: those taken off are left out, a declared value replaces the calculated. */
+export function printedGuarantees<Row extends GuaranteeInput>(rows: readonly Row[], info: LabelInfo): PrintedGuarantee<Row>[] {
+  return rows.filter((row) => info[`gar_off:${row.code}`] !== 'sim').map((row) => ({ row, declared: info[`gar:${row.code}`]?.trim() || null }));
+}

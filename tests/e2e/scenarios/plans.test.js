@@ -257,6 +257,16 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await page.getByLabel('Indicações do alimento coadjuvante').fill('Renal');
     await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
     await page.waitForFunction(() => window.printed === 1);
+    // Guarantees: one taken off the label, one declared in place of the calculated value.
+    await page.getByRole('button', { name: 'Conferido, próximo →' }).click();
+    await page.getByRole('button', { name: 'Conferido, próximo →' }).click();
+    await page.getByText('3. Nutrição — Apresenta as características nutricionais garantidas').waitFor();
+    const guarantees = sheet.getByRole('table', { name: 'Níveis de garantia (por kg de produto)' });
+    await guarantees.getByRole('rowheader', { name: 'Umidade' }).waitFor();
+    await page.locator('.pd-label-guarantee', { hasText: 'Umidade' }).getByLabel('Tirar do rótulo').check();
+    await page.getByLabel('Valor declarado de Proteína (g/kg)').fill('180');
+    await guarantees.getByRole('cell', { name: '180 g/kg', exact: true }).waitFor();
+    assert.equal(await guarantees.getByRole('rowheader', { name: 'Umidade' }).count(), 0);
     await noSeriousViolations();
     await shot('menu-label-pt');
     assert.match(await pdfOf('menu-label'), /Níveis de garantia \(por kg de produto\)/);

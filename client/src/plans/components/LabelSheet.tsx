@@ -11,7 +11,7 @@ import { Button } from '../../ui/Button';
 import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
-import { checkedGroups, complementaryProblems, compositionText, filledCount, labelGroups, type LabelInfo } from '../labelModel';
+import { checkedGroups, complementaryProblems, compositionText, filledCount, labelGroups, printedGuarantees, type LabelInfo } from '../labelModel';
 import { saveLabelInfo } from '../plansData';
 
 const autosaveMs = 1500;
@@ -135,7 +135,7 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
         <h3>
           {t(current.heading)} — {t(current.subtitle)}
         </h3>
-        <p className="pd-muted">{t('{a} de {b} preenchidos', { a: filledCount(current, info), b: current.fields.length })}</p>
+        {current.fields.length > 0 ? <p className="pd-muted">{t('{a} de {b} preenchidos', { a: filledCount(current, info), b: current.fields.length })}</p> : null}
         {current.key === 'produto' ? (
           <label>
             <input type="checkbox" disabled={!writes} checked={info.coadjuvante === 'sim'} onChange={(event) => change('coadjuvante', event.target.checked ? 'sim' : '')} />{' '}
@@ -178,6 +178,28 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
               </div>
             ))
           : null}
+        {current.key === 'nutricao' && label?.result
+          ? label.result.guarantees
+              .filter((row) => row.kind !== 'enriquecimento')
+              .map((row) => (
+                <div key={row.code} className="pd-label-field pd-label-guarantee">
+                  <label>
+                    {t('Valor declarado de {name} ({unit})', { name: row.name, unit: row.unit })}
+                    <input
+                      inputMode="decimal"
+                      value={info[`gar:${row.code}`] ?? ''}
+                      placeholder={row.perKg === null ? '—' : formatNumber(row.perKg, 1)}
+                      disabled={!writes || info[`gar_off:${row.code}`] === 'sim'}
+                      onChange={(event) => change(`gar:${row.code}`, event.target.value)}
+                    />
+                  </label>
+                  <label>
+                    <input type="checkbox" disabled={!writes} checked={info[`gar_off:${row.code}`] === 'sim'} onChange={(event) => change(`gar_off:${row.code}`, event.target.checked ? 'sim' : '')} />{' '}
+                    {t('Tirar do rótulo')}
+                  </label>
+                </div>
+              ))
+          : null}
         <label>
           <input type="checkbox" disabled={!writes} checked={info[`ok:${current.key}`] === 'sim'} onChange={(event) => change(`ok:${current.key}`, event.target.checked ? 'sim' : '')} />{' '}
           {t('Conferi o grupo {g}', { g: t(current.heading) })}
@@ -214,18 +236,15 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
               <table className="pd-plan-print-table">
                 <caption>{t('Níveis de garantia (por kg de produto)')}</caption>
                 <tbody>
-                  {label.result.guarantees
-                    .filter((row) => row.kind !== 'enriquecimento')
-                    .map((row) => (
-                      <tr key={row.code}>
-                        <th scope="row">{row.name}</th>
-                        <td>{kindText[row.kind] ? t(kindText[row.kind]!) : ''}</td>
-                        <td>
-                          {row.partial ? '≈ ' : ''}
-                          {row.perKg === null ? '—' : `${formatNumber(row.perKg, 1)} ${row.unit}`}
-                        </td>
-                      </tr>
-                    ))}
+                  {printedGuarantees(label.result.guarantees.filter((row) => row.kind !== 'enriquecimento'), info).map(({ row, declared }) => (
+                    <tr key={row.code}>
+                      <th scope="row">{row.name}</th>
+                      <td>{kindText[row.kind] ? t(kindText[row.kind]!) : ''}</td>
+                      <td>
+                        {declared ? `${declared} ${row.unit}` : `${row.partial ? '≈ ' : ''}${row.perKg === null ? '—' : `${formatNumber(row.perKg, 1)} ${row.unit}`}`}
+                      </td>
+                    </tr>
+                  ))}
                 </tbody>
               </table>
               <p>{t('Energia metabolizável: {em} kcal/kg', { em: formatNumber(label.result.emKcalPerKg, 0) })}</p>
