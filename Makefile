@@ -122,6 +122,8 @@ bench: setup native wasm client
 	@node bench/client/prescription_bench.mjs
 	@echo "== Prescription print page in Chromium"
 	@node bench/client/rx_print_bench.mjs
+	@echo "== Plan and menu prints, plan screen recompute in Chromium"
+	@node bench/client/plans_bench.mjs
 	@echo "== Food search per keystroke in Chromium"
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Menu editor keystroke chain in Chromium"

@@ -134,6 +134,23 @@ void addFoodTextOperations(std::vector<Operation>& table) {
                          for (const auto& group : foodGroups()) list.push_back(Json{{"code", group.code}, {"label", group.label}});
                          return list;
                      }});
+    table.push_back({"preparationGuide", {"groups"}, [](const Json& in) {
+                         std::vector<std::string> groups;
+                         if (in.contains("groups") && in["groups"].is_array()) {
+                             for (const auto& code : in["groups"]) {
+                                 if (code.is_string()) groups.push_back(code.get<std::string>());
+                             }
+                         }
+                         Json list = Json::array();
+                         for (const auto& guide : preparationGuide(groups)) {
+                             Json entry{{"group", guide.group}, {"label", guide.label}};
+                             if (guide.soaking) entry["soaking"] = *guide.soaking;
+                             if (guide.cooking) entry["cooking"] = *guide.cooking;
+                             if (guide.storage) entry["storage"] = *guide.storage;
+                             list.push_back(std::move(entry));
+                         }
+                         return list;
+                     }});
     table.push_back({"groupByName", {"name", "kind"}, [](const Json& in) {
                          return textOrNull(groupByName(textOrEmpty(in, "name"),
                                                        optionalText(in, "kind").value_or("alimento")));

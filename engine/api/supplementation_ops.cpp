@@ -252,6 +252,7 @@ Json recipeLabelOperation(const Json& in) {
                  {"ingredients", ingredients},   {"feedingTable", feeding},         {"guarantees", guarantees},
                  {"animalOrigin", label.animalOrigin}, {"validated", false}};
     if (label.animalOrigin) json["warning"] = ruminantWarning;
+    if (label.feedingNote) json["feedingNote"] = *label.feedingNote;
     return json;
 }
 

@@ -184,6 +184,55 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
 
 std::span<const FoodGroup> foodGroups() { return groupTable(); }
 
+namespace {
+
+struct GroupAdvice {
+    std::string_view group;
+    std::string_view soaking;
+    std::string_view cooking;
+    std::string_view storage;
+};
+
+// Household advice, conservative on purpose: food fully cooked, short keeping times.
+constexpr GroupAdvice groupAdvice[] = {
+    {"carnes", "",
+     "Cozinhe bem, até não restar parte rosada; carne moída, aves e vísceras sempre com cozimento completo. Cerca de 20 a 40 minutos, conforme o corte.",
+     "Na geladeira (0 a 4 °C) por até 3 dias ou no congelador (−18 °C) por até 3 meses, em porções. Descongele na geladeira."},
+    {"peixes", "", "Cozinhe até a carne ficar opaca e soltar em lascas, cerca de 10 a 20 minutos. Retire todas as espinhas.",
+     "Na geladeira por até 2 dias ou no congelador por até 3 meses. Descongele na geladeira."},
+    {"ovos_laticinios", "", "Ovos sempre cozidos, com clara e gema firmes: cerca de 10 a 12 minutos em água fervente.",
+     "Ovos cozidos e laticínios abertos: na geladeira por até 3 dias."},
+    {"vegetais", "", "No vapor ou em pouca água, até ficarem macios: cerca de 5 a 15 minutos.",
+     "Na geladeira por até 3 dias ou no congelador por até 2 meses."},
+    {"frutas", "", "", "Ofereça lavada, sem casca dura, caroço nem sementes; prepare na hora ou guarde na geladeira por até 2 dias."},
+    {"carboidratos", "",
+     "Arroz e massas: cerca de 15 a 25 minutos (arroz integral, até 40 minutos). Batatas e outros tubérculos: até ficarem macios, cerca de 20 a 30 minutos.",
+     "Na geladeira por até 3 dias ou no congelador por até 2 meses."},
+    {"leguminosas", "Deixe de molho em água por 8 a 12 horas e descarte a água do molho antes de cozinhar.",
+     "Até ficarem bem macias: cerca de 40 a 60 minutos na panela comum ou 25 a 30 minutos na de pressão.",
+     "Na geladeira por até 3 dias ou no congelador por até 3 meses."},
+    {"sementes", "Quando a receita pedir, deixe de molho por 6 a 8 horas e descarte a água.", "",
+     "Em pote fechado, longe do calor e da umidade."},
+};
+
+std::optional<std::string> given(std::string_view text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+}  // namespace
+
+std::vector<PreparationGuide> preparationGuide(std::span<const std::string> groups) {
+    std::vector<PreparationGuide> guides;
+    for (const auto& group : groupTable()) {
+        if (std::find(groups.begin(), groups.end(), group.code) == groups.end()) continue;
+        for (const auto& advice : groupAdvice) {
+            if (advice.group != group.code) continue;
+            guides.push_back({group.code, group.label, given(advice.soaking), given(advice.cooking), given(advice.storage)});
+        }
+    }
+    return guides;
+}
+
 bool isFoodGroup(std::string_view code) {
     return std::any_of(groupTable().begin(), groupTable().end(), [&](const FoodGroup& g) { return g.code == code; });
 }

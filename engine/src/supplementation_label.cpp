@@ -109,7 +109,13 @@ RecipeLabel recipeLabel(std::string_view patientId, const Composition& compositi
     label.recipeGrams = grams;
     label.emKcalPerKg = composition.energyKcal / grams * 1000;
     label.ingredients = ingredients(options.items, grams);
-    label.feedingTable = feedingTable(patientId, options, label.emKcalPerKg);
+    // A growing animal's need depends on its age, not only its weight: the sheet goes without
+    // the table rather than refusing the whole label.
+    if (options.lifeStage == "filhote") {
+        label.feedingNote = std::string(growingFeedingNote);
+    } else {
+        label.feedingTable = feedingTable(patientId, options, label.emKcalPerKg);
+    }
 
     for (const auto& guarantee : guarantees) {
         const auto& nutrient = lookupNutrient(guarantee.code);

@@ -117,6 +117,20 @@ bool containsWord(std::string_view text, std::string_view word) {
     return false;
 }
 
+// A listed word also matches in the plural ("ovos", "sardinhas", "camarões"), never inside
+// another word ("novo" is not "ovo").
+bool containsWordOrPlural(std::string_view text, std::string_view word) {
+    if (containsWord(text, word)) return true;
+    const std::string plain(word);
+    if (containsWord(text, plain + "s") || containsWord(text, plain + "es")) return true;
+    constexpr std::string_view nasal = "\xC3\xA3o";  // "ão"
+    if (word.ends_with(nasal)) {
+        const std::string stem(word.substr(0, word.size() - nasal.size()));
+        return containsWord(text, stem + "\xC3\xB5" "es") || containsWord(text, stem + "\xC3\xA3" "es");
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string_view> supplementComponents(const NutrientAmounts& amounts) {
@@ -139,7 +153,7 @@ bool isAnimalOrigin(std::span<const std::string> ingredientNames) {
     for (const auto& name : ingredientNames) {
         const std::string text = composedLowerCase(name);
         for (const auto word : animalOriginWords) {
-            if (containsWord(text, word)) return true;
+            if (containsWordOrPlural(text, word)) return true;
         }
     }
     return false;

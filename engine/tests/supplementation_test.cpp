@@ -172,12 +172,28 @@ TEST(RecipeLabel, GuaranteesPerKilogram) {
     EXPECT_NEAR(label.feedingTable[0].gramsPerDay, label.feedingTable[0].kcalPerDay * 1000 / 875, 1e-9);
 }
 
+TEST(RecipeLabel, APuppyGetsTheSheetWithoutTheFeedingTable) {
+    for (const auto species : {Species::Cao, Species::Gato}) {
+        RecipeLabelOptions options;
+        options.species = species;
+        options.lifeStage = "filhote";
+        options.items = {{"carne", 250, "Carne moída"}};
+        const auto label = recipeLabel("p1", composition({{"proteina", 250}}, 875), options);
+        EXPECT_TRUE(label.feedingTable.empty());
+        ASSERT_TRUE(label.feedingNote.has_value());
+        EXPECT_EQ(*label.feedingNote, growingFeedingNote);
+        EXPECT_EQ(label.emKcalPerKg, 875);
+        EXPECT_FALSE(label.guarantees.empty());
+    }
+}
+
 TEST(SupplementWords, AnimalOriginIsAWholeWordTest) {
     const std::pair<const char*, bool> cases[] = {
         {"Carne moída", true},     {"Óleo de salmão", true},  {"ÓLEO DE KRILL", true},  {"Arroz", false},
-        {"Cenoura", false},        {"Jacaré", true},          {"Jacare", true},         {"Ovos", false},
+        {"Cenoura", false},        {"Jacaré", true},          {"Jacare", true},         {"Ovos", true},
         {"Ovo", true},             {"Rim bovino", true},      {"Primavera", false},     {"Pernilzinho", false},
         {"Soro de leite em pó", true}, {"Ração de peixe", true}, {"Caseína", true},     {"Leiteria", false},
+        {"Sardinhas", true},       {"Camarões", true},        {"Novo", false},          {"Ovoide", false},
     };
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);

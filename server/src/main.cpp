@@ -22,6 +22,7 @@
 #include "records/clinic_team.hpp"
 #include "records/menu_rows.hpp"
 #include "records/safety_rows.hpp"
+#include "records/plan_rows.hpp"
 #include "records/patient_files.hpp"
 #include "records/followup_days.hpp"
 #include "records/tutor_links.hpp"
@@ -148,6 +149,7 @@ int serve(Settings settings) {
     records::addTutorLinkHooks(writeHooks);
     records::addMenuRowHooks(writeHooks);
     records::addSafetyRowHooks(writeHooks);
+    records::addPlanRowHooks(writeHooks);
     rest::RestOptions restOptions;
     restOptions.hooks = &writeHooks;
     rest::RightsCache rightsCache;

@@ -991,6 +991,7 @@ export const registeredProcedures = [
   'rx_verify',
   'save_food',
   'save_food_nutrients',
+  'save_food_plan_menus',
   'save_menu_items',
   'save_prescription_items',
   'set_nutra_principal',

@@ -163,3 +163,16 @@ export function ownerFoodNames(input: { names: Record<string, string>; labels?: 
 export function spanishFoodName(input: { name: string }): string {
   return callEngine<string>('spanishFoodName', input);
 }
+
+export interface PreparationGuide {
+  group: FoodGroupCode;
+  label: string;
+  soaking?: string;
+  cooking?: string;
+  storage?: string;
+}
+
+/** Household preparation advice for the given groups, in display order. */
+export function preparationGuide(input: { groups: string[] }): PreparationGuide[] {
+  return callEngine<PreparationGuide[]>('preparationGuide', input);
+}

@@ -220,6 +220,8 @@ export interface RecipeLabel {
   emKcalPerKg: number;
   ingredients: { foodId: string; grams: number; pct: number }[];
   feedingTable: { weightKg: number; kcalPerDay: number; gramsPerDay: number }[];
+  /** Why the feeding table is empty (puppies and kittens). */
+  feedingNote?: string;
   guarantees: LabelGuarantee[];
   animalOrigin: boolean;
   /** "USO PROIBIDO NA ALIMENTAÇÃO DE RUMINANTES." when some named ingredient is of animal origin. */

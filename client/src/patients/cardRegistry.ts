@@ -11,6 +11,7 @@ import { EnergyCard, NeonateCard } from '../weights/components/EnergyCards';
 import { WeightCard } from '../weights/components/WeightCard';
 import { VaccineCard } from '../followups/components/VaccineCard';
 import { PrescriptionsCard } from '../prescriptions/PrescriptionsCard';
+import { PlansCard } from '../plans/components/PlansCard';
 
 export interface PatientCardProps {
   patient: PagePatient;
@@ -39,7 +40,7 @@ export const patientCards: PatientCardEntry[] = [
   { key: 'vacinas', title: m('Vacinas'), column: 'left', component: VaccineCard },
   { key: 'cardapios', title: m('Cardápios'), column: 'right', component: MenusCard },
   { key: 'prescricoes', title: m('Prescrições'), column: 'right', component: PrescriptionsCard },
-  { key: 'planos', title: m('Planos alimentares'), column: 'right' },
+  { key: 'planos', title: m('Planos alimentares'), column: 'right', component: PlansCard },
   { key: 'avaliacoes', title: m('Avaliações nutricionais'), column: 'right', component: AssessmentsCard },
   { key: 'anamneses', title: m('Anamneses'), column: 'right' },
   { key: 'exames', title: m('Exames'), column: 'right' },

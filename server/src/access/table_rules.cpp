@@ -64,7 +64,9 @@ constexpr std::array rules = {
     // Values are replaced as a whole, checked against the catalog, by the save procedures.
     TableRule{.table = "food_nutrients", .kind = K::childRows, .parentTable = "foods", .parentColumn = "food_id",
               .procedureWrites = true},
-    TableRule{.table = "food_plan_menus", .kind = K::childRows, .parentTable = "food_plans", .parentColumn = "plan_id"},
+    // Replaced as a whole list, its menus checked against the plan's patient, by save_food_plan_menus.
+    TableRule{.table = "food_plan_menus", .kind = K::childRows, .parentTable = "food_plans", .parentColumn = "plan_id",
+              .procedureWrites = true},
     TableRule{.table = "food_plans", .kind = K::clinicRows},
     TableRule{.table = "foods", .kind = K::clinicOrBaseRows, .serverColumns = foodServerColumns,
               .pendingColumn = "review_status", .clinicFixed = true},

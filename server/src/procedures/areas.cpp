@@ -9,6 +9,7 @@ void addAllProcedures(ProcedureRegistry& registry, const ProcedureSettings& sett
     addFoodProcedures(registry);
     addFollowupProcedures(registry, settings);
     addMenuProcedures(registry);
+    addPlanProcedures(registry);
     addAppProcedures(registry, settings);
     addWebDeviceProcedures(registry, settings.webDevices);
     addLinkProcedures(registry, settings);

@@ -30,6 +30,8 @@ void addFollowupProcedures(ProcedureRegistry& registry, const ProcedureSettings&
 // menus.cpp: a menu's items replaced at once, copies of menus, clinic products from a recipe,
 // the deletion and sharing of templates.
 void addMenuProcedures(ProcedureRegistry& registry);
+// plans.cpp: a feeding plan's menu list replaced at once.
+void addPlanProcedures(ProcedureRegistry& registry);
 // app.cpp: the version check and the client's error reports (both before sign-in too).
 void addAppProcedures(ProcedureRegistry& registry, const ProcedureSettings& settings);
 // links.cpp: the owner's view of a printout shared by link (without signing in); owner_writes.cpp:

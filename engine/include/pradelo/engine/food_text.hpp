@@ -18,6 +18,19 @@ struct FoodGroup {
 std::span<const FoodGroup> foodGroups();
 bool isFoodGroup(std::string_view code);
 
+// How to prepare the foods of a group at home: soaking, cooking time and keeping, each absent
+// when it does not apply. Short and conservative; the printed menu shows the groups it uses.
+struct PreparationGuide {
+    std::string group;
+    std::string label;
+    std::optional<std::string> soaking;
+    std::optional<std::string> cooking;
+    std::optional<std::string> storage;
+};
+
+// The guides of the given groups, in display order; groups without advice are left out.
+std::vector<PreparationGuide> preparationGuide(std::span<const std::string> groups);
+
 // The group a food name reads as; none when the kind is not "alimento".
 std::optional<std::string> groupByName(std::string_view name, std::string_view kind = "alimento");
 

@@ -214,6 +214,8 @@ struct RecipeLabel {
     double emKcalPerKg = 0;
     std::vector<LabelIngredient> ingredients;
     std::vector<FeedingRow> feedingTable;
+    // Why the feeding table is empty (a puppy or kitten: the table is by adult maintenance).
+    std::optional<std::string> feedingNote;
     std::vector<GuaranteeRow> guarantees;
     bool animalOrigin = false;  // from the item names given
 };
@@ -221,6 +223,8 @@ struct RecipeLabel {
 RecipeLabel recipeLabel(std::string_view patientId, const Composition& composition, const RecipeLabelOptions& options);
 
 inline constexpr std::string_view ruminantWarning = "USO PROIBIDO NA ALIMENTAÇÃO DE RUMINANTES.";
+inline constexpr std::string_view growingFeedingNote =
+    "Sem tabela de fornecimento: para filhotes a porção depende da idade, não só do peso. Calcule a porção de cada filhote.";
 
 // ---- Supplements and ingredients ---------------------------------------------------------
 
