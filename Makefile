@@ -11,7 +11,7 @@ BIN := $(CURDIR)/build/bin
 ENGINE_WASM := $(WASM)/bin/pradelo-engine.mjs
 CMAKE_NATIVE := cmake -S . -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build native asan wasm client run test test-native test-asan test-seed test-conformance test-client test-e2e seed-data bench fuzz clean
+.PHONY: all setup build native asan wasm client run test test-native test-asan test-seed test-conformance test-postgres test-client test-e2e seed-data bench fuzz clean
 
 all: build
 
@@ -42,7 +42,7 @@ run: build
 	  (sleep 1; build/bin/pradelo-desktop) & fi; \
 	exec build/bin/pradelo-server
 
-test: build test-native test-asan test-seed test-conformance test-client test-e2e
+test: build test-native test-asan test-seed test-conformance test-postgres test-client test-e2e
 
 test-native: native
 	@echo "== C++ unit tests"
@@ -79,6 +79,19 @@ test-conformance: native
 	@mkdir -p tests/conformance/artifacts
 	@cd tests/conformance && if npm test > artifacts/run.log 2>&1; then grep -E '^# (tests|pass|fail) ' artifacts/run.log; \
 	  else cat artifacts/run.log; exit 1; fi
+
+# The same conformance suites with the server on PostgreSQL, in a throwaway cluster (its own
+# database per server started). Suites that open the SQLite file itself (its journal, file modes,
+# a crash, the backup command, past stamps set with SQLite's date functions) stay SQLite-only.
+POSTGRES_SUITES := $(filter-out %/account.test.js %/crash.test.js %/hostile.test.js %/backup.test.js,$(wildcard tests/conformance/suites/*.test.js))
+test-postgres: native
+	@echo "== Protocol conformance on PostgreSQL"
+	@node server/postgres/schema/translate.mjs --check
+	@mkdir -p tests/conformance/artifacts
+	@if PRADELO_POSTGRES_LOG=$(CURDIR)/tests/conformance/artifacts/postgres-server.log tests/postgres/with-cluster.sh \
+	  bash -c 'cd tests/conformance && node --test --test-concurrency=1 $(patsubst tests/conformance/%,%,$(POSTGRES_SUITES))' \
+	  > tests/conformance/artifacts/postgres.log 2>&1; then grep -E '^# (tests|pass|fail) |skipped' tests/conformance/artifacts/postgres.log; \
+	  else cat tests/conformance/artifacts/postgres.log; exit 1; fi
 
 test-client: wasm
 	@echo "== Client unit tests (Vitest)"
