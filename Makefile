@@ -115,6 +115,8 @@ bench: setup native wasm client
 	@node bench/server/followups_bench.mjs
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
+	@echo "== The same on SQLite and PostgreSQL side by side (a throwaway cluster; one and two processes)"
+	@tests/postgres/with-cluster.sh node bench/server/postgres_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
 	@taskset -c 0,1 node bench/server/rest_bench.mjs
 	@echo "== Soak: mixed load against one server (PRADELO_SOAK_MINUTES, 10 by default)"

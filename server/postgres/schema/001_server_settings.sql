@@ -16,6 +16,16 @@ SELECT CASE WHEN value IS NULL OR value = 'NaN'::float8 OR value IN ('Infinity':
 ELSE value::text END $$;
 CREATE FUNCTION json_number(value bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$
 SELECT COALESCE(value::text, 'null') $$;
+-- Attempt counts shared by every server process (sign-in, sign-up, codes), by the database's
+-- clock; in a schema of its own, out of the table service's sight.
+CREATE SCHEMA pradelo_internal;
+CREATE TABLE pradelo_internal.rate_windows (
+    name text NOT NULL,
+    key text NOT NULL,
+    started_ms bigint NOT NULL,
+    count bigint NOT NULL,
+    PRIMARY KEY (name, key)
+);
 -- Case-insensitive text order, as people expect (accents beside their letters).
 CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 

@@ -74,3 +74,14 @@ test('a file sent through one process is signed and downloaded through the other
   assert.equal(download.status, 200);
   assert.deepEqual(Buffer.from(await download.arrayBuffer()), png);
 });
+
+test('wrong passwords spread over both processes are limited as on one', { skip }, async () => {
+  await signedInUser(a, 'tentativas@a.test', password);
+  const attempt = (server, secret) => call(server, '/auth/v1/token?grant_type=password', {
+    method: 'POST', body: { email: 'tentativas@a.test', password: secret },
+  });
+  const statuses = [];
+  for (let i = 0; i < 11; i += 1) statuses.push((await attempt(i % 2 ? b : a, `Errada${i}x`)).status);
+  assert.deepEqual(statuses, [...Array(10).fill(400), 429]);
+  assert.equal((await attempt(a, password)).status, 429, 'the right password waits for the window too');
+});
