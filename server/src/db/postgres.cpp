@@ -141,6 +141,7 @@ PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
 
 void PostgresConnection::open() {
     PQfinish(connection_);
+    kept_.clear();  // a new connection holds no prepared statements
     connection_ = PQconnectdb(url_.c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
         std::string message = PQerrorMessage(connection_);
@@ -174,16 +175,31 @@ PostgresConnection::Result PostgresConnection::run(std::string_view sql, const s
         values.push_back(std::holds_alternative<std::nullptr_t>(parameter) ? nullptr : texts.back().c_str());
     }
     // Values go as untyped text: the statement gives each its type, as SQLite's columns do.
-    // Statement texts vary with each request's filters: the remembered set stays bounded.
-    if (textParameters_.size() > 4096) textParameters_.clear();
-    auto& asText = textParameters_[text];
-    asText.resize(parameters.size());
+    // Statement texts vary with each request's filters: past a bound they run unprepared.
+    constexpr std::size_t keptLimit = 512;
+    Kept unkept;
+    const bool keep = kept_.size() < keptLimit || kept_.contains(text);
+    Kept* entry = keep ? &kept_[text] : &unkept;
+    if (entry->name.empty() && keep) entry->name = "s" + std::to_string(++nextName_);
+    entry->asText.resize(parameters.size());
     const bool wasInTransaction = inTransaction();
     for (int attempt = 0;; ++attempt) {
         std::vector<Oid> types(parameters.size(), 0);
-        for (std::size_t i = 0; i < types.size(); ++i) types[i] = asText[i] ? textType : 0;
-        ResultHolder holder{PQexecParams(connection_, text.c_str(), static_cast<int>(values.size()), types.data(),
-                                         values.data(), nullptr, nullptr, 0)};
+        for (std::size_t i = 0; i < types.size(); ++i) types[i] = entry->asText[i] ? textType : 0;
+        const int count = static_cast<int>(values.size());
+        ResultHolder holder{nullptr};
+        if (keep && !entry->prepared) {
+            holder.result = PQprepare(connection_, entry->name.c_str(), text.c_str(), count, types.data());
+            if (PQresultStatus(holder.result) == PGRES_COMMAND_OK) {
+                entry->prepared = true;
+                PQclear(holder.result);
+                holder.result = nullptr;
+            }
+        }
+        if (!holder.result) {
+            holder.result = keep ? PQexecPrepared(connection_, entry->name.c_str(), count, values.data(), nullptr, nullptr, 0)
+                                 : PQexecParams(connection_, text.c_str(), count, types.data(), values.data(), nullptr, nullptr, 0);
+        }
         const auto status = PQresultStatus(holder.result);
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
             Result result;
@@ -209,12 +225,16 @@ PostgresConnection::Result PostgresConnection::run(std::string_view sql, const s
             return result;
         }
         const int undetermined = undeterminedParameter(holder.result);
+        auto& asText = entry->asText;
         if (undetermined >= 0 && undetermined < static_cast<int>(asText.size()) && !asText[static_cast<std::size_t>(undetermined)]) {
             asText[static_cast<std::size_t>(undetermined)] = true;
             continue;
         }
         if (PQstatus(connection_) == CONNECTION_BAD && !wasInTransaction && attempt == 0) {
             open();
+            entry = keep ? &kept_[text] : &unkept;
+            if (entry->name.empty() && keep) entry->name = "s" + std::to_string(++nextName_);
+            entry->asText.resize(parameters.size());
             continue;
         }
         if (PQstatus(connection_) == CONNECTION_BAD) throw DatabaseError("conexão com o PostgreSQL perdida no meio de uma transação");

@@ -3,6 +3,7 @@
 // values sent apart from the text, as with SQLite. Errors come back in the words the SQLite
 // engine uses ("UNIQUE constraint failed: t.a"), so one mapping gives clients the same codes.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +42,15 @@ private:
 
     std::string url_;
     pg_conn* connection_ = nullptr;
-    // Parameters whose type the database cannot infer from the statement ("? IS NULL"): sent as
-    // text from then on, per statement text.
-    std::unordered_map<std::string, std::vector<bool>> textParameters_;
+    // Statements kept prepared on the connection, by text (parsed and planned once), with the
+    // parameters whose type the database cannot infer ("? IS NULL"), sent as text.
+    struct Kept {
+        std::string name;
+        bool prepared = false;
+        std::vector<bool> asText;
+    };
+    std::unordered_map<std::string, Kept> kept_;
+    std::uint64_t nextName_ = 0;
 };
 
 }  // namespace pradelo::server::db
