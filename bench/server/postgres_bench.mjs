@@ -49,13 +49,14 @@ wrk.body = '{"clinic_id":"${clinicId}","patient_id":"${patientId}","measured_on"
 // Requests per second of each case, wrk on every server at once (their sum).
 async function measure(servers, data) {
   const rates = [];
+  const script = join(tmpdir(), `pradelo-pg-bench-${process.pid}.lua`);
   for (const [, path, extra, connections] of cases(data)) {
-    const script = join(tmpdir(), `pradelo-pg-bench-${process.pid}.lua`);
     writeFileSync(script, `wrk.headers["apikey"] = os.getenv("PRADELO_BENCH_KEY")\nwrk.headers["Authorization"] = "Bearer ${data.token}"\n${extra}`);
     const outs = await Promise.all(servers.map((server) => wrk(['-t1', `-c${connections}`, `-d${seconds}s`, '-s', script, `${server.url}${path}`])));
     const failed = outs.some((out) => out.includes('Non-2xx'));
     rates.push({ rate: outs.reduce((sum, out) => sum + Number(figure(out, /Requests\/sec:\s+([\d.]+)/)), 0), failed });
   }
+  rmSync(script, { force: true });
   return rates;
 }
 
