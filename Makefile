@@ -11,7 +11,7 @@ BIN := $(CURDIR)/build/bin
 ENGINE_WASM := $(WASM)/bin/pradelo-engine.mjs
 CMAKE_NATIVE := cmake -S . -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build native asan wasm client run test test-native test-asan test-seed test-conformance test-client test-e2e seed-data bench fuzz clean
+.PHONY: all setup build native asan wasm client run test test-native test-asan test-seed test-conformance test-postgres test-client test-e2e seed-data bench fuzz clean
 
 all: build
 
@@ -42,7 +42,7 @@ run: build
 	  (sleep 1; build/bin/pradelo-desktop) & fi; \
 	exec build/bin/pradelo-server
 
-test: build test-native test-asan test-seed test-conformance test-client test-e2e
+test: build test-native test-asan test-seed test-conformance test-postgres test-client test-e2e
 
 test-native: native
 	@echo "== C++ unit tests"
@@ -80,6 +80,19 @@ test-conformance: native
 	@cd tests/conformance && if npm test > artifacts/run.log 2>&1; then grep -E '^# (tests|pass|fail) ' artifacts/run.log; \
 	  else cat artifacts/run.log; exit 1; fi
 
+# The same conformance suites with the server on PostgreSQL, in a throwaway cluster (its own
+# database per server started). Suites that open the SQLite file itself (its journal, file modes,
+# a crash, the backup command, past stamps set with SQLite's date functions) stay SQLite-only.
+POSTGRES_SUITES := $(filter-out %/account.test.js %/crash.test.js %/hostile.test.js %/backup.test.js,$(wildcard tests/conformance/suites/*.test.js))
+test-postgres: native
+	@echo "== Protocol conformance on PostgreSQL"
+	@node server/postgres/schema/translate.mjs --check
+	@mkdir -p tests/conformance/artifacts
+	@if PRADELO_POSTGRES_LOG=$(CURDIR)/tests/conformance/artifacts/postgres-server.log tests/postgres/with-cluster.sh \
+	  bash -c 'cd tests/conformance && node --test --test-concurrency=1 $(patsubst tests/conformance/%,%,$(POSTGRES_SUITES))' \
+	  > tests/conformance/artifacts/postgres.log 2>&1; then grep -E '^# (tests|pass|fail) |skipped' tests/conformance/artifacts/postgres.log; \
+	  else cat tests/conformance/artifacts/postgres.log; exit 1; fi
+
 test-client: wasm
 	@echo "== Client unit tests (Vitest)"
 	@cd client && npx vitest run
@@ -110,6 +123,8 @@ bench: setup native wasm client
 	@node bench/server/owner_page_bench.mjs
 	@echo "== Data service under load (wrk on loopback)"
 	@node bench/server/rest_bench.mjs
+	@echo "== The same on SQLite and PostgreSQL side by side (a throwaway cluster; one and two processes)"
+	@tests/postgres/with-cluster.sh node bench/server/postgres_bench.mjs
 	@echo "== The same with the server and wrk on two cores (taskset -c 0,1)"
 	@taskset -c 0,1 node bench/server/rest_bench.mjs
 	@echo "== Soak: mixed load against one server (PRADELO_SOAK_MINUTES, 10 by default)"

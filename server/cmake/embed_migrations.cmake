@@ -1,7 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # Turns server/schema/NNN_name.sql into a C++ table compiled into pradelo-server, so the
 # binary carries its own schema and never reads SQL from a path at run time.
-# Inputs: SCHEMA_DIR, OUTPUT.
+# Inputs: SCHEMA_DIR, OUTPUT, FUNCTION (default embeddedMigrations).
+if(NOT DEFINED FUNCTION)
+  set(FUNCTION embeddedMigrations)
+endif()
 file(GLOB files RELATIVE "${SCHEMA_DIR}" "${SCHEMA_DIR}/*.sql")
 list(SORT files)
 set(entries "")
@@ -21,7 +24,7 @@ foreach(file IN LISTS files)
   string(APPEND arrays "const char schema${version}[] = {${bytes} '\\0'};\n")
   string(APPEND entries "        {${version}, \"${file}\", schema${version}},\n")
 endforeach()
-set(content "// Generated from server/schema at build time. Do not edit.\n#include \"db/migrations.hpp\"\n\nnamespace pradelo::server::db {\n\nnamespace {\n${arrays}}  // namespace\n\nconst std::vector<Migration>& embeddedMigrations() {\n    static const std::vector<Migration> migrations = {\n${entries}    };\n    return migrations;\n}\n\n}  // namespace pradelo::server::db\n")
+set(content "// Generated from server/schema at build time. Do not edit.\n#include \"db/migrations.hpp\"\n\nnamespace pradelo::server::db {\n\nnamespace {\n${arrays}}  // namespace\n\nconst std::vector<Migration>& ${FUNCTION}() {\n    static const std::vector<Migration> migrations = {\n${entries}    };\n    return migrations;\n}\n\n}  // namespace pradelo::server::db\n")
 if(EXISTS "${OUTPUT}")
   file(READ "${OUTPUT}" previous)
   if(previous STREQUAL content)

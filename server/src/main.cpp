@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include "auth/auth_service.hpp"
+#include "auth/crypto.hpp"
 #include "backup.hpp"
 #include "data_dir.hpp"
 #include "db/pool.hpp"
@@ -34,6 +35,7 @@
 #include "storage/upload_admission.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "db/shared_secret.hpp"
 #include "http/router.hpp"
 #include "http/static_files.hpp"
 #include "log.hpp"
@@ -46,9 +48,13 @@ namespace {
 
 constexpr const char* version = "0.1.95";
 
-http::Response health(const http::Request& request) {
-    return http::makeResponse(request, http::Status::ok, "application/json",
-                              std::string(R"({"status":"ok","version":")") + version + "\"}");
+// Which database answers is part of the health: an operator sees a process left on the old one.
+http::Handler health(db::Kind kind) {
+    return [kind](const http::Request& request) {
+        return http::makeResponse(request, http::Status::ok, "application/json",
+                                  std::string(R"({"status":"ok","version":")") + version + R"(","database":")" +
+                                      std::string(db::kindName(kind)) + "\"}");
+    };
 }
 
 // A write that found the database lock held too long: "try again shortly", in the error shape
@@ -85,11 +91,12 @@ int serve(Settings settings) {
     // A file-size limit refuses the write (EFBIG), answered like a full disk, instead of
     // ending the server.
     signal(SIGXFSZ, SIG_IGN);
-    const std::string databasePath = (settings.dataDir / "pradelo.db").string();
+    const std::string databasePath = db::sqliteFile(settings.database, settings.dataDir);
     const auto durability = settings.durableCommits ? db::Durability::full : db::Durability::normal;
+    if (settings.database.kind == db::Kind::postgres) logLine("banco de dados: " + db::shownLocation(settings.database));
     {
-        db::Database database(databasePath, durability);
-        const int applied = db::runMigrations(database, db::embeddedMigrations());
+        db::Database database(settings.database, databasePath, durability);
+        const int applied = db::runMigrations(database, db::embeddedMigrations(database.kind()));
         if (applied > 0) logLine("banco de dados: " + std::to_string(applied) + " migração(ões) aplicada(s)");
         const auto seeded = seed::loadSeedData(database, settings.seedDir);
         if (seeded.inserted + seeded.updated > 0) {
@@ -98,7 +105,7 @@ int serve(Settings settings) {
         }
         for (const auto& conflict : seeded.conflicts) logLine("dados de referência: edição mantida em " + conflict);
     }
-    db::Pool pool(databasePath, durability);
+    db::Pool pool(settings.database, databasePath, durability, settings.databasePoolSize);
 
     http::Router router;
     http::ServerLimits limits;
@@ -111,8 +118,15 @@ int serve(Settings settings) {
     const std::string listenOrigin = "http://" + host + ":" + std::to_string(endpoint.port());
     if (settings.publicUrl.empty()) settings.publicUrl = listenOrigin;
 
+    // On PostgreSQL several processes (on several machines) share the install: its secrets live
+    // in the database, never one per process or per data directory.
+    const auto secret = [&](const std::string& name, std::size_t bytes) {
+        if (pool.kind() != db::Kind::postgres) return installSecret(settings.dataDir, name, bytes);
+        auto connection = pool.lease();
+        return db::sharedSecret(*connection, name, [&] { return auth::randomToken(bytes); });
+    };
     auth::AuthConfig authConfig;
-    authConfig.jwtSecret = settings.jwtSecret.empty() ? installSecret(settings.dataDir, "jwt_secret", 48) : settings.jwtSecret;
+    authConfig.jwtSecret = settings.jwtSecret.empty() ? secret("jwt_secret", 48) : settings.jwtSecret;
     authConfig.publicKey = settings.publicKey;
     authConfig.publicOrigin = settings.publicOrigin();
     authConfig.redirectAllow = settings.redirectAllow;
@@ -131,9 +145,9 @@ int serve(Settings settings) {
         auto connection = pool.lease();
         return rest::SchemaRegistry::load(*connection);
     }();
-    const procedures::WebDeviceSettings webDevices{settings.webDeviceConfirm, installSecret(settings.dataDir, "web_device_code_key", 32)};
+    const procedures::WebDeviceSettings webDevices{settings.webDeviceConfirm, secret("web_device_code_key", 32)};
     if (!webDevices.confirm) logLine("confirmação de computador desligada (--web-device-confirm=off): use só em testes");
-    const std::string storageSigningKey = installSecret(settings.dataDir, "storage_signing_key", 32);
+    const std::string storageSigningKey = secret("storage_signing_key", 32);
     procedures::ProcedureRegistry procedures;
     procedures::addAllProcedures(procedures, {authConfig.rateWindow, settings.timeZone, webDevices, storageSigningKey});
     const storage::StorageService files(settings.dataDir / "storage", storageSigningKey);
@@ -172,7 +186,7 @@ int serve(Settings settings) {
     std::vector<std::string> origins = settings.allowedOrigins;
     origins.push_back(settings.publicOrigin());
     origins.push_back(listenOrigin);
-    router.exact("/health", health);
+    router.exact("/health", health(pool.kind()));
     router.prefix("/auth/v1/", http::withCors(retryWhenBusy([&](const http::Request& request) { return authService.handle(request); }), origins));
     router.prefix("/rest/v1/rpc/", http::withCors(withCaller([&](const http::Request& request, const auth::Caller& caller,
                                                                      db::Database& database) {

@@ -105,6 +105,16 @@ const Option options[] = {
     {"--client-dir", "PRADELO_CLIENT_DIR", "pasta do cliente construído (padrão client/dist)", applyClientDir},
     {"--seed-dir", "PRADELO_SEED_DIR", "pasta dos dados de referência carregados ao iniciar (padrão server/seed)",
      [](Settings& s, const std::string& v) { s.seedDir = v; return std::string(); }},
+    {"--database", "PRADELO_DATABASE_URL",
+     "sqlite: (padrão: pradelo.db na pasta de dados), sqlite:ARQUIVO ou postgres://usuário:senha@host:porta/banco",
+     [](Settings& s, const std::string& v) {
+         const auto location = db::parseLocation(v);
+         if (!location) return std::string("banco de dados inválido (use sqlite:ARQUIVO ou postgres://…)");
+         s.database = *location;
+         return std::string();
+     }},
+    {"--database-pool-size", "PRADELO_DATABASE_POOL_SIZE", "conexões ao PostgreSQL por processo (padrão 10)",
+     [](Settings& s, const std::string& v) { return applyPositive(s.databasePoolSize, v, 1000, "tamanho do grupo de conexões"); }},
     {"--db-sync", "PRADELO_DB_SYNC",
      "full (padrão): cada gravação confirmada resiste a uma queda de energia; normal: mais rápido em discos lentos, "
      "mas uma queda pode perder as últimas gravações",
@@ -174,7 +184,8 @@ std::string Settings::publicOrigin() const {
 std::string settingsHelp() {
     std::string text = "uso: pradelo-server [opções]\n"
                        "     pradelo-server backup --data-dir PASTA --to ARQUIVO      (cópia de segurança, com o servidor rodando)\n"
-                       "     pradelo-server restore --from ARQUIVO --data-dir PASTA   (numa pasta nova ou vazia)\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";
+                       "     pradelo-server restore --from ARQUIVO --data-dir PASTA   (numa pasta nova ou vazia)\n"
+                       "     pradelo-server migrate-data --from sqlite:ARQUIVO --to postgres://…   (a instalação inteira, num banco vazio)\n\nCada opção também pode vir da variável de ambiente indicada; a opção vence.\n\n";
     for (const auto& option : options) {
         text += "  " + std::string(option.flag) + "=VALOR  (" + option.variable + ")\n      " + option.help + "\n";
     }

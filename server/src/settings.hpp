@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "db/location.hpp"
+
 namespace pradelo::server {
 
 struct Settings {
@@ -15,6 +17,8 @@ struct Settings {
     std::filesystem::path clientDir = "client/dist";
     std::filesystem::path seedDir = "server/seed";  // reference data loaded on start
     int threads = 0;  // 0: the default (8), enough for requests waiting on the disk
+    db::Location database;  // sqlite: (data/pradelo.db) or postgres://…
+    int databasePoolSize = 10;  // PostgreSQL connections per process
     bool durableCommits = true;  // false: commits are not flushed to disk one by one
     std::string timeZone = "America/Sao_Paulo";  // of clinics without their own zone
     std::filesystem::path logFile;  // empty: the log goes to standard output

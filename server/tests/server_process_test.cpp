@@ -42,7 +42,7 @@ protected:
 TEST_F(ServerProcessTest, ServesHealthAndTheClientWithTheEntryPageFallback) {
     const auto health = httpRequest(server_->port(), "GET", "/health");
     EXPECT_EQ(health.status, 200);
-    EXPECT_EQ(health.body, R"({"status":"ok","version":"0.1.95"})");
+    EXPECT_EQ(health.body, R"({"status":"ok","version":"0.1.95","database":"sqlite"})");
 
     struct Case { const char* target; const char* body; const char* type; };
     const Case cases[] = {

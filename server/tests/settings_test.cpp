@@ -26,6 +26,11 @@ TEST(Settings, DefaultsThenEnvironmentThenFlags) {
     EXPECT_EQ(parse({"--time-zone=America/Manaus"}).settings->timeZone, "America/Manaus");
     EXPECT_EQ(defaults.settings->idleSeconds, 10);
     EXPECT_EQ(defaults.settings->transferSeconds, 30);
+    EXPECT_EQ(defaults.settings->database.kind, db::Kind::sqlite);
+    const auto postgres = parse({}, {{"PRADELO_DATABASE_URL", "postgres://app@db/pradelo"}, {"PRADELO_DATABASE_POOL_SIZE", "4"}});
+    ASSERT_TRUE(postgres.settings);
+    EXPECT_EQ(postgres.settings->database.postgresUrl, "postgres://app@db/pradelo");
+    EXPECT_EQ(postgres.settings->databasePoolSize, 4);
     const auto limits = parse({"--idle-seconds=3"}, {{"PRADELO_TRANSFER_SECONDS", "120"}});
     ASSERT_TRUE(limits.settings);
     EXPECT_EQ(limits.settings->idleSeconds, 3);
@@ -57,6 +62,8 @@ TEST(Settings, RefusesBadValuesWithAMessage) {
         {{"--time-zone=America/Atlantida"}, {}, "fuso horário desconhecido: America/Atlantida"},
         {{"--idle-seconds=0"}, {}, "prazo de conexão parada inválido: 0"},
         {{"--time-zone=../../etc/passwd"}, {}, "fuso horário desconhecido: ../../etc/passwd"},
+        {{"--database=mysql://db"}, {}, "banco de dados inválido (use sqlite:ARQUIVO ou postgres://…)"},
+        {{"--database-pool-size=0"}, {}, "tamanho do grupo de conexões inválido: 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

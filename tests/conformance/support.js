@@ -1,6 +1,8 @@
 // What every conformance suite needs: a real pradelo-server, the official client
 // library pointed at it, the mail the server wrote, and TOTP codes.
+import { execFileSync } from 'node:child_process';
 import { createHmac } from 'node:crypto';
+import { join } from 'node:path';
 import { createClient } from '@supabase/supabase-js';
 import WebSocket from 'ws';
 import { mailLink } from '../support/mail.js';
@@ -24,6 +26,13 @@ export function startTestServer(env = {}, { dataDir, descriptorLimit } = {}) {
       ...env,
     },
   });
+}
+
+// Runs one statement of portable SQL on the server's database (SQLite file or PostgreSQL), for
+// what no client may do (name an editor, set a past expiry); answers what it prints.
+export function databaseSql(server, sql) {
+  if (server.database?.startsWith('postgres')) return execFileSync('psql', ['-Atq', server.database, '-c', sql]).toString();
+  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(server.dataDir, 'pradelo.db'), sql]).toString();
 }
 
 export function client(server) {

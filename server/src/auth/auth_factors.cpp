@@ -47,7 +47,8 @@ http::Response AuthService::enrolFactor(const http::Request& request) {
     db::Transaction transaction(*database);
     dropStaleFactors(*database, userId);
     const auto counts = database->query(
-        "SELECT SUM(status = 'verified'), SUM(status = 'unverified'), SUM(friendly_name = ?) FROM auth_factors WHERE user_id = ?",
+        "SELECT SUM(CASE WHEN status = 'verified' THEN 1 ELSE 0 END), SUM(CASE WHEN status = 'unverified' THEN 1 ELSE 0 END), "
+        "SUM(CASE WHEN friendly_name = ? THEN 1 ELSE 0 END) FROM auth_factors WHERE user_id = ?",
         {friendlyName, userId});
     const auto count = [&](std::size_t column) { return integerOf(counts[0][column]).value_or(0); };
     if (count(0) > 0 && caller.session.aal != "aal2") {

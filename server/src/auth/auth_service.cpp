@@ -55,7 +55,20 @@ AuthService::AuthService(AuthConfig config, db::Pool& pool, Mailer mailer)
       factorPerUser_(20, config_.rateWindow),
       codeFailuresPerFactor_(5, config_.rateWindow),
       // A day at the default five-minute window.
-      codeFailuresPerAccountDaily_(20, config_.rateWindow * 288) {}
+      codeFailuresPerAccountDaily_(20, config_.rateWindow * 288) {
+    // Several processes on one PostgreSQL database count every attempt together.
+    if (pool_.kind() != db::Kind::postgres) return;
+    const auto store = std::make_shared<db::SharedWindows>(pool_);
+    signInPerAddress_.share(store, "sign-in-address");
+    signInFailuresPerAccount_.share(store, "sign-in-failures-account");
+    signUpPerAddress_.share(store, "sign-up-address");
+    mailPerAccount_.share(store, "mail-account");
+    mailPerAddress_.share(store, "mail-address");
+    verifyPerAddress_.share(store, "verify-address");
+    factorPerUser_.share(store, "factor-user");
+    codeFailuresPerFactor_.share(store, "code-failures-factor");
+    codeFailuresPerAccountDaily_.share(store, "code-failures-account-daily");
+}
 
 std::optional<http::Response> AuthService::checkApiKey(const http::Request& request) const {
     std::string key = http::headerValue(request, "apikey");

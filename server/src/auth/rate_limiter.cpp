@@ -3,6 +3,7 @@
 namespace pradelo::server::auth {
 
 bool RateLimiter::allow(const std::string& key, Clock::time_point now) {
+    if (shared_) return shared_->allow(name_, key, limit_, window_);
     const std::lock_guard lock(mutex_);
     prune(now);
     auto& window = windows_[key];
@@ -13,6 +14,7 @@ bool RateLimiter::allow(const std::string& key, Clock::time_point now) {
 }
 
 bool RateLimiter::open(const std::string& key, Clock::time_point now) {
+    if (shared_) return shared_->open(name_, key, limit_, window_);
     const std::lock_guard lock(mutex_);
     const auto found = windows_.find(key);
     if (found == windows_.end() || now - found->second.start >= window_) return true;
@@ -20,6 +22,7 @@ bool RateLimiter::open(const std::string& key, Clock::time_point now) {
 }
 
 void RateLimiter::reset(const std::string& key) {
+    if (shared_) return shared_->reset(name_, key);
     const std::lock_guard lock(mutex_);
     windows_.erase(key);
 }

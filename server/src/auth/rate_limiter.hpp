@@ -2,9 +2,12 @@
 // Counts attempts per key (an address, an account) in a fixed window; past the limit the
 // key is refused until its window ends.
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "db/shared_windows.hpp"
 
 namespace pradelo::server::auth {
 
@@ -19,6 +22,11 @@ public:
     // Whether the key may still try, without counting.
     bool open(const std::string& key, Clock::time_point now = Clock::now());
     void reset(const std::string& key);
+    // Counts in the database every process shares instead of this process's memory.
+    void share(std::shared_ptr<db::SharedWindows> store, std::string name) {
+        shared_ = std::move(store);
+        name_ = std::move(name);
+    }
 
 private:
     struct Window {
@@ -32,6 +40,8 @@ private:
     const int limit_;
     const std::chrono::seconds window_;
     Clock::time_point lastPrune_{};
+    std::shared_ptr<db::SharedWindows> shared_;
+    std::string name_;
 };
 
 }  // namespace pradelo::server::auth

@@ -15,6 +15,7 @@ constexpr std::array<std::string_view, 8> identityTables = {
 };
 
 std::atomic<std::uint64_t> generation{1};
+std::atomic<bool> cachingOff{false};
 
 }  // namespace
 
@@ -25,8 +26,13 @@ bool isIdentityTable(std::string_view table) {
     return false;
 }
 
-std::uint64_t identityGeneration() { return generation.load(std::memory_order_acquire); }
+std::uint64_t identityGeneration() {
+    if (cachingOff.load(std::memory_order_relaxed)) return generation.fetch_add(1, std::memory_order_acq_rel) + 1;
+    return generation.load(std::memory_order_acquire);
+}
 
 void identityChanged() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
+void identityCachingOff() { cachingOff.store(true, std::memory_order_relaxed); }
 
 }  // namespace pradelo::server::db

@@ -12,5 +12,7 @@ namespace pradelo::server::db {
 bool isIdentityTable(std::string_view table);
 std::uint64_t identityGeneration();
 void identityChanged();
+// Another process may change identities unseen (PostgreSQL): every lookup reads them again.
+void identityCachingOff();
 
 }  // namespace pradelo::server::db

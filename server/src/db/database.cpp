@@ -9,7 +9,9 @@
 #include <sqlite3.h>
 
 #include "db/change_watch.hpp"
+#include "db/dialect.hpp"
 #include "db/group_flush.hpp"
+#include "db/postgres.hpp"
 #include "db/sql_functions.hpp"
 
 namespace pradelo::server::db {
@@ -153,9 +155,26 @@ std::unique_lock<std::timed_mutex> takeWriterTurn() {
     return lock;
 }
 
+// Writers of every process take turns on this lock inside their transaction, as SQLite's
+// BEGIN IMMEDIATE makes them: checks that read before they write see no concurrent writer.
+constexpr const char* postgresWriterTurn = "BEGIN; SET LOCAL lock_timeout = '2s'; SELECT pg_advisory_xact_lock(7207)";
+
 }  // namespace
 
-Database::Database(const std::string& path, Durability durability) {
+Database::Database(const std::string& path, Durability durability) { openSqlite(path, durability); }
+
+Database::Database(const Location& location, const std::string& sqliteFile, Durability durability) {
+    if (location.kind == Kind::postgres) {
+        postgres_ = std::make_unique<PostgresConnection>(location.postgresUrl);
+        // No update hook tells this process what another one changed: identities are read fresh.
+        identityCachingOff();
+        dialect::use(Kind::postgres);
+        return;
+    }
+    openSqlite(location.sqlitePath.empty() ? sqliteFile : location.sqlitePath, durability);
+}
+
+void Database::openSqlite(const std::string& path, Durability durability) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection_, flags, nullptr) != SQLITE_OK) {
         const std::string message = "não foi possível abrir o banco de dados " + path + ": " + sqlite3_errmsg(connection_);
@@ -191,6 +210,7 @@ Database::~Database() {
 }
 
 Statement Database::prepare(std::string_view sql) {
+    if (postgres_) throw DatabaseError("prepared statements are kept only on SQLite");
     std::string key(sql);
     if (const auto found = prepared_.find(key); found != prepared_.end()) {
         sqlite3_stmt* statement = found->second;
@@ -215,6 +235,7 @@ void Database::keepPrepared(std::string sql, sqlite3_stmt* statement) {
 }
 
 std::vector<Row> Database::query(std::string_view sql, const std::vector<Value>& parameters) {
+    if (postgres_) return postgres_->run(sql, parameters).rows;
     std::vector<Row> rows;
     {
         auto statement = prepare(sql);
@@ -228,6 +249,12 @@ std::vector<Row> Database::query(std::string_view sql, const std::vector<Value>&
 
 std::vector<Record> Database::records(std::string_view sql, const std::vector<Value>& parameters) {
     std::vector<Record> records;
+    if (postgres_) {
+        auto result = postgres_->run(sql, parameters);
+        records.reserve(result.rows.size());
+        for (auto& row : result.rows) records.emplace_back(result.names, std::move(row));
+        return records;
+    }
     {
         auto statement = prepare(sql);
         for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
@@ -268,6 +295,7 @@ void Database::awaitFlush() {
 void Database::execute(std::string_view sql, const std::vector<Value>& parameters) { query(sql, parameters); }
 
 void Database::executeScript(const std::string& script) {
+    if (postgres_) return postgres_->executeScript(script);
     char* error = nullptr;
     if (sqlite3_exec(connection_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "erro desconhecido";
@@ -277,6 +305,7 @@ void Database::executeScript(const std::string& script) {
 }
 
 std::string Database::journalMode() {
+    if (postgres_) return "postgresql";
     const auto rows = query("PRAGMA journal_mode");
     return rows.empty() ? "" : std::get<std::string>(rows.front().front());
 }
@@ -288,9 +317,18 @@ int Database::pastDeadline(void* database) {
 
 TimeLimit::TimeLimit(Database& database, std::chrono::milliseconds limit) : database_(database) {
     database_.deadline_ = std::chrono::steady_clock::now() + limit;
+    if (database_.postgres_) database_.executeScript("SET statement_timeout = " + std::to_string(limit.count()));
 }
 
-TimeLimit::~TimeLimit() { database_.deadline_ = {}; }
+TimeLimit::~TimeLimit() {
+    database_.deadline_ = {};
+    if (!database_.postgres_) return;
+    try {
+        database_.executeScript("SET statement_timeout = 0");
+    } catch (const DatabaseError&) {
+        // A lost connection: the next statement opens a new one, without the limit.
+    }
+}
 
 bool isTimeLimit(const DatabaseError& error) { return std::string_view(error.what()).ends_with(": interrupted"); }
 
@@ -298,7 +336,8 @@ bool isTooLarge(const DatabaseError& error) { return std::string_view(error.what
 
 Transaction::Transaction(Database& database) : database_(database), turn_(takeWriterTurn()) {
     try {
-        database_.execute("BEGIN IMMEDIATE");
+        if (database_.postgres_) database_.executeScript(postgresWriterTurn);
+        else database_.execute("BEGIN IMMEDIATE");
     } catch (...) {
         writerTurn().takenAt = 0;
         throw;

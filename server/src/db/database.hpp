@@ -1,6 +1,6 @@
 #pragma once
-// A SQLite connection with prepared statements. Values reach SQL only as bound
-// parameters; sql text passed here is always the program's own.
+// A connection to the database (SQLite with prepared statements, or PostgreSQL). Values reach
+// SQL only as bound parameters; sql text passed here is always the program's own.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "db/location.hpp"
 #include "db/record.hpp"
 
 struct sqlite3;
@@ -21,6 +22,7 @@ struct sqlite3_stmt;
 namespace pradelo::server::db {
 
 class GroupFlush;
+class PostgresConnection;
 
 class DatabaseError : public std::runtime_error {
 public:
@@ -88,11 +90,14 @@ class Database {
 public:
     // Opens (creating when absent) the file in WAL mode with foreign keys on.
     explicit Database(const std::string& path, Durability durability = Durability::full);
+    // A SQLite file (its path in the location, else `sqliteFile`) or a PostgreSQL database.
+    Database(const Location& location, const std::string& sqliteFile, Durability durability = Durability::full);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
 
-    // Statements are kept prepared per connection and reused by their text.
+    Kind kind() const { return postgres_ ? Kind::postgres : Kind::sqlite; }
+    // Statements are kept prepared per connection and reused by their text (SQLite only).
     Statement prepare(std::string_view sql);
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& parameters = {});
     // The same rows, read by column name.
@@ -112,7 +117,10 @@ private:
     void keepPrepared(std::string sql, sqlite3_stmt* statement);
     static int pastDeadline(void* database);
 
+    void openSqlite(const std::string& path, Durability durability);
+
     sqlite3* connection_ = nullptr;
+    std::unique_ptr<PostgresConnection> postgres_;  // set on PostgreSQL, connection_ stays empty
     std::unordered_map<std::string, sqlite3_stmt*> prepared_;
     std::chrono::steady_clock::time_point deadline_{};  // none when at the epoch
     // Full durability: the file's shared flush, and this connection's commit not yet flushed

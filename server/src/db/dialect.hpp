@@ -1,7 +1,8 @@
 #pragma once
-// The SQL that is particular to the database engine (SQLite here), in one place: the hidden row
-// key, JSON lists and members, JSON text of values, pattern matching, collation, the catalog.
-// Everything outside this folder builds portable SQL around these pieces.
+// The SQL that is particular to the database engine (SQLite or PostgreSQL), in one place: the
+// hidden row key, JSON lists and members, JSON text of values, pattern matching, collation, the
+// catalog. Everything outside this folder builds portable SQL around these pieces. A process
+// talks to one engine: opening a PostgreSQL connection switches these pieces to it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "db/sql_text.hpp"
 
 namespace pradelo::server::db::dialect {
+
+// The engine the pieces below are written for (SQLite until a PostgreSQL connection opens).
+Kind current();
+void use(Kind kind);
 
 // The key every row has besides its own columns: written rows are found again by it.
 std::string rowKey(std::string_view alias = {});
@@ -44,6 +49,8 @@ std::string jsonArrayOfRows(std::string_view column);
 void caseSensitiveLike(SqlText& sql, std::string_view expression, std::string_view pattern);
 // How text columns sort: as people expect, not by byte value.
 std::string_view textOrder();
+// A condition always true or always false.
+std::string_view truth(bool value);
 // The LIMIT value meaning "no limit" when only an OFFSET is asked.
 std::int64_t noLimit();
 

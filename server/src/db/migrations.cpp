@@ -19,7 +19,37 @@ std::set<int> appliedVersions(Database& database) {
 
 }  // namespace
 
+const std::vector<Migration>& embeddedMigrations(Kind kind) {
+    return kind == Kind::postgres ? embeddedPostgresMigrations() : embeddedMigrations();
+}
+
+namespace {
+
+// Two processes starting at once on PostgreSQL: the second waits here and finds the work done.
+class StartTurn {
+public:
+    explicit StartTurn(Database& database) : database_(database) {
+        if (database_.kind() == Kind::postgres) database_.execute("SELECT pg_advisory_lock(7208)");
+    }
+    StartTurn(const StartTurn&) = delete;
+    StartTurn& operator=(const StartTurn&) = delete;
+    ~StartTurn() {
+        if (database_.kind() != Kind::postgres) return;
+        try {
+            database_.execute("SELECT pg_advisory_unlock(7208)");
+        } catch (const DatabaseError&) {
+            // A lost connection let go of the lock with it.
+        }
+    }
+
+private:
+    Database& database_;
+};
+
+}  // namespace
+
 int runMigrations(Database& database, const std::vector<Migration>& migrations) {
+    const StartTurn turn(database);
     database.execute(
         "CREATE TABLE IF NOT EXISTS schema_migrations ("
         "version INTEGER PRIMARY KEY, name TEXT NOT NULL, applied_at TEXT NOT NULL)");

@@ -15,6 +15,9 @@ struct Migration {
 
 // The schema files compiled into the program (server/schema/NNN_name.sql).
 const std::vector<Migration>& embeddedMigrations();
+// The same versions for PostgreSQL (server/postgres/schema/NNN_name.sql).
+const std::vector<Migration>& embeddedPostgresMigrations();
+const std::vector<Migration>& embeddedMigrations(Kind kind);
 
 // Applies the migrations the database has not seen yet; returns how many ran.
 // A database that already holds a version this program does not know is refused,

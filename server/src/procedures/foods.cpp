@@ -231,7 +231,7 @@ Answer reviewBaseFood(ProcedureContext& context) {
         context.database.execute("UPDATE foods SET review_status = 'validado', updated_at = ?, updated_by = ? WHERE id = ?",
                                  {now, context.caller.userId, id});
     } else {
-        context.database.execute("UPDATE foods SET active = 0, updated_at = ?, updated_by = ? WHERE id = ?",
+        context.database.execute("UPDATE foods SET active = FALSE, updated_at = ?, updated_by = ? WHERE id = ?",
                                  {now, context.caller.userId, id});
     }
     const auto row = context.database.records("SELECT review_status, active FROM foods WHERE id = ?", {id});

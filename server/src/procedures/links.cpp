@@ -182,7 +182,7 @@ Answer tutorLinkView(ProcedureContext& context, auth::RateLimiter& limiter, auth
     }
     const bool newer = !context.database
                             .query("SELECT 1 FROM tutor_links WHERE clinic_id = ? AND patient_id = ? AND kind = ? "
-                                   "AND source_id IS ? AND created_at > ? AND revoked_at IS NULL LIMIT 1",
+                                   "AND source_id IS NOT DISTINCT FROM ? AND created_at > ? AND revoked_at IS NULL LIMIT 1",
                                    {link.text("clinic_id"), link.text("patient_id"), link.text("kind"),
                                     link.isNull("source_id") ? db::Value(nullptr) : db::Value(link.text("source_id")),
                                     link.text("created_at")})

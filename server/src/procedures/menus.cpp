@@ -253,7 +253,7 @@ Answer copyMenu(ProcedureContext& context) {
         "disease_applied, supplement_pcts, portion_grams, days, water_ml_per_kg, water_ml_per_kcal, notes, copied_from_menu_id, "
         "created_at, updated_at, updated_by) SELECT ?, ?, ?, ?, ";
     sql += kind == "modelo" ? "name_es" : "NULL";
-    sql += ", ?, 0, atwater, meals_per_day, ";
+    sql += ", ?, FALSE, atwater, meals_per_day, ";
     sql += energy ? "target_kcal, energy_factor, weight_basis, weight_used_kg, " : "?, ?, ?, ?, ";
     sql += full ? "requirement_profile_id, " : "?, ";
     sql += sameClinic ? "pathology_id, " : "NULL, ";

@@ -12,7 +12,7 @@ using access::TableKind;
 // Child tables may hang from child tables; deeper chains mean a broken rule list.
 constexpr int maxParentDepth = 4;
 
-SqlText constant(bool allowed) { return SqlText{allowed ? "1" : "0", {}}; }
+SqlText constant(bool allowed) { return SqlText{std::string(db::dialect::truth(allowed)), {}}; }
 
 SqlText inList(const std::string& alias, const std::string& column, const std::string& jsonList) {
     if (jsonList == "[]") return constant(false);

@@ -124,7 +124,7 @@ SqlText comparison(const Table& table, const std::string& alias, const Filter& f
             else sql << target << " IS FALSE";
             break;
         case FilterOperator::in:
-            if (filter.values.empty()) return SqlText{"0", {}};
+            if (filter.values.empty()) return SqlText{std::string(db::dialect::truth(false)), {}};
             sql << target << " IN (";
             for (std::size_t i = 0; i < filter.values.size(); ++i) {
                 if (i > 0) sql << ", ";
@@ -152,7 +152,7 @@ SqlText filterCondition(const Table& table, const std::string& alias, const Filt
     if (filter.kind == Filter::Kind::condition) {
         sql << comparison(table, alias, filter);
     } else if (filter.children.empty()) {
-        sql << (filter.kind == Filter::Kind::allOf ? "1" : "0");
+        sql << db::dialect::truth(filter.kind == Filter::Kind::allOf);
     } else {
         const char* joiner = filter.kind == Filter::Kind::allOf ? " AND " : " OR ";
         for (std::size_t i = 0; i < filter.children.size(); ++i) {

@@ -168,7 +168,7 @@ SqlText SelectBuilder::embedJson(const Table& parent, const std::string& parentA
     }
     paging.limit = std::min(paging.limit.value_or(maxEmbeddedRows), maxEmbeddedRows);
     appendPaging(sql, paging);
-    return sql << "))";
+    return sql << ") AS rows)";
 }
 
 SqlText SelectBuilder::objectJson(const Table& table, const std::string& alias, const std::vector<SelectItem>& items,
@@ -226,7 +226,7 @@ SqlText SelectBuilder::rowsJson(const Table& table, const SqlText& condition, co
         << objectJson(table, rootAlias, query_.select, "") << " AS j FROM " << quotedName(table.name) << " AS " << rootAlias
         << " WHERE " << condition << orderClause(table, rootAlias, "");
     appendPaging(sql, paging);
-    return sql << ")";
+    return sql << ") AS rows";
 }
 
 SqlText SelectBuilder::count(const Table& table, const SqlText& condition) const {

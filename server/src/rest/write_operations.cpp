@@ -269,7 +269,7 @@ void requireWritable(const WriteContext& context, const std::vector<std::int64_t
     sql << "SELECT count(*) FROM " << quotedName(context.table.name) << " AS " << alias << " WHERE ";
     db::dialect::rowKeyIn(sql, alias, rowids);
     sql << " AND NOT COALESCE(" << accessCondition(context.registry, context.table, alias, Operation::write, context.rights)
-        << ", 0)";
+        << ", " << db::dialect::truth(false) << ")";
     const auto rows = context.database.query(sql.text, sql.parameters);
     if (!rows.empty() && rows.front().front() != db::Value(std::int64_t{0})) refuseWrite(context.table, context.rights);
 }

@@ -2,13 +2,9 @@
 // links seen where both ends are seen, principal marks by who manages the pathology, usage
 // counts across clinics, and replacing links in one transaction.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
-import { signedInUser, startTestServer } from '../support.js';
+import { databaseSql, signedInUser, startTestServer } from '../support.js';
 
-const run = promisify(execFile);
 const password = 'Lua1999cao';
 
 let server;
@@ -19,7 +15,7 @@ let baseNutra, basePathology, clinicNutra, clinicPathology;
 // Food editors and content reviewers are named by the platform's operators, outside the API.
 async function grant(table, supabase) {
   const { data } = await supabase.auth.getUser();
-  await run('sqlite3', [join(server.dataDir, 'pradelo.db'), `INSERT INTO ${table} (user_id) VALUES ('${data.user.id}')`]);
+  databaseSql(server, `INSERT INTO ${table} (user_id) VALUES ('${data.user.id}')`);
 }
 
 async function inserted(supabase, table, row) {

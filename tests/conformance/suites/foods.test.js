@@ -20,7 +20,7 @@ let clinicB;
 
 function foodEditor(action, email) {
   const binary = process.env.PRADELO_SERVER_BINARY ?? join(root, 'build/bin/pradelo-server');
-  return execFileSync(binary, ['food-editor', action, email, `--data-dir=${server.dataDir}`], { encoding: 'utf8' });
+  return execFileSync(binary, ['food-editor', action, email, `--data-dir=${server.dataDir}`, ...(server.database ? [`--database=${server.database}`] : [])], { encoding: 'utf8' });
 }
 
 async function ok(promise) {

@@ -2,10 +2,8 @@
 // sheets, the owner opens the link without signing in, and after the insert only the
 // revocation changes.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { client, startTestServer, signedInUser } from '../support.js';
+import { client, databaseSql, startTestServer, signedInUser } from '../support.js';
 
 let server;
 let vet;
@@ -32,8 +30,7 @@ const view = async (token, as = owner) => {
 
 // The clock cannot be moved from outside, so an expiry is set in the database itself.
 function expire(id) {
-  execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(server.dataDir, 'pradelo.db'),
-    `UPDATE tutor_links SET expires_at = '2020-01-01T00:00:00.000Z' WHERE id = '${id}'`]);
+  databaseSql(server, `UPDATE tutor_links SET expires_at = '2020-01-01T00:00:00.000Z' WHERE id = '${id}'`);
 }
 
 before(async () => {

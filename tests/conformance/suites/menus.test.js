@@ -25,7 +25,7 @@ let rivalFood;
 
 function operatorCommand(...args) {
   const binary = process.env.PRADELO_SERVER_BINARY ?? join(root, 'build/bin/pradelo-server');
-  return execFileSync(binary, [...args, `--data-dir=${server.dataDir}`], { encoding: 'utf8' });
+  return execFileSync(binary, [...args, `--data-dir=${server.dataDir}`, ...(server.database ? [`--database=${server.database}`] : [])], { encoding: 'utf8' });
 }
 
 async function ok(promise) {
