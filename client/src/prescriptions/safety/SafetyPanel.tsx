@@ -45,6 +45,10 @@ export function SafetyPanel(props: SafetyPanelProps) {
   const [patientError, setPatientError] = useState<string | null>(null);
   const [server, setServer] = useState<ServerSafety | null>(null);
   const [writeError, setWriteError] = useState<string | null>(null);
+  // The server checks the stored patient: it is asked again only once a list change is written,
+  // and while one is on its way the browser's checks show.
+  const [writing, setWriting] = useState(0);
+  const [written, setWritten] = useState(0);
 
   useEffect(() => {
     let current = true;
@@ -65,15 +69,15 @@ export function SafetyPanel(props: SafetyPanelProps) {
     return () => { current = false; };
   }, [clinicId, patientId, rxId]);
 
-  const listsKey = patient ? JSON.stringify([patient.conditions, patient.drugs]) : null;
+  const patientRead = patient !== null;
   useEffect(() => {
-    if (!listsKey) return;
+    if (!patientRead) return;
     let current = true;
     void serverSafety(rxId).then((answer) => {
       if (current) setServer(answer.data);
     });
     return () => { current = false; };
-  }, [rxId, props.saved, listsKey, rulesTick]);
+  }, [rxId, props.saved, patientRead, written, rulesTick]);
 
   const species: Species = props.species === 'gato' ? 'gato' : 'cao';
   const items: SafetyItem[] = useMemo(
@@ -90,18 +94,22 @@ export function SafetyPanel(props: SafetyPanelProps) {
     };
   });
   // The saved prescription is what prints: its checks come from the server once it answered.
-  const shown = !props.dirty && server ? server : (local?.result ?? null);
+  const shown = !props.dirty && writing === 0 && server ? server : (local?.result ?? null);
 
   const changeLists = async (next: { conditions: string[]; drugs: string[] }) => {
     if (!patient) return;
     const previous = patient;
     setPatient({ ...patient, ...next });
     setWriteError(null);
+    setWriting((count) => count + 1);
     try {
       await savePatientSafety(clinicId, patientId, { nutra_conditions: next.conditions, drugs: next.drugs });
     } catch (failure) {
       setPatient(previous);
       setWriteError(errorText(failure));
+    } finally {
+      setWriting((count) => count - 1);
+      setWritten((count) => count + 1);
     }
   };
 
