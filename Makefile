@@ -82,8 +82,9 @@ test-conformance: native
 
 # The same conformance suites with the server on PostgreSQL, in a throwaway cluster (its own
 # database per server started). Suites that open the SQLite file itself (its journal, file modes,
-# a crash, the backup command, past stamps set with SQLite's date functions) stay SQLite-only.
-POSTGRES_SUITES := $(filter-out %/account.test.js %/crash.test.js %/hostile.test.js %/backup.test.js,$(wildcard tests/conformance/suites/*.test.js))
+# a crash, the backup command, past stamps set with SQLite's date functions, a file-size limit on
+# the server process standing in for a full disk) stay SQLite-only.
+POSTGRES_SUITES := $(filter-out %/account.test.js %/crash.test.js %/hostile.test.js %/backup.test.js %/disk_full.test.js,$(wildcard tests/conformance/suites/*.test.js))
 test-postgres: native
 	@echo "== Protocol conformance on PostgreSQL"
 	@node server/postgres/schema/translate.mjs --check

@@ -2,10 +2,8 @@
 // is scoped to its link's clinic and patient, bounded, recomputed on the server, refused in the
 // clinic's own preview and limited per token.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { client, startTestServer, signedInUser } from '../support.js';
+import { client, databaseSql, startTestServer, signedInUser } from '../support.js';
 
 let server;
 let vet;
@@ -30,7 +28,7 @@ async function newLink(patient, fields = {}) {
 }
 
 function sql(statement) {
-  execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(server.dataDir, 'pradelo.db'), statement]);
+  databaseSql(server, statement);
 }
 
 const hoursAgo = (h) => new Date(Date.now() - h * 3_600_000).toISOString();

@@ -2,13 +2,9 @@
 // stored prescription with the rules the caller may see; rules awaiting validation are read by
 // content reviewers only, who alone publish them; a patient names only listed conditions/drugs.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
-import { signedInUser, startTestServer } from '../support.js';
+import { databaseSql, signedInUser, startTestServer } from '../support.js';
 
-const run = promisify(execFile);
 const password = 'Lua1999cao';
 
 let server;
@@ -16,7 +12,7 @@ let vetA, vetB, reviewer;
 let clinicA, patientA;
 
 // Rules, lists and reviewers are kept by the platform's team, outside the API.
-const sql = (text) => run('sqlite3', [join(server.dataDir, 'pradelo.db'), text]);
+const sql = async (text) => databaseSql(server, text);
 const userId = async (supabase) => (await supabase.auth.getUser()).data.user.id;
 
 async function inserted(supabase, table, row) {
