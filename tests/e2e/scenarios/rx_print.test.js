@@ -232,4 +232,14 @@ test('the editor\'s safety panel: a cap exceeded, a marked condition raises its 
     await reviewed.getByText('Colágeno novo em validação.').waitFor();
     await reviewed.getByText('Em validação', { exact: true }).waitFor({ state: 'detached' });
     assert.equal(sql(`SELECT review_status FROM nutra_alerts WHERE id = '${pendingAlert}'`), 'publicado');
+
+    // "Enviar ao tutor" in the editor opens the print page with its sending under way.
+    const linksBefore = Number(sql(`SELECT count(*) FROM tutor_links WHERE source_id = '${rx.id}'`));
+    await page.getByRole('button', { name: 'Enviar ao tutor' }).first().click();
+    await page.waitForURL(/\/imprimir\?enviar=1$/);
+    await page.waitForFunction(() => document.querySelector('.pd-sheet') !== null);
+    for (let tries = 0; tries < 50 && Number(sql(`SELECT count(*) FROM tutor_links WHERE source_id = '${rx.id}'`)) === linksBefore; tries += 1) {
+      await page.waitForTimeout(200);
+    }
+    assert.equal(Number(sql(`SELECT count(*) FROM tutor_links WHERE source_id = '${rx.id}'`)), linksBefore + 1);
   }));

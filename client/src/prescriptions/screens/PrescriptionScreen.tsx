@@ -202,9 +202,10 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
   };
 
   // The print saves first, so the sheet shows what is on the screen.
-  const print = async () => {
+  // Both leave for the print page, which also holds the sending: the saved prescription is what goes.
+  const print = async (send = false) => {
     if (dirty && !(await save())) return;
-    navigate(`/pacientes/${patient.id}/prescricoes/${loaded.row.id}/imprimir`);
+    navigate(`/pacientes/${patient.id}/prescricoes/${loaded.row.id}/imprimir${send ? '?enviar=1' : ''}`);
   };
 
   const removePrescription = async () => {
@@ -283,6 +284,7 @@ function Editor({ patient, weights, loaded, catalog, linked }: EditorProps) {
       <Button onClick={() => void removePrescription()}>{t('Excluir')}</Button>
       <Button onClick={() => void startNew()}>{t('Nova prescrição')}</Button>
       <Button onClick={() => void print()} disabled={saving || named.length === 0}>{t('Imprimir')}</Button>
+      <Button onClick={() => void print(true)} disabled={saving || named.length === 0}>{t('Enviar ao tutor')}</Button>
       <Button variant="primary" onClick={() => void save()} busy={saving}>{t('Salvar prescrição')}</Button>
     </>
   );
