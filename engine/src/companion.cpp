@@ -31,7 +31,9 @@ struct HealthFacts {
     bool intenseItch = false;
 };
 
-int vomitCount(const std::optional<double>& vezes) {
+// How many times one registration stands for: the owner may report several vomits or stools
+// at once, and each counts towards the day's danger signs.
+int timesOf(const std::optional<double>& vezes) {
     if (!vezes || !std::isfinite(*vezes)) return 1;
     return static_cast<int>(std::clamp(roundTo(*vezes, 0), 1.0, 10.0));
 }
@@ -40,12 +42,13 @@ HealthFacts factsOf(std::span<const OwnerRegistration> registrations) {
     HealthFacts facts;
     for (const auto& r : registrations) {
         if (r.kind == "vomito") {
-            facts.vomits += vomitCount(r.vezes);
+            facts.vomits += timesOf(r.vezes);
             facts.vomitBlood = facts.vomitBlood || r.sangue;
         } else if (r.kind == "fezes") {
             const bool liquid = r.escala && *r.escala >= liquidScale;
-            if (liquid) ++facts.liquidStools;
-            if (r.escala && *r.escala >= softScale) ++facts.softStools;
+            const int times = timesOf(r.vezes);
+            if (liquid) facts.liquidStools += times;
+            if (r.escala && *r.escala >= softScale) facts.softStools += times;
             facts.liquidStoolWithBlood = facts.liquidStoolWithBlood || (liquid && r.sangue);
             facts.stoolBlood = facts.stoolBlood || r.sangue;
             facts.worms = facts.worms || r.vermes;

@@ -24,9 +24,11 @@ OwnerRegistration vomit(double times, bool blood = false, std::string at = "2026
     return r;
 }
 
-OwnerRegistration stool(std::optional<double> scale, bool blood = false, bool worms = false) {
+OwnerRegistration stool(std::optional<double> scale, bool blood = false, bool worms = false,
+                        std::optional<double> times = std::nullopt) {
     OwnerRegistration r;
     r.kind = "fezes";
+    r.vezes = times;
     r.escala = scale;
     r.sangue = blood;
     r.vermes = worms;
@@ -69,6 +71,11 @@ TEST(DangerSigns, ReasonsOfOneWindow) {
         {"liquid stool with blood", Species::Cao, {stool(6, true)}, {"Fezes líquidas com sangue"}, {"Fezes líquidas"}},
         {"blood in a formed stool", Species::Cao, {stool(2, true)}, {}, {"Sangue nas fezes"}},
         {"three liquid stools", Species::Cao, {stool(6), stool(7), stool(6)}, {"Fezes líquidas 3 vezes em 24 horas"}, {}},
+        {"one registration of three liquid stools", Species::Cao, {stool(7, false, false, 3)},
+         {"Fezes líquidas 3 vezes em 24 horas"}, {}},
+        {"two liquid stools at once", Species::Cao, {stool(6, false, false, 2)}, {}, {"Fezes líquidas"}},
+        {"soft stools reported at once", Species::Cao, {stool(5, false, false, 2)}, {}, {"Fezes moles 2 vezes em 24 horas"}},
+        {"the times of formed stools count for nothing", Species::Cao, {stool(2, false, false, 10)}, {}, {}},
         {"soft stools", Species::Cao, {stool(5), stool(5), stool(std::nullopt)}, {}, {"Fezes moles 2 vezes em 24 horas"}},
         {"worms", Species::Cao, {stool(3, false, true)}, {}, {"Vermes nas fezes"}},
         {"cat that did not eat", Species::Gato, {checkin("normal", "nao_comeu")}, {},

@@ -7,7 +7,9 @@ import { translate as t } from '../i18n';
 import { normalizedPhone, whatsAppLink } from '../records/tutorMessage';
 import { addEntry, registrationsOf, sendOwnerFile } from './companionData';
 import { occurredAt, savedNotice, sentData, type TimeChoice } from './companionModel';
-import { kindLabel, reasonText, stoolScale } from './ownerTexts';
+import { kindLabel, reasonText } from './ownerTexts';
+import { StoolFields, VomitFields } from './DigestiveFields';
+import { Radios } from './formControls';
 import { useOwnerPage } from './ownerContext';
 
 export const maxFormFiles = 6;
@@ -36,48 +38,14 @@ function Menu({ onChoose, onClose }: { onChoose: (kind: OwnerRegistrationKind) =
   );
 }
 
-function Radios<V extends string | number | null>({ legend, name, options, value, onChange }: {
-  legend: string; name: string; options: [V, string][]; value: V | undefined; onChange: (value: V) => void;
-}) {
-  return (
-    <fieldset className="owner-radios">
-      <legend>{legend}</legend>
-      {options.map(([option, label]) => (
-        <label key={String(option)} className="owner-radio">
-          <input type="radio" name={name} checked={value === option} onChange={() => onChange(option)} />
-          <span>{label}</span>
-        </label>
-      ))}
-    </fieldset>
-  );
-}
-
-function Check({ label, checked, onChange }: { label: string; checked: boolean; onChange: (checked: boolean) => void }) {
-  return <label className="owner-check"><input type="checkbox" checked={checked} onChange={(e) => onChange(e.target.checked)} /> {label}</label>;
-}
-
 type Data = Record<string, unknown>;
 
 function KindFields({ kind, data, set }: { kind: OwnerRegistrationKind; data: Data; set: (key: string, value: unknown) => void }): ReactNode {
   switch (kind) {
     case 'vomito':
-      return (
-        <>
-          <Radios legend={t('Quantas vezes?')} name="vezes" options={Array.from({ length: 10 }, (_, i) => [i + 1, String(i + 1)] as [number, string])}
-            value={data.vezes as number | undefined} onChange={(v) => set('vezes', v)} />
-          <Check label={t('Tinha sangue')} checked={Boolean(data.sangue)} onChange={(v) => set('sangue', v)} />
-        </>
-      );
+      return <VomitFields data={data} set={set} />;
     case 'fezes':
-      return (
-        <>
-          <Radios legend={t('Como estavam as fezes?')} name="escala" options={[...stoolScale(), [null, t('Não vi')]] as [number | null, string][]}
-            value={'escala' in data ? (data.escala as number | null) : undefined} onChange={(v) => set('escala', v)} />
-          <Check label={t('Sangue')} checked={Boolean(data.sangue)} onChange={(v) => set('sangue', v)} />
-          <Check label={t('Muco')} checked={Boolean(data.muco)} onChange={(v) => set('muco', v)} />
-          <Check label={t('Vermes')} checked={Boolean(data.vermes)} onChange={(v) => set('vermes', v)} />
-        </>
-      );
+      return <StoolFields data={data} set={set} />;
     case 'coceira':
       return (
         <>

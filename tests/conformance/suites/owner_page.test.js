@@ -100,6 +100,10 @@ test('the level is the server\'s: a forged "info" for a bloody vomit is stored a
   const cat = await newLink(mimi);
   const notEating = await add(cat.token, 'checkin', { energia: 'normal', apetite: 'nao_comeu', tudo_bem: true });
   assert.deepEqual(notEating.data, { id: notEating.data.id, level: 'atencao', reasons: ['Gato sem comer: avise a clínica hoje'] });
+
+  // Liquid stools told at once count as many as the owner says.
+  const stools = await add(cat.token, 'fezes', { escala: 7, vezes: 3, cor: 'amarela', volume: 'muita', esforco: true });
+  assert.deepEqual({ level: stools.data.level, reasons: stools.data.reasons }, { level: 'alerta', reasons: ['Fezes líquidas 3 vezes em 24 horas'] });
 });
 
 test('data is reduced to its kind\'s keys within bounds, and times are of the last 48 hours', async () => {

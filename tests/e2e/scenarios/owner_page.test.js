@@ -51,7 +51,9 @@ const scene = clinicScenario({
 });
 const { shots } = scene;
 
-const shot = (on, name) => on.screenshot({ path: join(shots, `${name}.png`) });
+const shot = (on, name, options = {}) => on.screenshot({ path: join(shots, `${name}.png`), ...options });
+// The notice of the previous registration would cover the form being shown.
+const formShot = (on, name) => shot(on, name, { style: '.owner-toast { visibility: hidden; }' });
 const step = (on, name, body) => keepScreenshotOnFailure(on, name, body);
 const noSerious = async (on) => assert.deepEqual(await seriousViolations(on), []);
 
@@ -113,7 +115,17 @@ test('the owner of a dog: welcome, check-in, meals, an alert, the photo, the pla
     });
 
     await step(owner, 'owner-vomits', async () => {
-      await register(owner, 'Vômito', () => owner.getByRole('radio', { name: '1', exact: true }).check());
+      await register(owner, 'Vômito', async () => {
+        await owner.getByRole('radio', { name: '1', exact: true }).check();
+        await owner.getByRole('radio', { name: 'Espuma' }).check();
+        await owner.getByRole('radio', { name: 'Amarelo' }).check();
+        await owner.getByRole('radio', { name: 'Em jejum' }).check();
+        await owner.getByRole('checkbox', { name: 'Capim ou planta' }).check();
+        await owner.getByRole('checkbox', { name: 'Pelo', exact: true }).check();
+        await noSerious(owner);
+        await owner.getByRole('group', { name: 'Veio junto' }).scrollIntoViewIfNeeded();
+        await formShot(owner, 'form-vomit-phone-pt');
+      });
       await toast(owner).getByText('Registrado. A clínica vê na ficha de Rex.').waitFor();
       await register(owner, 'Vômito', () => owner.getByRole('radio', { name: '2', exact: true }).check());
       await owner.getByRole('heading', { name: 'Procure atendimento para Rex hoje' }).waitFor();
@@ -122,6 +134,27 @@ test('the owner of a dog: welcome, check-in, meals, an alert, the photo, the pla
       await noSerious(owner);
       await shot(owner, 'alert-phone-pt');
       await owner.getByRole('button', { name: 'Voltar para o início' }).click();
+    });
+
+    await step(owner, 'owner-stool-details', async () => {
+      await register(owner, 'Fezes', async () => {
+        await owner.getByRole('radio', { name: 'Firme (ideal)' }).check();
+        await owner.getByRole('group', { name: 'Cor' }).getByRole('radio', { name: 'Preta' }).check();
+        await owner.getByRole('radio', { name: 'Pouca' }).check();
+        await owner.getByRole('group', { name: 'Quantas vezes?' }).getByRole('radio', { name: '2', exact: true }).check();
+        await owner.getByRole('checkbox', { name: 'Fez força para sair' }).check();
+        await noSerious(owner);
+        await owner.getByRole('checkbox', { name: 'Fez força para sair' }).scrollIntoViewIfNeeded();
+        await formShot(owner, 'form-stool-phone-pt');
+      });
+      await toast(owner).getByText('Registrado. A clínica vê na ficha de Rex.').waitFor();
+      const stored = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', join(server.dataDir, 'pradelo.db'),
+        `SELECT kind, data FROM tutor_entries WHERE kind IN ('vomito', 'fezes') ORDER BY occurred_at, rowid`], { encoding: 'utf8' });
+      assert.deepEqual(JSON.parse(stored).map((row) => [row.kind, JSON.parse(row.data)]), [
+        ['vomito', { vezes: 1, aspecto: 'espuma', cor: 'amarelo', quando: 'em_jejum', junto: ['pelo', 'capim'] }],
+        ['vomito', { vezes: 2 }],
+        ['fezes', { escala: 2, cor: 'preta', volume: 'pouca', vezes: 2, esforco: true }],
+      ]);
     });
 
     await step(owner, 'owner-weight-bounds', async () => {
@@ -240,11 +273,16 @@ test('in Spanish and on a wide screen', async () => {
         await owner.getByRole('heading', { name: spanish ? 'Cuánto comprar' : 'Quanto comprar' }).waitFor();
         await noSerious(owner);
         await shot(owner, `plan-${name}`);
-        if (spanish && viewport === phone) {
+        for (const [kind, form, last] of spanish
+          ? [['Vómito', 'vomit', 'Salió junto'], ['Heces', 'stool', 'Cantidad']]
+          : [['Vômito', 'vomit', 'Veio junto'], ['Fezes', 'stool', 'Quantidade']]) {
           await owner.getByRole('button', { name: 'Enviar', exact: true }).click();
-          await owner.getByRole('button', { name: 'Heces', exact: true }).click();
+          await owner.getByRole('button', { name: kind, exact: true }).click();
+          await owner.getByRole('group', { name: last }).scrollIntoViewIfNeeded();
           await noSerious(owner);
-          await shot(owner, 'form-phone-es');
+          await formShot(owner, `form-${form}-${name}`);
+          await owner.getByRole('button', { name: spanish ? 'Volver' : 'Voltar', exact: true }).click();
+          await owner.getByRole('button', { name: spanish ? 'Cerrar' : 'Fechar', exact: true }).click();
         }
       });
     } finally {

@@ -16,7 +16,7 @@ namespace pradelo::engine {
 struct OwnerRegistration {
     std::string kind;        // checkin | vomito | fezes | coceira | apetite | energia | peso | …
     std::string occurredAt;  // ISO instant with zone
-    std::optional<double> vezes;   // vomito
+    std::optional<double> vezes;   // vomito, fezes
     bool sangue = false;           // vomito, fezes
     std::optional<double> escala;  // fezes; none = "Não vi"
     bool vermes = false;           // fezes
