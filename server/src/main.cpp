@@ -70,12 +70,13 @@ http::Handler retryWhenBusy(http::Handler handler) {
 }
 
 // A thread per core plus a few: password hashing (at most one at a time, two waiting) can
-// hold three threads and the others still answer; more threads only add switching.
-// Request threads also wait on the disk (a commit's flush), so a 2-core machine wants more than
-// two: there 4 threads answered 2,900 inserts/s and 8 answered 4,400, reads unchanged. More than
-// eight only add hand-offs between idle threads in the one I/O context: on a 15-core machine 17
-// threads answered 5,000 reads/s where 8 answered 19,000.
-constexpr int defaultThreads = 8;
+// hold three threads and one still answers. A write's wait for the disk holds no thread (its
+// answer goes out when the flusher is done), so more threads only add switching: on 2 cores,
+// 4 threads answered 3,800-4,300 inserts/s and a p99 of 4.5-4.7 ms for reads at 70 % load,
+// where 8 threads that each waited for the disk gave 3,600/s and 6.5 ms.
+// More than eight also add hand-offs between idle threads in the one I/O context: on a 15-core
+// machine 17 threads answered 5,000 reads/s where 8 answered 19,000.
+constexpr int defaultThreads = 4;
 
 void onHangUp(int) { reopenLogFile(); }
 

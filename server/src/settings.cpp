@@ -136,7 +136,7 @@ const Option options[] = {
          s.logFile = v;
          return std::string();
      }},
-    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão 8)", applyThreads},
+    {"--threads", "PRADELO_THREADS", "threads de atendimento (padrão 4)", applyThreads},
     {"--idle-seconds", "PRADELO_IDLE_SECONDS", "fecha a conexão cujo cabeçalho não chegou inteiro, ou parada entre pedidos, após tantos segundos (padrão 10)",
      [](Settings& s, const std::string& v) { return applyPositive(s.idleSeconds, v, 3600, "prazo de conexão parada"); }},
     {"--transfer-seconds", "PRADELO_TRANSFER_SECONDS", "fecha a conexão cujo corpo ou resposta para de andar após tantos segundos (padrão 30)",

@@ -1,6 +1,7 @@
 // Drives the real pradelo-server binary: start-up, the built client, bad requests, stop.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <future>
 #include <map>
@@ -209,4 +210,32 @@ TEST_F(ServerProcessTest, AWriteLockHeldElsewhereIsAnsweredRetryLaterWhileReadsG
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(report().status, 204);
+}
+
+// Writes answered while others wait for the disk: each one answered is in the file after the
+// process is killed outright, with no chance to finish anything.
+TEST_F(ServerProcessTest, EveryAnsweredWriteIsThereAfterAKill) {
+    const std::vector<std::pair<std::string, std::string>> key = {{"apikey", "sb_publishable_pradelo_local_0000000000000000"},
+                                                                   {"Content-Type", "application/json"}};
+    std::vector<std::future<HttpReply>> writes;
+    for (int i = 0; i < 12; ++i) {
+        writes.push_back(std::async(std::launch::async, [&, i] {
+            return httpRequest(server_->port(), "POST", "/rest/v1/rpc/report_client_error", key,
+                               R"({"p":{"kind":"erro","message":"m)" + std::to_string(i) + R"("}})");
+        }));
+    }
+    int answered = 0;
+    for (auto& write : writes) answered += write.get().status == 204 ? 1 : 0;
+    EXPECT_EQ(answered, 12);
+    ASSERT_EQ(kill(server_->pid(), SIGKILL), 0);
+    server_->stop();
+
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open((data_.path() / "nested/data/pradelo.db").c_str(), &file), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "SELECT count(*) FROM client_error_reports WHERE message LIKE 'm%'", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), answered);
+    sqlite3_finalize(count);
+    sqlite3_close(file);
 }

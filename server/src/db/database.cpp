@@ -292,6 +292,12 @@ void Database::awaitFlush() {
     flush_->awaitDurable(ticket);
 }
 
+void Database::leaveFlushToAnswer() {
+    if (unflushedTicket_ == 0) return;
+    if (!db::leaveFlushToAnswer(flush_, unflushedTicket_)) return awaitFlush();
+    unflushedTicket_ = 0;
+}
+
 void Database::execute(std::string_view sql, const std::vector<Value>& parameters) { query(sql, parameters); }
 
 void Database::executeScript(const std::string& script) {
@@ -355,6 +361,16 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+    commitUnflushed();
+    database_.awaitFlush();
+}
+
+void Transaction::commitBeforeAnswer() {
+    commitUnflushed();
+    database_.leaveFlushToAnswer();
+}
+
+void Transaction::commitUnflushed() {
     database_.holdFlush_ = true;
     try {
         database_.execute("COMMIT");
@@ -367,7 +383,6 @@ void Transaction::commit() {
     // The next writer may commit while this one waits for the disk: they share a flush.
     writerTurn().takenAt = 0;
     turn_.unlock();
-    database_.awaitFlush();
 }
 
 }  // namespace pradelo::server::db

@@ -136,6 +136,8 @@ private:
     static void afterRowChange(void* database, int operation, const char* schema, const char* table, long long rowid);
     static void afterRollback(void* database);
     void awaitFlush();
+    // The same wait, left to the request's answer when the listener takes it (see GroupFlush).
+    void leaveFlushToAnswer();
 };
 
 // While it lives, statements on the connection stop ("interrupted") once the time is up: a
@@ -162,9 +164,15 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
+    // Commits and returns once the commit is on the disk.
     void commit();
+    // Commits; the request's answer waits for the disk instead of this thread. Only for a
+    // request whose handler, after this, just builds its answer: nothing it does next may
+    // depend on the commit surviving a crash (a file removed, a message sent).
+    void commitBeforeAnswer();
 
 private:
+    void commitUnflushed();
     Database& database_;
     std::unique_lock<std::timed_mutex> turn_;
     bool open_ = true;

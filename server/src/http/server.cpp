@@ -24,6 +24,7 @@
 #include <boost/beast/core.hpp>
 
 #include "http/api_error.hpp"
+#include "db/group_flush.hpp"
 #include "http/connection_limits.hpp"
 #include "log.hpp"
 
@@ -223,6 +224,24 @@ asio::awaitable<void> answerAndClose(beast::tcp_stream& stream, const ServerLimi
     while (!error) co_await stream.async_read_some(asio::buffer(dropped), asio::redirect_error(asio::use_awaitable, error));
 }
 
+constexpr const char* flushRefusedMessage = "não foi possível gravar no disco: o sistema recusou a gravação do registro de transações";
+
+// Resumes on the connection's strand once the flush the answer waits for is done: true when it is
+// on the disk, false when the disk refused it.
+asio::awaitable<bool> flushed(const db::PendingFlush& pending) {
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
+        [&pending](auto handler) {
+            auto work = asio::make_work_guard(asio::get_associated_executor(handler));
+            auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
+            pending.flush->whenDurable(pending.ticket, [work = std::move(work), waiting = std::move(waiting)](bool ok) mutable {
+                const auto executor = work.get_executor();
+                asio::post(executor, [waiting = std::move(waiting), ok]() mutable { std::move (*waiting)(ok); });
+                work.reset();
+            });
+        },
+        asio::use_awaitable);
+}
+
 asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, tcp::socket socket, asio::ip::address peer) {
     const OpenConnection counted(state, peer);
     beast::tcp_stream stream(std::move(socket));
@@ -303,8 +322,26 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer::State> state, 
 
         ++state->requestsInFlight;
         const Request request = spooled ? std::move(*spooled) : parser.release();
-        Response response = safeHandle(state->handler, request);
+        db::PendingFlush pending;
+        Response response = [&] {
+            db::FlushHandOff handOff;  // on this thread only: no suspension inside
+            auto answer = safeHandle(state->handler, request);
+            pending = handOff.take();
+            return answer;
+        }();
         spool.remove();
+        // A write is answered only once it is on the disk; meanwhile this thread serves others.
+        if (pending && !co_await flushed(pending)) {
+            const db::StorageError refused(db::StorageError::Kind::failing, flushRefusedMessage);
+            logLine(std::string("gravação recusada pelo disco: ") + refused.what());
+            auto refusal = errorResponse(request, storageRefused(refused));
+            // The page that asked must still be allowed to read the refusal.
+            for (const auto field : {beast_http::field::access_control_allow_origin, beast_http::field::access_control_expose_headers,
+                                     beast_http::field::vary}) {
+                if (const auto value = response.find(field); value != response.end()) refusal.set(field, value->value());
+            }
+            response = std::move(refusal);
+        }
         if (request.method() == beast_http::verb::head) {
             const auto length = response.body().size();
             response.body().clear();

@@ -46,7 +46,7 @@ http::Response ProcedureRegistry::handle(const http::Request& request, const aut
         ProcedureContext context{caller, database, args, http::headerValue(request, http::peerHeader)};
         db::Transaction transaction(database);
         const Answer answer = procedure->run(context);
-        transaction.commit();
+        transaction.commitBeforeAnswer();  // the answer waits for the disk, not this thread
         if (!answer) return http::makeResponse(request, http::Status::no_content, "application/json; charset=utf-8", "");
         return http::makeResponse(request, http::Status::ok, "application/json; charset=utf-8", answer->dump());
     } catch (const ApiError& refusal) {

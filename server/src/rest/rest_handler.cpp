@@ -297,7 +297,13 @@ private:
         Answer rows = known ? *known : (wantsRows() ? representation(rowids) : Answer{"[]", affected});
         rows.rows = affected;
         if (singular_) requireOneRow(affected);
-        transaction.commit();
+        // Work after the commit (a stored file removed) must not run before the commit is on the
+        // disk; without it only the answer waits for the disk, not this thread.
+        if (afterCommit_.empty()) {
+            transaction.commitBeforeAnswer();
+        } else {
+            transaction.commit();
+        }
         runAfterCommit();
         const auto total = preferences_.countExact ? std::optional<std::int64_t>(affected) : std::nullopt;
         const bool created = withRows == http::Status::created;
