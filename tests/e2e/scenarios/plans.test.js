@@ -40,8 +40,9 @@ const scene = clinicScenario({
       assert.equal(saved.status, 200, JSON.stringify(saved.data));
       return row;
     };
+    const renal = await insert('pathologies', { name: 'Doença renal crônica', name_es: 'Enfermedad renal crónica', species: ['cao'], protein_pct_min: 14, protein_pct_max: 20 });
     menus = {
-      frango: await menu('Frango e arroz', 3, [['Frango, peito, sem pele, cozido', 150], ['Arroz, integral, cozido', 120], ['Óleo, de canola', 5], ['Carbonato de cálcio (CaCO3)', 1.5]]),
+      frango: await menu('Frango e arroz', 3, [['Frango, peito, sem pele, cozido', 150], ['Arroz, integral, cozido', 120], ['Óleo, de canola', 5], ['Carbonato de cálcio (CaCO3)', 1.5]], { pathology_id: renal.id }),
       boi: await menu('Boi e arroz', 2, [['Carne, bovina, acém, moído, cozido', 140], ['Arroz, integral, cozido', 130]]),
     };
   },
@@ -224,11 +225,18 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await sheet.getByRole('heading', { name: 'Composição nutricional' }).waitFor();
     await sheet.getByText('Atwater padrão (4 / 9 / 4).').waitFor();
     await sheet.getByText(/^Relação Ca:P [\d,]+:1\.$/).waitFor();
+    // The distribution names the pathology it aims at.
+    await sheet.getByText('alvo: Doença renal crônica', { exact: true }).waitFor();
     await page.getByLabel('Incluir todos os nutrientes').check();
     await sheet.locator('.pd-plan-technical').getByRole('rowheader', { name: 'Cálcio' }).waitFor();
     await noSeriousViolations();
     await shot('menu-technical-pt');
-    await page.getByLabel('Incluir composição nutricional (versão técnica)').uncheck();
+    assert.match(await pdfOf('menu-technical'), /alvo: Doença renal crônica/);
+    await inSpanish(async () => {
+      await page.getByLabel('Incluir composición nutricional (versión técnica)').check();
+      await page.locator('.pd-sheet').getByText('objetivo: Enfermedad renal crónica', { exact: true }).waitFor();
+      await shot('menu-technical-es');
+    });
 
     // The label model: the complementary-food check blocks printing, never the stored form.
     await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += 1; }; });

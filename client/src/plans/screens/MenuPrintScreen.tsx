@@ -40,7 +40,7 @@ import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolba
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintDate, usePrintHeader } from '../../ui/printPrefs';
 import { amountText, digitsOnly, oilText, parseWhole } from '../planModel';
-import { cookingFactors, foodsByIds, latestLabelInfo, planRequirementProfile, saveOnceItems } from '../plansData';
+import { cookingFactors, foodsByIds, latestLabelInfo, pathologyName, planRequirementProfile, saveOnceItems } from '../plansData';
 import { TechnicalSection } from '../components/TechnicalSection';
 import { profileStage } from '../../menus/menuEditor';
 import { LabelSheet } from '../components/LabelSheet';
@@ -117,6 +117,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
     technical ? () => planRequirementProfile(clinicId, patient.species, profileStage(patient), menu.requirement_profile_id) : null,
     [technical, clinicId, menu.requirement_profile_id],
   );
+  const target = useAnswer(technical && menu.pathology_id ? () => pathologyName(menu.pathology_id) : null, [technical, menu.pathology_id]);
   const [once, setOnce] = useState<string[]>(() => {
     const options = menu.print_options as { once?: unknown } | null;
     return Array.isArray(options?.once) ? options.once.filter((id): id is string => typeof id === 'string') : [];
@@ -421,6 +422,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             scale={scale}
             profile={profile.data ?? null}
             allNutrients={allNutrients}
+            target={target.data ?? null}
           />
         ) : null}
         {menu.notes?.trim() && model !== 'rotulo' ? (
