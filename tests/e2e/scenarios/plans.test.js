@@ -235,6 +235,7 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await inSpanish(async () => {
       await page.getByLabel('Incluir composición nutricional (versión técnica)').check();
       await page.locator('.pd-sheet').getByText('objetivo: Enfermedad renal crónica', { exact: true }).waitFor();
+      await page.locator('.pd-plan-technical').scrollIntoViewIfNeeded();
       await shot('menu-technical-es');
     });
 
@@ -320,9 +321,28 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
       await noSeriousViolations();
       await shot('menu-label-es');
     });
+    await sheet.getByRole('table', { name: 'Níveis de garantia (por kg de produto)' }).waitFor();
     assert.match(await pdfOf('menu-label'), /Níveis de garantia \(por kg de produto\)/);
     // The model chosen is kept for the next print; the owner's model comes back for the next test.
     await page.getByRole('button', { name: 'Responsável' }).click();
+  }));
+
+test('in Spanish, a restricted food is still found by its Portuguese name in the menu editor', () =>
+  step('plans-restriction-es', async () => {
+    const toby = await insert('patients', { name: 'Toby', species: 'cao', birth_date: '2020-03-01', life_stage: 'adulto', food_restrictions: ['frango'] });
+    const menu = await insert('menus', { patient_id: toby.id, name: 'Sem frango', meals_per_day: 2, target_kcal: 500, atwater: 'padrao' });
+    const saved = await rest('rpc/save_menu_items', { method: 'POST', body: { p_menu_id: menu.id, p_items: [{ food_id: foods['Frango, peito, sem pele, cozido'], grams: 100, price_per_100g: null }] } });
+    assert.equal(saved.status, 200, JSON.stringify(saved.data));
+    await page.goto(`${server.url}/#/pacientes/${toby.id}/cardapios/${menu.id}`);
+    await page.getByText('Atenção: restrição alimentar de Toby').waitFor();
+    await page.getByText(/\(não pode: frango\)$/).waitFor();
+    await inSpanish(async () => {
+      await page.getByText('Atención: restricción alimentaria de Toby').waitFor();
+      await page.getByText(/\(no puede: frango\)$/).waitFor();
+      await page.getByText('Atención: restricción alimentaria de Toby').scrollIntoViewIfNeeded();
+      await noSeriousViolations();
+      await shot('menu-restriction-es');
+    });
   }));
 
 test('sending a plan to the owner creates the link of kind plano', () =>

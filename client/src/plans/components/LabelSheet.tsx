@@ -3,7 +3,7 @@
 // technical sheet printed from them. A complementary food without its registration or indication
 // cannot be printed; its data is stored all the same.
 import { useEffect, useRef, useState } from 'react';
-import { compose, listedByComponents, recipeLabel, supplementComponents, type Composition, type FoodMap, type PatientInput, type Species } from '../../engine';
+import { compose, isAnimalOrigin, listedByComponents, recipeLabel, supplementComponents, type Composition, type FoodMap, type PatientInput, type Species } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
@@ -37,6 +37,8 @@ export interface LabelItem {
   foodId: string;
   grams: number;
   catalogName: string;
+  /** The catalog name in Portuguese: the engine's animal-origin words are Portuguese. */
+  portugueseName: string;
   kind: string;
   values: Record<string, number>;
 }
@@ -122,11 +124,15 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
           recipeLabel({
             patientId,
             composition,
-            options: { items: ingredients.map((item) => ({ foodId: item.foodId, grams: item.grams, name: item.name })), species, lifeStage, ...(supplementComp ? { supplementComp } : {}) },
+            options: { items: ingredients.map((item) => ({ foodId: item.foodId, grams: item.grams, name: item.portugueseName })), species, lifeStage, ...(supplementComp ? { supplementComp } : {}) },
           }),
         patientId,
       )
     : null;
+  // The food itself decides (by its Portuguese name, whatever the interface language); a name
+  // written for the label can only add to it.
+  const labelNamesAnimal = engine.calculate(() => isAnimalOrigin({ ingredientNames: ingredients.map((item) => item.name) }))?.result ?? false;
+  const ruminantWarning = Boolean(label?.result?.animalOrigin) || labelNamesAnimal;
   const enrichment = label?.result?.guarantees.filter((row) => row.kind === 'enriquecimento') ?? [];
   const current = labelGroups[group]!;
   const asked = askedFields(current, info);
@@ -336,7 +342,7 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
         </section>
       ))}
       {label?.error ? <Alert tone="warn">{label.error}</Alert> : null}
-      {label?.result?.warning ? <p className="pd-label-warning"><strong>{t(label.result.warning)}</strong></p> : null}
+      {label?.result && ruminantWarning ? <p className="pd-label-warning"><strong>{t('USO PROIBIDO NA ALIMENTAÇÃO DE RUMINANTES.')}</strong></p> : null}
       <p className="pd-muted">{t('Os valores dos níveis de garantia, da energia e da tabela de fornecimento são calculados pela receita. Confirme com a análise do produto antes de declarar no rótulo.')}</p>
     </>
   );

@@ -303,7 +303,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             menuId={menu.id}
             writes={writes}
             initial={Object.keys(normalizeLabelInfo(menu.label_info)).length > 0 ? normalizeLabelInfo(menu.label_info) : labelStart(normalizeLabelInfo(data.previousLabel))}
-            items={items.map((item) => ({ foodId: item.food_id, grams: item.grams, catalogName: catalogName(item.food_id), kind: data.index.byId.get(item.food_id)?.kind ?? 'alimento', values: data.values.get(item.food_id) ?? {} }))}
+            items={items.map((item) => ({ foodId: item.food_id, grams: item.grams, catalogName: catalogName(item.food_id), portugueseName: portugueseName(item.food_id), kind: data.index.byId.get(item.food_id)?.kind ?? 'alimento', values: data.values.get(item.food_id) ?? {} }))}
             composition={composition}
             species={patient.species as Species}
             lifeStage={patient.life_stage}
