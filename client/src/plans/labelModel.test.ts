@@ -1,5 +1,22 @@
 import { expect, test } from 'vitest';
-import { complementaryProblems, compositionText, labelStart, normalizeLabelInfo, printedGuarantees } from './labelModel';
+import {
+  askedFields,
+  complementaryProblems,
+  compositionOutdated,
+  compositionText,
+  declaredRange,
+  fieldText,
+  filledCount,
+  labelField,
+  labelGroups,
+  labelSpecies,
+  labelStart,
+  normalizeLabelInfo,
+  otherCategory,
+  printedGuarantees,
+  rangeValue,
+  toggleChoice,
+} from './labelModel';
 
 test('label data is kept trimmed, without empty or non-text values', () => {
   expect(normalizeLabelInfo({ produto: '  Papinha ', marca: '   ', lote: 12, 'nome:a': 'Frango', registro: null })).toEqual({ produto: 'Papinha', 'nome:a': 'Frango' });
@@ -34,13 +51,55 @@ test('the composition goes from the largest to the smallest, a supplement by its
 
 test('guarantees taken off are not printed; a declared value replaces the calculated one', () => {
   const rows = [
-    { code: 'proteina', perKg: 182.2, partial: false },
-    { code: 'umidade', perKg: 660.1, partial: false },
-    { code: 'fibra_total', perKg: 11.7, partial: true },
+    { code: 'proteina', kind: 'min', perKg: 182.2, partial: false },
+    { code: 'umidade', kind: 'max', perKg: 660.1, partial: false },
+    { code: 'fibra_total', kind: 'max', perKg: 11.7, partial: true },
   ];
   const printed = printedGuarantees(rows, { 'gar_off:umidade': 'sim', 'gar:proteina': ' 180 ' });
   expect(printed.map((entry) => [entry.row.code, entry.declared])).toEqual([
     ['proteina', '180'],
     ['fibra_total', null],
   ]);
+});
+
+test.each([
+  ['ticked in the list order', 'Gatos', 'Cães', true, 'Cães | Gatos'],
+  ['unticked', 'Cães | Gatos', 'Cães', false, 'Gatos'],
+  ['the last one unticked leaves nothing', 'Cães', 'Cães', false, ''],
+  ['a value outside the list is kept last', 'Outro | Gatos', 'Cães', true, 'Cães | Gatos | Outro'],
+])('several choices: %s', (_case, value, choice, on, expected) => {
+  expect(toggleChoice(value, choice, on, labelSpecies)).toBe(expected);
+});
+
+test.each([
+  ['a choice', { classificacao: 'Alimento completo' }, 'classificacao', 'Alimento completo'],
+  ['the written category', { classificacao: otherCategory, categoria_outra: 'Petisco' }, 'classificacao', 'Petisco'],
+  ['the other category not yet written', { classificacao: otherCategory }, 'classificacao', null],
+  ['several choices', { fases: 'Crescimento | Manutenção' }, 'fases', 'Crescimento, Manutenção'],
+  ['empty', {}, 'especie', null],
+])('printed field: %s', (_case, info, key, expected) => {
+  expect(fieldText(labelField(key)!, info)).toBe(expected);
+});
+
+test('the indications are asked and counted only for a complementary food', () => {
+  const product = labelGroups.find((group) => group.key === 'produto')!;
+  const info = { produto: 'X', coadjuvante_tipos: 'Renal' };
+  expect(askedFields(product, info).map((field) => field.key)).not.toContain('coadjuvante_tipos');
+  expect(filledCount(product, info)).toBe(1);
+  expect(filledCount(product, { ...info, coadjuvante: 'sim' })).toBe(2);
+});
+
+test.each([
+  ['not edited', { composicao_auto: 'Frango, Arroz' }, false],
+  ['edited, same ingredients', { composicao: 'Frango e arroz', composicao_auto: 'Frango, Arroz' }, false],
+  ['edited, ingredients changed since', { composicao: 'Frango e arroz', composicao_auto: 'Frango, Arroz, Cenoura' }, true],
+])('composition warning: %s', (_case, info, outdated) => {
+  expect(compositionOutdated(info, 'Frango, Arroz')).toBe(outdated);
+});
+
+test('a range guarantee prints each declared side in place of its calculated one', () => {
+  const rows = [{ code: 'calcio', kind: 'min_max', perKg: 10, partial: false }];
+  expect(printedGuarantees(rows, normalizeLabelInfo({ 'gar:calcio': rangeValue('8', ' ') }))[0]).toMatchObject({ declared: null, range: { min: '8', max: null } });
+  expect(declaredRange({ 'gar:calcio': '| 12' }, 'calcio')).toEqual({ min: null, max: '12' });
+  expect(rangeValue(' ', '')).toBe('');
 });

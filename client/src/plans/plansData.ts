@@ -7,7 +7,7 @@ import type { CookingFactor, RequirementProfile } from '../engine';
 import { chooseProfile } from '../menus/menuEditor';
 import { requirementChoices } from '../menus/menusData';
 import { foodValues, resolveArchivedFoods, type FoodsIndex, type FoodValues } from '../foods/foodsData';
-import { markForTranslation as m } from '../i18n';
+import { markForTranslation as m, preferSpanish, spanishColumns } from '../i18n';
 import { patientPage, type PagePatient, type PageWeight } from '../patients/patientsData';
 import type { BackendAnswer } from '../ui/hooks/useRows';
 
@@ -278,6 +278,20 @@ export async function saveLabelInfo(clinicId: string, patientId: string, menuId:
   if (error) return { data: null, error };
   if (!data || data.length === 0) return { data: null, error: new PlanLoadError(planLoadErrors.menuNotSaved) };
   return { data: null, error: null };
+}
+
+/** The name of the menu's distribution pathology (Spanish in the Spanish interface), or null. */
+export async function pathologyName(pathologyId: string | null): Promise<BackendAnswer<string | null>> {
+  if (!pathologyId) return { data: null, error: null };
+  const { data, error } = await backend()
+    .from('pathologies')
+    .select(spanishColumns('id, name', 'name'))
+    .eq('id', pathologyId)
+    .limit(1)
+    .returns<{ id: string; name: string }[]>();
+  if (error) return { data: null, error };
+  const row = data?.[0];
+  return { data: row ? preferSpanish(row, 'name').name : null, error: null };
 }
 
 /** The label data of the clinic's most recently updated other menu that has some. */

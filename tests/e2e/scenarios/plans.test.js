@@ -34,14 +34,15 @@ const scene = clinicScenario({
       assert.equal(found.data.length, 1, name);
       foods[name] = found.data[0].id;
     }
-    const menu = async (name, meals, items) => {
-      const row = await insert('menus', { patient_id: rex.id, name, meals_per_day: meals, target_kcal: 700, atwater: 'padrao' });
+    const menu = async (name, meals, items, extra = {}) => {
+      const row = await insert('menus', { patient_id: rex.id, name, meals_per_day: meals, target_kcal: 700, atwater: 'padrao', ...extra });
       const saved = await rest('rpc/save_menu_items', { method: 'POST', body: { p_menu_id: row.id, p_items: items.map(([food, grams]) => ({ food_id: foods[food], grams, price_per_100g: null })) } });
       assert.equal(saved.status, 200, JSON.stringify(saved.data));
       return row;
     };
+    const renal = await insert('pathologies', { name: 'Doença renal crônica', name_es: 'Enfermedad renal crónica', species: ['cao'], protein_pct_min: 14, protein_pct_max: 20 });
     menus = {
-      frango: await menu('Frango e arroz', 3, [['Frango, peito, sem pele, cozido', 150], ['Arroz, integral, cozido', 120], ['Óleo, de canola', 5], ['Carbonato de cálcio (CaCO3)', 1.5]]),
+      frango: await menu('Frango e arroz', 3, [['Frango, peito, sem pele, cozido', 150], ['Arroz, integral, cozido', 120], ['Óleo, de canola', 5], ['Carbonato de cálcio (CaCO3)', 1.5]], { pathology_id: renal.id }),
       boi: await menu('Boi e arroz', 2, [['Carne, bovina, acém, moído, cozido', 140], ['Arroz, integral, cozido', 130]]),
     };
   },
@@ -224,11 +225,19 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await sheet.getByRole('heading', { name: 'Composição nutricional' }).waitFor();
     await sheet.getByText('Atwater padrão (4 / 9 / 4).').waitFor();
     await sheet.getByText(/^Relação Ca:P [\d,]+:1\.$/).waitFor();
+    // The distribution names the pathology it aims at.
+    await sheet.getByText('alvo: Doença renal crônica', { exact: true }).waitFor();
     await page.getByLabel('Incluir todos os nutrientes').check();
     await sheet.locator('.pd-plan-technical').getByRole('rowheader', { name: 'Cálcio' }).waitFor();
     await noSeriousViolations();
     await shot('menu-technical-pt');
-    await page.getByLabel('Incluir composição nutricional (versão técnica)').uncheck();
+    assert.match(await pdfOf('menu-technical'), /alvo: Doença renal crônica/);
+    await inSpanish(async () => {
+      await page.getByLabel('Incluir composición nutricional (versión técnica)').check();
+      await page.locator('.pd-sheet').getByText('objetivo: Enfermedad renal crónica', { exact: true }).waitFor();
+      await page.locator('.pd-plan-technical').scrollIntoViewIfNeeded();
+      await shot('menu-technical-es');
+    });
 
     // The label model: the complementary-food check blocks printing, never the stored form.
     await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += 1; }; });
@@ -240,6 +249,15 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     assert.equal(await sheet.getByRole('table', { name: 'Enriquecimento por kg' }).count(), 0);
     assert.equal(await sheet.getByText(/^Sem suplemento \(premix\) na receita/).count(), 0);
     await page.getByLabel('Nome do produto').fill('Papinha de frango');
+    // Classification, species, life stages and diets are the lists; a category of its own is written.
+    await page.getByLabel('Classificação').selectOption('Outra categoria (escreva)');
+    await page.getByLabel('Categoria', { exact: true }).fill('Alimento úmido');
+    await page.getByLabel('Classificação').selectOption('Alimento completo');
+    await page.locator('fieldset', { hasText: 'Espécie' }).getByLabel('Cães').check();
+    await page.locator('fieldset', { hasText: 'Fases da vida' }).getByLabel('Manutenção').check();
+    await page.locator('fieldset', { hasText: 'Fases da vida' }).getByLabel('Crescimento').check();
+    await page.locator('fieldset', { hasText: 'Dietas especiais' }).getByLabel('Dieta pobre em fósforo').check();
+    assert.equal(await page.getByText('Indicações do alimento coadjuvante').count(), 0);
     await page.getByLabel('É alimento coadjuvante (exige o número de registro)').check();
     await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
     await page.getByText('Alimento coadjuvante: preencha o número de registro do produto.').waitFor();
@@ -249,14 +267,29 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     assert.equal(label.data[0].label_info.produto, 'Papinha de frango');
     assert.equal(label.data[0].label_info.coadjuvante, 'sim');
     assert.equal(label.data[0].label_info.origem, 'Indústria Brasileira');
+    assert.equal(label.data[0].label_info.classificacao, 'Alimento completo');
+    assert.equal(label.data[0].label_info.fases, 'Crescimento | Manutenção');
+    await sheet.locator('.pd-label-values div', { hasText: 'Fases da vida' }).first().getByText('Crescimento, Manutenção').waitFor();
     await page.getByLabel('Número de registro').fill('SP-12345');
     // The check left opens the group to complete.
     await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
     await page.getByText('1. Produto — Identifica o alimento').waitFor();
     assert.equal(await page.evaluate(() => window.printed), 0);
-    await page.getByLabel('Indicações do alimento coadjuvante').fill('Renal');
+    await page.locator('fieldset', { hasText: 'Indicações do alimento coadjuvante' }).getByLabel('Renal').check();
     await page.getByRole('button', { name: 'Fechar e imprimir o rótulo' }).click();
     await page.waitForFunction(() => window.printed === 1);
+    await noSeriousViolations();
+    await shot('menu-label-form-pt');
+    // An edited composition warns once the ingredients no longer read as when it was edited.
+    await page.getByRole('button', { name: 'Conferido, próximo →' }).click();
+    await page.getByRole('button', { name: 'Editar o texto da composição' }).click();
+    const changed = 'Os ingredientes da receita mudaram depois que o texto da composição foi editado: confira o texto.';
+    assert.equal(await page.getByText(changed).count(), 0);
+    await page.getByLabel('Nome no rótulo de Arroz, integral, cozido').fill('Arroz integral');
+    await page.getByText(changed).waitFor();
+    await page.getByRole('button', { name: 'Voltar à composição automática' }).click();
+    assert.equal(await page.getByText(changed).count(), 0);
+    await page.getByRole('button', { name: '← Anterior' }).click();
     // Guarantees: one taken off the label, one declared in place of the calculated value.
     await page.getByRole('button', { name: 'Conferido, próximo →' }).click();
     await page.getByRole('button', { name: 'Conferido, próximo →' }).click();
@@ -267,11 +300,49 @@ test('the owner sheet of a menu: three meals, a single-meal supplement stored at
     await page.getByLabel('Valor declarado de Proteína (g/kg)').fill('180');
     await guarantees.getByRole('cell', { name: '180 g/kg', exact: true }).waitFor();
     assert.equal(await guarantees.getByRole('rowheader', { name: 'Umidade' }).count(), 0);
+    // Calcium is declared as a minimum and a maximum, each side in place of the calculated one.
+    await page.getByLabel(/^Mínimo declarado de Cálcio/).fill('8');
+    await page.getByLabel(/^Máximo declarado de Cálcio/).fill('12');
+    const calcium = guarantees.locator('tr', { hasText: 'Cálcio' });
+    await calcium.getByRole('cell', { name: 'mín. e máx.', exact: true }).waitFor();
+    await calcium.getByRole('cell', { name: /^8 mg\/kg – 12 mg\/kg$/ }).waitFor();
     await noSeriousViolations();
     await shot('menu-label-pt');
+    let declared;
+    for (let tries = 0; tries < 40; tries += 1) {
+      declared = (await rest(`menus?id=eq.${menus.frango.id}&select=label_info`)).data[0].label_info['gar:calcio'];
+      if (declared === '8 | 12') break;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    assert.equal(declared, '8 | 12');
+    await inSpanish(async () => {
+      await page.locator('fieldset', { hasText: 'Etapas de la vida' }).getByLabel('Mantenimiento').waitFor();
+      await page.locator('.pd-sheet').getByText('USO PROHIBIDO EN LA ALIMENTACIÓN DE RUMIANTES.').waitFor();
+      await noSeriousViolations();
+      await shot('menu-label-es');
+    });
+    await sheet.getByRole('table', { name: 'Níveis de garantia (por kg de produto)' }).waitFor();
     assert.match(await pdfOf('menu-label'), /Níveis de garantia \(por kg de produto\)/);
     // The model chosen is kept for the next print; the owner's model comes back for the next test.
     await page.getByRole('button', { name: 'Responsável' }).click();
+  }));
+
+test('in Spanish, a restricted food is still found by its Portuguese name in the menu editor', () =>
+  step('plans-restriction-es', async () => {
+    const toby = await insert('patients', { name: 'Toby', species: 'cao', birth_date: '2020-03-01', life_stage: 'adulto', food_restrictions: ['frango'] });
+    const menu = await insert('menus', { patient_id: toby.id, name: 'Sem frango', meals_per_day: 2, target_kcal: 500, atwater: 'padrao' });
+    const saved = await rest('rpc/save_menu_items', { method: 'POST', body: { p_menu_id: menu.id, p_items: [{ food_id: foods['Frango, peito, sem pele, cozido'], grams: 100, price_per_100g: null }] } });
+    assert.equal(saved.status, 200, JSON.stringify(saved.data));
+    await page.goto(`${server.url}/#/pacientes/${toby.id}/cardapios/${menu.id}`);
+    await page.getByText('Atenção: restrição alimentar de Toby').waitFor();
+    await page.getByText(/\(não pode: frango\)$/).waitFor();
+    await inSpanish(async () => {
+      await page.getByText('Atención: restricción alimentaria de Toby').waitFor();
+      await page.getByText(/\(no puede: frango\)$/).waitFor();
+      await page.getByText('Atención: restricción alimentaria de Toby').scrollIntoViewIfNeeded();
+      await noSeriousViolations();
+      await shot('menu-restriction-es');
+    });
   }));
 
 test('sending a plan to the owner creates the link of kind plano', () =>

@@ -3,7 +3,8 @@
 // 100 g once the typing pauses. A food matching one of the patient's restrictions is added only
 // after asking.
 import { useEffect, useState, type KeyboardEvent } from 'react';
-import { foodGroups, restrictionsHit, type FoodGroupCode, type FoodSearchFilters, type FoodSearchMode } from '../../engine';
+import { foodRestrictionHits, type NamedFood } from '../restrictionHits';
+import { foodGroups, type FoodGroupCode, type FoodSearchFilters, type FoodSearchMode } from '../../engine';
 import { TableSelect } from '../../foods/components/TableSelect';
 import { useTableChoice } from '../../foods/components/useFoodsBasics';
 import { foodValues, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
@@ -59,7 +60,7 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
   const search = (query.trim().length >= 2 || immediate) && engine.ready ? searchFoods(index, query, filters, 80) : null;
   const found = search?.foods ?? [];
   const firstIds = found.slice(0, previewCount).map((food) => food.id).join(',');
-  const hits = (name: string) => (restrictions.length > 0 ? engine.calculate(() => restrictionsHit({ foodName: name, entries: restrictions }))?.result ?? [] : []);
+  const hits = (food: NamedFood) => (restrictions.length > 0 ? engine.calculate(() => foodRestrictionHits(food, restrictions))?.result ?? [] : []);
 
   useEffect(() => {
     if (!firstIds) return;
@@ -75,8 +76,9 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
     };
   }, [firstIds]);
 
-  const pick = async (foodId: string, name: string) => {
-    const hit = hits(name);
+  const pick = async (foodId: string, food: NamedFood) => {
+    const name = food.name;
+    const hit = hits(food);
     if (hit.length > 0) {
       const question = t('{a} está nas restrições alimentares de {p} ({r}). Adicionar mesmo assim?', { a: name, p: patientName, r: hit.join(', ') });
       if (!(await askConfirm(question))) return;
@@ -90,7 +92,7 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
     if (event.key === 'ArrowDown') setActive(Math.min(active + 1, found.length - 1));
     else if (event.key === 'ArrowUp') setActive(Math.max(active - 1, 0));
     else if (event.key === 'Escape') setQuery('');
-    else if (event.key === 'Enter' && found[active]) void pick(found[active]!.id, found[active]!.name);
+    else if (event.key === 'Enter' && found[active]) void pick(found[active]!.id, found[active]!);
     else return;
     event.preventDefault();
   };
@@ -162,9 +164,9 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
             const table = food.clinic_id === null && food.kind === 'alimento' ? tableLabels[food.table]?.short : undefined;
             return (
               <li key={food.id}>
-                <button type="button" className={at === active ? 'pd-menu-found-active' : undefined} onClick={() => void pick(food.id, food.name)}>
+                <button type="button" className={at === active ? 'pd-menu-found-active' : undefined} onClick={() => void pick(food.id, food)}>
                   {food.name}
-                  {hits(food.name).length > 0 ? <span className="pd-menu-restricted"> · {t('Restrito')}</span> : null}
+                  {hits(food).length > 0 ? <span className="pd-menu-restricted"> · {t('Restrito')}</span> : null}
                   <span className="pd-menu-found-meta">
                     {' '}
                     · {kindLabel(food)}

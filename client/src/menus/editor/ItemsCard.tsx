@@ -1,7 +1,8 @@
 // "Alimentos": the restriction alert, the picker, the item list (sorting, dragging, compact
 // lines, prices, the day column, totals and costs) and the grams / % switch.
 import { useRef, useState } from 'react';
-import { restrictionsHit, type Composition } from '../../engine';
+import type { Composition } from '../../engine';
+import { foodRestrictionHits } from '../restrictionHits';
 import type { FoodsIndex } from '../../foods/foodsData';
 import { translate as t } from '../../i18n';
 import { readLocal, writeLocal } from '../../platform/storage';
@@ -67,7 +68,7 @@ export function ItemsCard(props: Props) {
   const [sort, setSort] = useState<SortState | null>(null);
   const dragging = useRef<number | null>(null);
   const nameOf = (item: Item) => index.byId.get(item.foodId)?.name ?? '';
-  const hitsOf = (name: string) => (restrictions.length > 0 && name ? engine.calculate(() => restrictionsHit({ foodName: name, entries: restrictions }))?.result ?? [] : []);
+  const hitsOf = (item: Item) => (restrictions.length > 0 ? engine.calculate(() => foodRestrictionHits(index.byId.get(item.foodId), restrictions))?.result ?? [] : []);
   const recipeGrams = items.reduce((sum, item) => sum + gramsOf(item), 0);
   const header = dayColumnHeader(scale, props.fixed, props.recipeIsDay);
   const cost = dayCost(items.map((item) => ({ grams: gramsOf(item), price: priceOf(item) })), scale);
@@ -79,7 +80,7 @@ export function ItemsCard(props: Props) {
   };
   return (
     <Card title="Alimentos">
-      {restrictions.length > 0 ? <RestrictionAlert patientName={props.patientName} restrictions={restrictions} names={items.map(nameOf)} /> : null}
+      {restrictions.length > 0 ? <RestrictionAlert patientName={props.patientName} restrictions={restrictions} foods={items.flatMap((item) => index.byId.get(item.foodId) ?? [])} /> : null}
       <FoodPicker index={index} patientName={props.patientName} restrictions={restrictions} onPick={actions.add} />
       <div className="pd-menu-list-options">
         <label>
@@ -131,7 +132,7 @@ export function ItemsCard(props: Props) {
               one={props.composeOne(item.foodId, gramsOf(item))}
               recipeGrams={recipeGrams}
               scale={scale}
-              restriction={hitsOf(nameOf(item))}
+              restriction={hitsOf(item)}
               percentMode={percentMode}
               percentText={percents.get(item.key) ?? ''}
               showPrices={props.showPrices}

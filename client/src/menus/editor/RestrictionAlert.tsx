@@ -1,13 +1,13 @@
 // The patient's food restrictions above the picker: the items that conflict, else the list.
-import { restrictionsHit } from '../../engine';
+import { foodRestrictionHits, type NamedFood } from '../restrictionHits';
 import { translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
 import { useEngine } from '../../ui/hooks/useEngine';
 
-export function RestrictionAlert({ patientName, restrictions, names }: { patientName: string; restrictions: string[]; names: string[] }) {
+export function RestrictionAlert({ patientName, restrictions, foods }: { patientName: string; restrictions: string[]; foods: NamedFood[] }) {
   const engine = useEngine();
-  const conflicts = names
-    .map((name) => ({ name, hit: engine.calculate(() => restrictionsHit({ foodName: name, entries: restrictions }))?.result ?? [] }))
+  const conflicts = [...new Map(foods.map((food) => [food.name, food])).values()]
+    .map((food) => ({ name: food.name, hit: engine.calculate(() => foodRestrictionHits(food, restrictions))?.result ?? [] }))
     .filter((conflict) => conflict.hit.length > 0);
   return (
     <Alert tone={conflicts.length > 0 ? 'warn' : 'info'}>

@@ -3,7 +3,7 @@
 // technical sheet printed from them. A complementary food without its registration or indication
 // cannot be printed; its data is stored all the same.
 import { useEffect, useRef, useState } from 'react';
-import { compose, listedByComponents, recipeLabel, supplementComponents, type Composition, type FoodMap, type PatientInput, type Species } from '../../engine';
+import { compose, isAnimalOrigin, listedByComponents, recipeLabel, supplementComponents, type Composition, type FoodMap, type PatientInput, type Species } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
@@ -11,7 +11,23 @@ import { Button } from '../../ui/Button';
 import { formatNumber } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
-import { checkedGroups, complementaryProblems, compositionText, filledCount, labelGroups, printedGuarantees, type LabelInfo } from '../labelModel';
+import {
+  askedFields,
+  checkedGroups,
+  complementaryProblems,
+  compositionBaseKey,
+  compositionOutdated,
+  compositionText,
+  declaredRange,
+  fieldText,
+  filledCount,
+  labelField,
+  labelGroups,
+  printedGuarantees,
+  rangeValue,
+  type LabelInfo,
+} from '../labelModel';
+import { LabelFieldInput } from './LabelFieldInput';
 import { saveLabelInfo } from '../plansData';
 
 const autosaveMs = 1500;
@@ -21,6 +37,8 @@ export interface LabelItem {
   foodId: string;
   grams: number;
   catalogName: string;
+  /** The catalog name in Portuguese: the engine's animal-origin words are Portuguese. */
+  portugueseName: string;
   kind: string;
   values: Record<string, number>;
 }
@@ -68,10 +86,13 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
   useUnsavedChanges({ dirty: writes && pending.current !== null, save: store });
   useEffect(() => () => void store(), []); // eslint-disable-line react-hooks/exhaustive-deps
 
-  const change = (key: string, value: string) => {
+  const change = (key: string, value: string) => changeAll({ [key]: value });
+  const changeAll = (values: Record<string, string>) => {
     const next = { ...info };
-    if (value.trim()) next[key] = value;
-    else delete next[key];
+    for (const [key, value] of Object.entries(values)) {
+      if (value.trim()) next[key] = value;
+      else delete next[key];
+    }
     setInfo(next);
     if (!writes) return;
     pending.current = next;
@@ -103,13 +124,19 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
           recipeLabel({
             patientId,
             composition,
-            options: { items: ingredients.map((item) => ({ foodId: item.foodId, grams: item.grams, name: item.name })), species, lifeStage, ...(supplementComp ? { supplementComp } : {}) },
+            options: { items: ingredients.map((item) => ({ foodId: item.foodId, grams: item.grams, name: item.portugueseName })), species, lifeStage, ...(supplementComp ? { supplementComp } : {}) },
           }),
         patientId,
       )
     : null;
+  // The food itself decides (by its Portuguese name, whatever the interface language); a name
+  // written for the label can only add to it.
+  const labelNamesAnimal = engine.calculate(() => isAnimalOrigin({ ingredientNames: ingredients.map((item) => item.name) }))?.result ?? false;
+  const ruminantWarning = Boolean(label?.result?.animalOrigin) || labelNamesAnimal;
   const enrichment = label?.result?.guarantees.filter((row) => row.kind === 'enriquecimento') ?? [];
   const current = labelGroups[group]!;
+  const asked = askedFields(current, info);
+  const cell = (value: number | null | undefined, unit: string) => (value === null || value === undefined ? '—' : `${formatNumber(value, 1)} ${unit}`);
 
   const saveNow = async () => {
     pending.current = info;
@@ -135,19 +162,23 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
         <h3>
           {t(current.heading)} — {t(current.subtitle)}
         </h3>
-        {current.fields.length > 0 ? <p className="pd-muted">{t('{a} de {b} preenchidos', { a: filledCount(current, info), b: current.fields.length })}</p> : null}
+        {current.fields.length > 0 ? <p className="pd-muted">{t('{a} de {b} preenchidos', { a: filledCount(current, info), b: asked.length })}</p> : null}
+        {asked
+          .filter((field) => !field.when)
+          .map((field) => (
+            <LabelFieldInput key={field.key} field={field} info={info} writes={writes} change={change} />
+          ))}
         {current.key === 'produto' ? (
           <label>
             <input type="checkbox" disabled={!writes} checked={info.coadjuvante === 'sim'} onChange={(event) => change('coadjuvante', event.target.checked ? 'sim' : '')} />{' '}
             {t('É alimento coadjuvante (exige o número de registro)')}
           </label>
         ) : null}
-        {current.fields.map((field) => (
-          <label key={field.key} className="pd-label-field">
-            {t(field.label)}
-            <input value={info[field.key] ?? ''} disabled={!writes} placeholder={field.placeholder ? t(field.placeholder) : undefined} onChange={(event) => change(field.key, event.target.value)} />
-          </label>
-        ))}
+        {asked
+          .filter((field) => field.when)
+          .map((field) => (
+            <LabelFieldInput key={field.key} field={field} info={info} writes={writes} change={change} />
+          ))}
         {current.key === 'formula' ? (
           info.composicao !== undefined ? (
             <div className="pd-label-field">
@@ -155,11 +186,13 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
                 {t('Composição')}
                 <textarea rows={3} value={info.composicao} disabled={!writes} onChange={(event) => change('composicao', event.target.value || ' ')} />
               </label>
-              {info.composicao.trim() !== automatic ? <p className="pd-muted">{t('Texto editado: confira se ele ainda corresponde aos ingredientes da receita.')}</p> : null}
-              <Button disabled={!writes} onClick={() => change('composicao', '')}>{t('Voltar à composição automática')}</Button>
+              {compositionOutdated(info, automatic) ? (
+                <Alert tone="warn">{t('Os ingredientes da receita mudaram depois que o texto da composição foi editado: confira o texto.')}</Alert>
+              ) : null}
+              <Button disabled={!writes} onClick={() => changeAll({ composicao: '', [compositionBaseKey]: '' })}>{t('Voltar à composição automática')}</Button>
             </div>
           ) : (
-            <Button disabled={!writes} onClick={() => change('composicao', automatic)}>{t('Editar o texto da composição')}</Button>
+            <Button disabled={!writes} onClick={() => changeAll({ composicao: automatic, [compositionBaseKey]: automatic })}>{t('Editar o texto da composição')}</Button>
           )
         ) : null}
         {current.key === 'formula'
@@ -183,6 +216,9 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
               .filter((row) => row.kind !== 'enriquecimento')
               .map((row) => (
                 <div key={row.code} className="pd-label-field pd-label-guarantee">
+                  {row.kind === 'min_max' ? (
+                    <RangeInputs code={row.code} name={row.name} unit={row.unit} min={row.min ?? null} max={row.max ?? null} info={info} disabled={!writes || info[`gar_off:${row.code}`] === 'sim'} change={change} />
+                  ) : (
                   <label>
                     {t('Valor declarado de {name} ({unit})', { name: row.name, unit: row.unit })}
                     <input
@@ -193,6 +229,7 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
                       onChange={(event) => change(`gar:${row.code}`, event.target.value)}
                     />
                   </label>
+                  )}
                   <label>
                     <input type="checkbox" disabled={!writes} checked={info[`gar_off:${row.code}`] === 'sim'} onChange={(event) => change(`gar_off:${row.code}`, event.target.checked ? 'sim' : '')} />{' '}
                     {t('Tirar do rótulo')}
@@ -236,12 +273,16 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
               <table className="pd-plan-print-table">
                 <caption>{t('Níveis de garantia (por kg de produto)')}</caption>
                 <tbody>
-                  {printedGuarantees(label.result.guarantees.filter((row) => row.kind !== 'enriquecimento'), info).map(({ row, declared }) => (
+                  {printedGuarantees(label.result.guarantees.filter((row) => row.kind !== 'enriquecimento'), info).map(({ row, declared, range }) => (
                     <tr key={row.code}>
                       <th scope="row">{row.name}</th>
                       <td>{kindText[row.kind] ? t(kindText[row.kind]!) : ''}</td>
                       <td>
-                        {declared ? `${declared} ${row.unit}` : `${row.partial ? '≈ ' : ''}${row.perKg === null ? '—' : `${formatNumber(row.perKg, 1)} ${row.unit}`}`}
+                        {range
+                          ? `${!range.min || !range.max ? (row.partial ? '≈ ' : '') : ''}${range.min ? `${range.min} ${row.unit}` : cell(row.min, row.unit)} – ${range.max ? `${range.max} ${row.unit}` : cell(row.max, row.unit)}`
+                          : declared
+                            ? `${declared} ${row.unit}`
+                            : `${row.partial ? '≈ ' : ''}${cell(row.perKg, row.unit)}`}
                       </td>
                     </tr>
                   ))}
@@ -290,10 +331,10 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
           {entry.key === 'utilizacao' && label?.result?.feedingNote ? <p className="pd-muted">{t(label.result.feedingNote)}</p> : null}
           {entry.fields.length > 0 ? (
             <dl className="pd-label-values">
-              {entry.fields.map((field) => (
+              {[...(entry.printedAlso ?? []).flatMap((key) => labelField(key) ?? []), ...askedFields(entry, info)].map((field) => (
                 <div key={field.key}>
                   <dt>{t(field.label)}</dt>
-                  <dd>{info[field.key] ?? t('não preenchido')}</dd>
+                  <dd>{fieldText(field, info) ?? t('não preenchido')}</dd>
                 </div>
               ))}
             </dl>
@@ -301,8 +342,24 @@ export function LabelSheet({ clinicId, patientId, menuId, writes, initial, items
         </section>
       ))}
       {label?.error ? <Alert tone="warn">{label.error}</Alert> : null}
-      {label?.result?.warning ? <p className="pd-label-warning"><strong>{label.result.warning}</strong></p> : null}
+      {label?.result && ruminantWarning ? <p className="pd-label-warning"><strong>{t('USO PROIBIDO NA ALIMENTAÇÃO DE RUMINANTES.')}</strong></p> : null}
       <p className="pd-muted">{t('Os valores dos níveis de garantia, da energia e da tabela de fornecimento são calculados pela receita. Confirme com a análise do produto antes de declarar no rótulo.')}</p>
+    </>
+  );
+}
+
+function RangeInputs({ code, name, unit, min, max, info, disabled, change }: { code: string; name: string; unit: string; min: number | null; max: number | null; info: LabelInfo; disabled: boolean; change(key: string, value: string): void }) {
+  const declared = declaredRange(info, code);
+  return (
+    <>
+      <label>
+        {t('Mínimo declarado de {name} ({unit})', { name, unit })}
+        <input inputMode="decimal" value={declared.min ?? ''} placeholder={min === null ? '—' : formatNumber(min, 1)} disabled={disabled} onChange={(event) => change(`gar:${code}`, rangeValue(event.target.value, declared.max ?? ''))} />
+      </label>
+      <label>
+        {t('Máximo declarado de {name} ({unit})', { name, unit })}
+        <input inputMode="decimal" value={declared.max ?? ''} placeholder={max === null ? '—' : formatNumber(max, 1)} disabled={disabled} onChange={(event) => change(`gar:${code}`, rangeValue(declared.min ?? '', event.target.value))} />
+      </label>
     </>
   );
 }

@@ -18,9 +18,11 @@ export interface TechnicalSectionProps {
   scale: number;
   profile: RequirementProfile | null;
   allNutrients: boolean;
+  /** The pathology whose calorie distribution the menu aims at. */
+  target: string | null;
 }
 
-export function TechnicalSection({ patientId, species, diseases, accepted, composition, scale, profile, allNutrients }: TechnicalSectionProps) {
+export function TechnicalSection({ patientId, species, diseases, accepted, composition, scale, profile, allNutrients, target }: TechnicalSectionProps) {
   const engine = useEngine();
   const distribution = engine.calculate(() => energyDistribution({ composition }), patientId)?.result ?? null;
   const found = engine.calculate(() => ratios({ composition }), patientId)?.result ?? {};
@@ -49,6 +51,7 @@ export function TechnicalSection({ patientId, species, diseases, accepted, compo
           </tbody>
         </table>
       ) : null}
+      {target ? <p>{t('alvo: {name}', { name: target })}</p> : null}
       {found.calcio_fosforo !== undefined ? <p>{t('Relação Ca:P {v}:1.', { v: formatNumber(found.calcio_fosforo, 2) })}</p> : null}
       {found.omega6_omega3 !== undefined ? <p>{t('Relação ômega 6:3 {v}:1.', { v: formatNumber(found.omega6_omega3, 1) })}</p> : null}
       <p>{composition.atwater === 'padrao' ? t('Atwater padrão (4 / 9 / 4).') : t('Atwater modificado (3,5 / 8,5 / 3,5).')}</p>

@@ -40,7 +40,7 @@ import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolba
 import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintDate, usePrintHeader } from '../../ui/printPrefs';
 import { amountText, digitsOnly, oilText, parseWhole } from '../planModel';
-import { cookingFactors, foodsByIds, latestLabelInfo, planRequirementProfile, saveOnceItems } from '../plansData';
+import { cookingFactors, foodsByIds, latestLabelInfo, pathologyName, planRequirementProfile, saveOnceItems } from '../plansData';
 import { TechnicalSection } from '../components/TechnicalSection';
 import { profileStage } from '../../menus/menuEditor';
 import { LabelSheet } from '../components/LabelSheet';
@@ -117,6 +117,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
     technical ? () => planRequirementProfile(clinicId, patient.species, profileStage(patient), menu.requirement_profile_id) : null,
     [technical, clinicId, menu.requirement_profile_id],
   );
+  const target = useAnswer(technical && menu.pathology_id ? () => pathologyName(menu.pathology_id) : null, [technical, menu.pathology_id]);
   const [once, setOnce] = useState<string[]>(() => {
     const options = menu.print_options as { once?: unknown } | null;
     return Array.isArray(options?.once) ? options.once.filter((id): id is string => typeof id === 'string') : [];
@@ -302,7 +303,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             menuId={menu.id}
             writes={writes}
             initial={Object.keys(normalizeLabelInfo(menu.label_info)).length > 0 ? normalizeLabelInfo(menu.label_info) : labelStart(normalizeLabelInfo(data.previousLabel))}
-            items={items.map((item) => ({ foodId: item.food_id, grams: item.grams, catalogName: catalogName(item.food_id), kind: data.index.byId.get(item.food_id)?.kind ?? 'alimento', values: data.values.get(item.food_id) ?? {} }))}
+            items={items.map((item) => ({ foodId: item.food_id, grams: item.grams, catalogName: catalogName(item.food_id), portugueseName: portugueseName(item.food_id), kind: data.index.byId.get(item.food_id)?.kind ?? 'alimento', values: data.values.get(item.food_id) ?? {} }))}
             composition={composition}
             species={patient.species as Species}
             lifeStage={patient.life_stage}
@@ -421,6 +422,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
             scale={scale}
             profile={profile.data ?? null}
             allNutrients={allNutrients}
+            target={target.data ?? null}
           />
         ) : null}
         {menu.notes?.trim() && model !== 'rotulo' ? (
