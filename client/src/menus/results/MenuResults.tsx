@@ -12,6 +12,7 @@ import {
   nutrientCatalog,
   presetPercentages,
   protocol as protocolByCode,
+  scaleByEnergy,
   type formulasToPrescription,
   partialDataCodes,
   ratioAvailability,
@@ -22,6 +23,7 @@ import {
   type Composition,
   type Evaluation,
   type FoodMap,
+  type ObesityReference,
   type PatientInput,
   type RatioKey,
   type RequirementProfile,
@@ -37,7 +39,7 @@ import { navigate } from '../../routing/router';
 import { Alert } from '../../ui/Alert';
 import { Card } from '../../ui/Card';
 import { formatNumber } from '../../ui/format';
-import { useEngine } from '../../ui/hooks/useEngine';
+import { useEngine, type EngineAnswer } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
 import { gapPrescription, type FormulaItem } from './prescriptionRows';
 import { NutrientTable } from './NutrientTable';
@@ -60,6 +62,8 @@ export interface MenuResultsProps {
   onAddFood(foodId: string): void;
   /** The patient's latest weight, for the protocol's doses. */
   weightKg: number | null;
+  /** The obesity reference energy for the table's reference column, or why it cannot be had. */
+  obesity?: EngineAnswer<ObesityReference> | null;
   profileName: string;
   composition: Composition | null;
   dayKcal: number | null;
@@ -242,6 +246,19 @@ export function MenuResults(props: MenuResultsProps) {
       }, patient.id)?.result ?? null
     : null;
   const openRow = (code: string) => setFocus({ code, at: Date.now() });
+  // Each minimum at the obesity reference energy instead of the day's.
+  const obesity = props.obesity ?? null;
+  const reference = obesity?.result && dayKcal !== null && dayKcal > 0
+    ? (() => {
+        const perDay: Partial<Record<string, number>> = {};
+        for (const row of rows) {
+          if (row.minPerDay === null) continue;
+          const scaled = engine.calculate(() => scaleByEnergy({ value: row.minPerDay!, energyFrom: dayKcal, energyTo: obesity.result.kcal }));
+          if (scaled?.result !== null && scaled?.result !== undefined) perDay[row.code] = scaled.result;
+        }
+        return { label: t('Mín. fator {f}', { f: formatNumber(obesity.result.factor, 0) }), perDay };
+      })()
+    : null;
 
   const openEarlier = async (id: string) => {
     if (!(await props.save())) return;
@@ -296,6 +313,8 @@ export function MenuResults(props: MenuResultsProps) {
         caP={caPState}
         ratios={{ menu: evaluation.ratios, supplemented }}
         ration={rationShare ? { perDay: rationShare.perDay, sharePct: rationShare.sharePct } : null}
+        reference={reference}
+        referenceProblem={obesity?.error ?? null}
         amino={amino}
         protein={protein}
         excluded={excluded}

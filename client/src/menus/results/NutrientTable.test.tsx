@@ -32,4 +32,12 @@ describe('"Nutrientes da dieta"', () => {
     // Something to supplement: "Receituário" is offered in both, saving what it comes from first.
     expect(html).toContain(`title="Novo receituário com o que está na coluna &quot;Suplementar&quot; (o ${saved} é salvo antes)"`);
   });
+
+  test('the obesity reference column and a used supplement in the menu column', () => {
+    const html = renderToStaticMarkup(<NutrientTable {...props('menu')} reference={{ label: 'Mín. fator 95', perDay: { zinco: 14 } }} />);
+    expect(html).toContain('<th scope="col">Mín. fator 95</th>');
+    expect(html).toContain('<td class="pd-results-reference">14</td>');
+    // 5 mg against a reference minimum of 14: marked.
+    expect(html).toMatch(/<td class="pd-results-below"[^>]*>5 \+ 7 supl\.</);
+  });
 });

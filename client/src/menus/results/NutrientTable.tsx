@@ -72,10 +72,14 @@ function DiseaseChip({ change, unit, editable, onToggle }: { change: DiseaseChan
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, typing, onFiber, ration }: {
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, typing, onFiber, ration, reference, supplemented }: {
   row: DailyNutrientRow;
   /** The ração alone at the day's kcal, when the menu mixes it with other foods. */
   ration: Partial<Record<string, number>> | null;
+  /** The minimum at the obesity reference energy, when the column is shown. */
+  reference: Partial<Record<string, number>> | null;
+  /** The day's supplement of a row that goes to the formula, for "{c} + {s} supl.". */
+  supplemented: string | null;
   onFiber(text: string): void;
   /** Menu mode: selection, disease choices and the single-food adjustment. */
   editable: boolean;
@@ -112,10 +116,11 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
       </th>
       <td>{tableNumber(row.minPerDay)}</td>
       <td>{tableNumber(row.maxPerDay)}</td>
-      <td>
-        {tableNumber(row.menuPerDay)}
+      <td className={reference && row.menuPerDay !== null && reference[row.code] !== undefined && row.menuPerDay < reference[row.code]! ? 'pd-results-below' : undefined} title={reference && row.menuPerDay !== null && reference[row.code] !== undefined && row.menuPerDay < reference[row.code]! ? t('abaixo da coluna da obesidade') : undefined}>
+        {supplemented ? t('{c} + {s} supl.', { c: tableNumber(row.menuPerDay), s: supplemented }) : tableNumber(row.menuPerDay)}
         {(row.group === 'geral' || row.group === 'fibras') && row.dmPercent !== undefined ? <div className="pd-muted">{t('{p}% MS', { p: tableNumber(row.dmPercent) })}</div> : null}
       </td>
+      {reference ? <td className="pd-results-reference">{tableNumber(reference[row.code] ?? null)}</td> : null}
       {ration ? (
         <td className="pd-results-ration">
           {tableNumber(ration[row.code])}
@@ -185,6 +190,10 @@ export interface NutrientTableProps {
   conflicts: string[];
   accepted: string[];
   caP: { ratio: number; status: 'baixa' | 'alta' | 'ok' } | null;
+  /** The obesity reference column: each minimum at the reference energy ("Mín. fator {f}"). */
+  reference?: { label: string; perDay: Partial<Record<string, number>> } | null;
+  /** Why the reference column is missing (no ideal weight, for one). */
+  referenceProblem?: string | null;
   /** The ração alone at the day's kcal and its share of the menu's energy (mixed menus only). */
   ration?: { perDay: Partial<Record<string, number>>; sharePct: number } | null;
   /** The day's ratios from the menu and with the table's supplements. */
@@ -352,6 +361,7 @@ export function NutrientTable(props: NutrientTableProps) {
             <FineTuneCalculator key={calculatorRow.code} row={calculatorRow} composition={composition} dayKcal={dayKcal} foods={foods} gramsByFood={gramsByFood} onApply={onAdjust} onClose={() => setCalculator(null)} />
           )
         ) : null}
+        {props.referenceProblem ? <Alert tone="info">{props.referenceProblem}</Alert> : null}
         {props.ration ? <p className="pd-muted">{t('Mix feeding:')} {t('a ração dá {p}% das calorias do cardápio; a coluna "Só a ração" mostra o que ela sozinha traria nas mesmas calorias.', { p: formatNumber(props.ration.sharePct, 0) })}</p> : null}
         <div className="pd-results-scroll">
           <table className="pd-results-nutrients">
@@ -362,6 +372,7 @@ export function NutrientTable(props: NutrientTableProps) {
                 <th scope="col">{t('Mín.')}</th>
                 <th scope="col">{t('Máx.')}</th>
                 <th scope="col">{editable ? t('Cardápio') : t('Plano')}</th>
+                {props.reference ? <th scope="col">{props.reference.label}</th> : null}
                 {props.ration ? <th scope="col">{t('Só a ração')}</th> : null}
                 <th scope="col">{t('Situação')}</th>
                 <th scope="col">%</th>
@@ -390,6 +401,8 @@ export function NutrientTable(props: NutrientTableProps) {
                   onDose={(text) => change(withDose(pcts, row.code, text))}
                   onFiber={(text) => change(withFiber(pcts, text))}
                   ration={props.ration?.perDay ?? null}
+                  reference={props.reference?.perDay ?? null}
+                  supplemented={usedCodes.has(row.code) && (row.supplementPerDay ?? 0) > 0 ? (pcts?.doses?.[row.code]?.trim() || tableNumber(row.supplementPerDay)) : null}
                   onUse={(on) => toggleUse(row, on)}
                 />
               ))}

@@ -1,7 +1,7 @@
 // The menu editor: holds the open menu's state and its actions, and lays out the panels
 // (components in ../editor). Every figure comes from the engine.
 import { useEffect, useMemo, useState } from 'react';
-import { compose, composeKeyed, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
+import { compose, composeKeyed, isBelowObesityReference, obesityReference, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { foodValues, invalidateFoods } from '../../foods/foodsData';
 import { translate as t } from '../../i18n';
@@ -19,7 +19,7 @@ import { formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
-import { chooseProfile, profileChoices, profileStage, saveRefusal, sharedGrams, type SaveState } from '../menuEditor';
+import { chooseProfile, profileChoices, profileStage, saveRefusal, sharedGrams, wantsObesityReference, type SaveState } from '../menuEditor';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, saveMenu, type MenuRow } from '../menusData';
 import { fixedPortionMessage, followedPortion, portionTyped, recipeIsDayAtOpening } from '../portion';
 import { roundingChoice, roundingKey } from '../itemList';
@@ -77,6 +77,11 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
     touch();
   });
   const { mode, target, factor, situation } = energy;
+  // The obesity reference column of the nutrient table: the reference energy, or why it is missing.
+  const obesity =
+    snapshot && wantsObesityReference({ species: patient.species, mode, factor, situationSource: situation?.factorSource ?? null, isObesityFactor: (value) => engine.calculate(() => isBelowObesityReference({ value }))?.result === true })
+      ? engine.calculate(() => obesityReference({ patient: snapshot }), patient.id)
+      : null;
 
   const foods: FoodMap = useMemo(() => {
     const map: FoodMap = {};
@@ -481,6 +486,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         patient={patient}
         menu={{ ...menu, requirement_profile_id: profileId }}
         weightKg={latestKg}
+        obesity={obesity}
         profileName={data.profiles.find((option) => option.id === profileId)?.name ?? ''}
         composition={whole}
         dayKcal={day?.dayKcal ?? null}
