@@ -62,6 +62,8 @@ export interface MenuResultsProps {
   onAddFood(foodId: string): void;
   /** The patient's latest weight, for the protocol's doses. */
   weightKg: number | null;
+  /** The key the editor composed the menu under: the table's chain then reads the engine's session. */
+  sessionKey?: string;
   /** The obesity reference energy for the table's reference column, or why it cannot be had. */
   obesity?: EngineAnswer<ObesityReference> | null;
   profileName: string;
@@ -192,7 +194,7 @@ export function MenuResults(props: MenuResultsProps) {
   const accepted = textList(menu.disease_applied);
   const chain = useMemo(() => {
     if (!engine.ready || !profile || !composition || !(composition.energyKcal > 0) || dayKcal === null || !(dayKcal > 0)) return null;
-    return nutrientChain(engine, { patient, recipeId: menu.id, profile, diseases, accepted, composition, dayKcal, foods, items, pcts });
+    return nutrientChain(engine, { patient, recipeId: menu.id, profile, diseases, accepted, composition, dayKcal, foods, items, pcts, ...(props.sessionKey ? { sessionKey: props.sessionKey } : {}) });
   }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
 
   const protocolRecord = menu.protocol && engine.ready ? engine.calculate(() => protocolByCode({ code: menu.protocol! }))?.result ?? null : null;

@@ -1,9 +1,14 @@
 // The engine chain behind "Nutrientes da dieta": the profile adjusted by the patient's diseases and
 // the accepted guideline targets, the evaluation, the daily table at the day's kcal, the protein
-// check, the ideal-proportion amino acids and the Ca:P check. The menu editor runs it on the menu,
-// the plan screen on the plan's day composed as one recipe.
+// check, the ideal-proportion amino acids and the Ca:P check. The menu editor runs it on the menu
+// it composed under its session key (the engine keeps the composition and the applied profile, so
+// a keystroke sends neither back); the plan screen on the plan's day composed as one recipe.
 import {
   applyDiseases,
+  applyDiseasesKeyed,
+  dailyNutrientTableKeyed,
+  evaluateKeyed,
+  partialDataCodesKeyed,
   calciumPhosphorusCheck,
   dailyNutrientTable,
   energyDistribution,
@@ -32,21 +37,27 @@ export interface NutrientChainInput {
   foods: FoodMap;
   items: { foodId: string; grams: number }[];
   pcts: StoredPcts | null;
+  /** The key the composition was composed under (composeKeyed); absent for a stateless run. */
+  sessionKey?: string;
 }
 
 export function nutrientChain(engine: Engine, input: NutrientChainInput) {
   const { patient, profile, diseases, accepted, composition, dayKcal, foods, items, pcts } = input;
   const species = patient.species;
-  const applied = diseases.length > 0 ? engine.calculate(() => applyDiseases({ patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted }), patient.id) : null;
+  const key = input.sessionKey;
+  const diseaseInput = { patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted };
+  const applied = diseases.length > 0 ? engine.calculate(() => (key ? applyDiseasesKeyed(key, diseaseInput) : applyDiseases(diseaseInput)), patient.id) : null;
   if (applied?.error) return { error: applied.error };
   const changes = applied?.result?.changes ?? [];
   const conflicts = applied?.result?.conflicts ?? [];
   const used = applied?.result?.profile ?? profile;
-  const evaluation = engine.calculate(() => evaluate({ composition, profile: used }), patient.id);
+  // Keyed, the evaluation reads the kept applied profile when the diseases changed it.
+  const evaluation = engine.calculate(() => (key ? evaluateKeyed(key, applied?.result ? {} : { profile }) : evaluate({ composition, profile: used })), patient.id);
   if (!evaluation?.result) return { error: evaluation?.error ?? null };
-  const partial = engine.calculate(() => partialDataCodes({ composition, menu: { id: input.recipeId, patientId: patient.id, items }, foods }))?.result ?? [];
+  const partial = engine.calculate(() => (key ? partialDataCodesKeyed(key, { foods }) : partialDataCodes({ composition, menu: { id: input.recipeId, patientId: patient.id, items }, foods })))?.result ?? [];
   const parsed = parsePcts(pcts);
-  const table = engine.calculate(() => dailyNutrientTable({ evaluation: evaluation.result, composition, dayKcal, percentages: parsed.percentages, partialCodes: partial }), patient.id);
+  const tableInput = { dayKcal, percentages: parsed.percentages, partialCodes: partial };
+  const table = engine.calculate(() => (key ? dailyNutrientTableKeyed(key, tableInput) : dailyNutrientTable({ evaluation: evaluation.result, composition, ...tableInput })), patient.id);
   if (!table?.result) return { error: table?.error ?? null };
   const proteinPercent = engine.calculate(() => energyDistribution({ composition }))?.result?.percent.proteina ?? null;
   const proteinCheck = proteinPercent !== null ? engine.calculate(() => proteinMinimum({ species, proteinPercent }))?.result ?? null : null;

@@ -487,6 +487,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         menu={{ ...menu, requirement_profile_id: profileId }}
         weightKg={latestKg}
         obesity={obesity}
+        sessionKey={sessionKey}
         profileName={data.profiles.find((option) => option.id === profileId)?.name ?? ''}
         composition={whole}
         dayKcal={day?.dayKcal ?? null}
