@@ -110,7 +110,8 @@ function RatiosPanel({ evaluation, composition, species, lifeStage, supplemented
       <dl>
         {ratioRows.map((row) => {
           const value = evaluation.ratios[row.key];
-          const availability = engine.calculate(() => ratioAvailability({ composition, ratio: row.key }))?.result ?? null;
+          // Why a ratio is missing is asked only when it is.
+          const availability = value === undefined ? engine.calculate(() => ratioAvailability({ composition, ratio: row.key }))?.result ?? null : null;
           const target = row.key !== 'epa_dha' ? targets?.[row.key] : undefined;
           const status = value !== undefined && target ? engine.calculate(() => ratioStatus({ ratio: value, target }))?.result ?? null : null;
           const text = value !== undefined ? `${formatNumber(value, 2)} : 1` : availability === 'zero' ? t('{n} = 0', { n: t(row.second) }) : t('sem dado');
@@ -199,7 +200,8 @@ export function MenuResults(props: MenuResultsProps) {
 
   const protocolRecord = menu.protocol && engine.ready ? engine.calculate(() => protocolByCode({ code: menu.protocol! }))?.result ?? null : null;
   const excluded = new Set(protocolRecord ? engine.calculate(() => excludedCodes({ protocol: protocolRecord.code }))?.result ?? [] : []);
-  const partialCodes = composition && engine.ready ? engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [] : [];
+  // Only the protocol panel needs them outside the table's chain.
+  const partialCodes = protocolRecord && composition && engine.ready ? engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [] : [];
   const useTargets = () => {
     if (!protocolRecord) return;
     const preset = engine.calculate(() => presetPercentages({ protocol: protocolRecord.code }))?.result;

@@ -90,8 +90,19 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   }, [items, values]);
   const atwater = menu.atwater === 'modificado' ? 'modificado' : 'padrao';
   const enginePatient = snapshot ?? ({ id: patient.id } as PatientInput);
-  const composeItems = (list: { foodId: string; grams: number }[]): Composition | null =>
-    engine.calculate(() => compose({ patient: enginePatient, menu: { id: menu.id, patientId: patient.id, items: list }, foods, options: { atwater } }))?.result ?? null;
+  // Each item row shows its own food's figures: composed with that food alone and kept until the
+  // foods or the energy factors change, so a keystroke elsewhere (a "%" of the nutrient table)
+  // does not compose every row again.
+  const itemFigures = useMemo(() => new Map<string, Composition | null>(), [foods, atwater, engine.ready, JSON.stringify(enginePatient)]); // eslint-disable-line react-hooks/exhaustive-deps
+  const composeOne = (foodId: string, grams: number): Composition | null => {
+    const key = `${foodId}|${grams}`;
+    if (!itemFigures.has(key)) {
+      const food = foods[foodId];
+      const one = food ? { [foodId]: food } : foods;
+      itemFigures.set(key, engine.calculate(() => compose({ patient: enginePatient, menu: { id: menu.id, patientId: patient.id, items: [{ foodId, grams }] }, foods: one, options: { atwater } }))?.result ?? null);
+    }
+    return itemFigures.get(key) ?? null;
+  };
   // The whole menu is composed under its key: the engine keeps it for the result panels' calls,
   // which then send neither the menu nor its composition back.
   const sessionKey = menu.id;
@@ -440,7 +451,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         recipeKcal={recipeKcal}
         showPrices={showPrices}
         onShowPrices={setShowPrices}
-        composeOne={(foodId, grams) => composeItems([{ foodId, grams }])}
+        composeOne={composeOne}
         actions={{
           add: (id) => void addFood(id),
           grams: (key, text) => {
