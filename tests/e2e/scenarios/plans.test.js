@@ -124,6 +124,8 @@ test('the plan\'s day in the nutrient table: no single-food adjustment, and "Rec
     await page.goto(`${server.url}/#/pacientes/${rex.id}/planos/${combinedPlanId}`);
     const day = page.locator('.pd-plan-day');
     await day.getByRole('heading', { name: 'Nutrientes do plano' }).waitFor();
+    // The day is counted as its menus are: two halves of 350 kcal.
+    await day.getByText(/ · por dia \(700 kcal\)$/).waitFor();
     await day.getByRole('button', { name: 'Cálcio', exact: true }).click();
     await day.getByText('No plano, a tabela junta todos os cardápios. Para ajustar Cálcio com um alimento, abra o cardápio.').waitFor();
     // Percentages are tried here only: the plan stays saved.

@@ -50,7 +50,10 @@ export function PlanNutrients(props: PlanNutrientsProps) {
     const recipe = engine.calculate(() => planAverageDay({ id: planId, amounts, itemsByMenuId }), patient.id);
     if (!recipe) return null;
     if (!recipe.result) return { error: recipe.error };
-    const composed = engine.calculate(() => compose({ patient, menu: recipe.result, foods }), patient.id);
+    // The day is counted with the energy factors of its menus (the first one's when they differ),
+    // so its kcal agree with the menus table above.
+    const atwater = menus[0]?.menu.atwater === 'modificado' ? 'modificado' : 'padrao';
+    const composed = engine.calculate(() => compose({ patient, menu: recipe.result, foods, options: { atwater } }), patient.id);
     if (!composed?.result) return { error: composed?.error ?? null };
     return { composition: composed.result, items: recipe.result.items };
   }, [figures, menuKey, foods, engine.ready]); // eslint-disable-line react-hooks/exhaustive-deps
