@@ -144,6 +144,8 @@ bench: setup native wasm client
 	@node bench/client/foods_search_bench.mjs $(ENGINE_WASM)
 	@echo "== Menu editor keystroke chain in Chromium"
 	@node bench/client/menu_chain_bench.mjs $(ENGINE_WASM)
+	@echo "== Menu editor nutrient table: a \"%\" keystroke to the repainted table in Chromium"
+	@node bench/client/nutrient_table_bench.mjs
 	@echo "== Desktop host"
 	@$(BIN)/pradelo_host_bench --benchmark_filter=answerMainBundle
 	@xvfb-run -a -s "-screen 0 1600x1000x24" $(BIN)/pradelo_host_paint_bench

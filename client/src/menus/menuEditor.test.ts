@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileStage, saveRefusal, saveStateText, sharedGrams, targetStatus } from './menuEditor';
+import { chooseProfile, energyModeAtOpening, factorAfterSwitch, profileStage, saveRefusal, saveStateText, sharedGrams, targetStatus, wantsObesityReference } from './menuEditor';
 
 describe('the energy mode a stored menu opens in', () => {
   test.each([
@@ -92,5 +92,19 @@ describe('what stops a save', () => {
     ['an empty name', [rice('5')], '  ', 'Dê um nome ao cardápio.'],
   ])('%s', (_, items, name, expected) => {
     expect(saveRefusal(items, name)).toBe(expected);
+  });
+});
+
+describe('the obesity reference column', () => {
+  const isObesityFactor = (factor: number) => factor > 0 && factor < 95;
+  test.each([
+    ['cao', 'legado', 80, null, true],
+    ['cao', 'legado', 95, null, false],
+    ['cao', 'situacao', 80, null, false],
+    ['gato', 'situacao', null, 'Gato obeso: 130 × (peso meta)^0,40', true],
+    ['gato', 'situacao', null, 'Adulto castrado', false],
+    ['gato', 'legado', 80, null, false],
+  ] as const)('%s in %s (factor %s, source %s): %s', (species, mode, factor, situationSource, wanted) => {
+    expect(wantsObesityReference({ species, mode, factor, situationSource, isObesityFactor })).toBe(wanted);
   });
 });

@@ -102,3 +102,11 @@ export function saveRefusal(items: readonly { name: string; gramsText: string }[
   if (menuName.trim() === '') return t('Dê um nome ao cardápio.');
   return null;
 }
+
+/** Whether the nutrient table gets the obesity reference column: a dog on a legacy factor the
+ *  engine calls an obesity factor, or a cat whose situation formula is the feline obesity one. */
+export function wantsObesityReference(facts: { species: string; mode: EnergyMode; factor: number | null; situationSource: string | null; isObesityFactor(factor: number): boolean }): boolean {
+  if (facts.species === 'cao') return facts.mode === 'legado' && facts.factor !== null && facts.isObesityFactor(facts.factor);
+  if (facts.species === 'gato') return facts.mode === 'situacao' && (facts.situationSource ?? '').startsWith('Gato obeso');
+  return false;
+}

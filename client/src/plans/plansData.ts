@@ -308,3 +308,10 @@ export async function latestLabelInfo(clinicId: string, exceptMenuId: string): P
   if (error) return { data: null, error };
   return { data: data?.[0]?.label_info ?? null, error: null };
 }
+
+/** The prescription(s) of the plan's day: the server writes them for the plan's patient, without a
+ *  menu reference or diet snapshot. */
+export async function createPlanPrescriptions(planId: string, prescriptions: unknown[]): Promise<BackendAnswer<string[]>> {
+  const { data, error } = await rpc('create_menu_prescriptions', { p_plan_id: planId, p_prescriptions: prescriptions });
+  return error ? { data: null, error } : { data: (data as { ids: string[] }).ids, error: null };
+}

@@ -1,7 +1,7 @@
 // The menu editor's results in a real browser against a real server: on a saved menu of two base
 // foods, "Relações", the urine pH and "Nutrientes da dieta"; "% para todos" 20 raises Meta and
 // Suplementar, 6000 is listed as out of range, and "Receituário" lands on the prescription with
-// its items and the server's diet snapshot stored.
+// its items and the server's diet snapshot stored, and "Voltar ao cardápio" leads back.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { join } from 'node:path';
@@ -135,8 +135,8 @@ test('"Receituário" saves the menu and opens the new prescription with the item
     const prescribe = page.getByRole('button', { name: 'Receituário' });
     assert.equal(await prescribe.isEnabled(), true);
     await prescribe.click();
-    await page.waitForURL(/\/prescricoes\/[0-9a-f-]{36}$/);
-    const rxId = page.url().split('/').pop();
+    await page.waitForURL(new RegExp(`/prescricoes/[0-9a-f-]{36}\\?voltar=cardapio:${menuId}$`));
+    const rxId = page.url().split('/').pop().split('?')[0];
     const stored = await rest(`prescriptions?id=eq.${rxId}&select=source_menu_id,single_formula,formula_dosage,diet_snapshot`);
     const [prescription] = stored.data;
     assert.equal(prescription.source_menu_id, menuId);
@@ -151,7 +151,9 @@ test('"Receituário" saves the menu and opens the new prescription with the item
     const menu = await rest(`menus?id=eq.${menuId}&select=supplement_pcts`);
     assert.deepEqual(menu.data[0].supplement_pcts, { all: '20' });
 
-    await page.goto(`${server.url}/#/pacientes/${rex.id}/cardapios/${menuId}`);
+    // The editor's way back leads to the menu.
+    await page.getByRole('link', { name: '← Voltar ao cardápio' }).click();
+    await page.waitForURL(new RegExp(`/pacientes/${rex.id}/cardapios/${menuId}$`));
     await page.getByRole('heading', { name: 'Nutrientes da dieta' }).waitFor();
     assert.equal(await page.getByLabel('% para todos').inputValue(), '20');
     await page.locator('.pd-results-earlier').getByRole('button', { name: /^Receituário \d\d\/\d\d\/\d{4} •$/ }).waitFor();
@@ -180,8 +182,9 @@ test('a protocol\'s panel: its targets go into the percentages, and its formulas
     await noSeriousViolations();
     await shot('menu-results-protocol-pt');
     await panel.getByRole('button', { name: /^Criar (a prescrição do protocolo|as \d+ prescrições do protocolo)$/ }).click();
-    await page.waitForURL(/\/prescricoes\/[0-9a-f-]{36}$/);
-    const rxId = page.url().split('/').pop();
+    await page.waitForURL(new RegExp(`/prescricoes/[0-9a-f-]{36}\\?voltar=cardapio:${menuId}$`));
+    await page.getByRole('link', { name: '← Voltar ao cardápio' }).waitFor();
+    const rxId = page.url().split('/').pop().split('?')[0];
     const stored = await rest(`prescriptions?id=eq.${rxId}&select=instructions,single_formula,dose_weight_kg,source_menu_id`);
     assert.match(stored.data[0].instructions, /^Protocolo: .+ \(.+\)\. Doses calculadas pela aula do Prof\. Velmo\.$/);
     assert.equal(stored.data[0].source_menu_id, menuId);

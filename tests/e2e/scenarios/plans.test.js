@@ -17,6 +17,7 @@ let rest;
 let rex;
 let menus;
 let foods;
+let combinedPlanId;
 
 const scene = clinicScenario({
   email,
@@ -72,6 +73,7 @@ test('a combined plan from the patient card: two menus split equally, saved with
     await page.getByRole('button', { name: 'Novo plano' }).click();
     await page.waitForURL(/#\/pacientes\/[^/]+\/planos\/[^/?]+$/);
     const planId = page.url().split('/planos/')[1];
+    combinedPlanId = planId;
     await page.getByLabel('Nome do plano').waitFor();
     assert.equal(await page.getByLabel('Nome do plano').inputValue(), 'Plano 1');
     // The new plan takes the target of the patient's latest menu.
@@ -92,11 +94,12 @@ test('a combined plan from the patient card: two menus split equally, saved with
     await page.getByRole('button', { name: 'Dividir igualmente' }).click();
     await page.getByRole('heading', { name: 'Nutrientes do plano' }).waitFor();
     await page.getByText('O dia do plano: a porção de cada cardápio somada.').waitFor();
-    await page.locator('.pd-plan-nutrients').getByRole('rowheader', { name: 'Cálcio' }).waitFor();
+    await page.locator('.pd-plan-day').getByRole('rowheader', { name: /^Cálcio/ }).waitFor();
+    await page.locator('.pd-plan-day').getByRole('columnheader', { name: 'Plano' }).waitFor();
     await page.getByText('Alterações não salvas').waitFor();
     await noSeriousViolations();
     await shot('plan-combined-pt');
-    await page.locator('.pd-plan-nutrients').scrollIntoViewIfNeeded();
+    await page.getByText('O dia do plano: a porção de cada cardápio somada.').evaluate((note) => note.scrollIntoView({ block: 'start' }));
     await shot('plan-nutrients-pt');
     await page.getByRole('button', { name: 'Salvar plano' }).click();
     await page.getByText(/^Salvo às \d\d:\d\d$/).waitFor();
@@ -115,6 +118,40 @@ test('a combined plan from the patient card: two menus split equally, saved with
     await page.getByText(/^Combinado · 2 cardápios · /).waitFor();
     await page.locator('.pd-plan-list').scrollIntoViewIfNeeded();
     await shot('plans-card-pt');
+  }));
+
+test('the plan\'s day in the nutrient table: no single-food adjustment, and "Receituário" makes the plan\'s prescription and comes back', () =>
+  step('plans-prescription', async () => {
+    await page.goto(`${server.url}/#/pacientes/${rex.id}/planos/${combinedPlanId}`);
+    const day = page.locator('.pd-plan-day');
+    await day.getByRole('heading', { name: 'Nutrientes do plano' }).waitFor();
+    // The day is counted as its menus are: two halves of 350 kcal.
+    await day.getByText(/ · por dia \(700 kcal\)$/).waitFor();
+    await day.getByRole('button', { name: 'Cálcio', exact: true }).click();
+    await day.getByText('No plano, a tabela junta todos os cardápios. Para ajustar Cálcio com um alimento, abra o cardápio.').waitFor();
+    // Percentages are tried here only: the plan stays saved.
+    await day.getByLabel('% para todos').fill('20');
+    await page.getByText(/^Salvo/).waitFor();
+    await noSeriousViolations();
+    await inSpanish(async () => {
+      await day.getByRole('heading', { name: 'Nutrientes del plan' }).scrollIntoViewIfNeeded();
+      await shot('plan-nutrients-es');
+    });
+    await day.getByRole('button', { name: 'Receituário' }).click();
+    await page.waitForURL(new RegExp(`/prescricoes/[0-9a-f-]{36}\\?voltar=plano:${combinedPlanId}$`));
+    const rxId = page.url().split('/').pop().split('?')[0];
+    const stored = await rest(`prescriptions?id=eq.${rxId}&select=patient_id,source_menu_id,diet_snapshot,single_formula,formula_dosage`);
+    assert.deepEqual(stored.data, [{ patient_id: rex.id, source_menu_id: null, diet_snapshot: null, single_formula: true, formula_dosage: 'Administrar 1 dose ao dia' }]);
+    const items = await rest(`prescription_items?prescription_id=eq.${rxId}&select=name,quantity,formula`);
+    assert.ok(items.data.length > 0 && items.data.every((item) => item.name.endsWith(' (elementar, manipulado)') && item.quantity > 0), JSON.stringify(items.data));
+    const back = page.getByRole('link', { name: '← Voltar ao plano' });
+    await back.waitFor();
+    await page.getByRole('heading', { name: 'Prescrição de nutracêuticos' }).waitFor();
+    await noSeriousViolations();
+    await shot('plan-prescription-pt');
+    await back.click();
+    await page.waitForURL(new RegExp(`/planos/${combinedPlanId}$`));
+    await page.getByRole('heading', { name: 'Nutrientes do plano' }).waitFor();
   }));
 
 test('a rotation of 2 and 1 days prints its schedule; a one-menu plan prints its sentence', () =>

@@ -5,22 +5,16 @@
 // comes from the engine, and the typed percentages are kept here and handed to the editor.
 import { useEffect, useMemo, useState } from 'react';
 import {
-  applyDiseases,
-  calciumPhosphorusCheck,
   commercialFoodShare,
   compose,
-  dailyNutrientTable,
-  energyDistribution,
   excludedCodes,
   foodGroups,
   nutrientCatalog,
   presetPercentages,
   protocol as protocolByCode,
+  scaleByEnergy,
   type formulasToPrescription,
-  idealAminoAcids,
-  evaluate,
   partialDataCodes,
-  proteinMinimum,
   ratioAvailability,
   ratioStatus,
   ratioTargets,
@@ -29,6 +23,7 @@ import {
   type Composition,
   type Evaluation,
   type FoodMap,
+  type ObesityReference,
   type PatientInput,
   type RatioKey,
   type RequirementProfile,
@@ -39,20 +34,22 @@ import { FoodRankingPanel } from '../../foods/components/FoodRankingPanel';
 import { useTableChoice } from '../../foods/components/useFoodsBasics';
 import type { FoodsIndex } from '../../foods/foodsData';
 import { markForTranslation as m, translate as t } from '../../i18n';
+import { prescriptionPath } from '../../prescriptions/wayBack';
 import { navigate } from '../../routing/router';
 import { Alert } from '../../ui/Alert';
 import { Card } from '../../ui/Card';
 import { formatNumber } from '../../ui/format';
-import { useEngine } from '../../ui/hooks/useEngine';
+import { useEngine, type EngineAnswer } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
-import type { FormulaItem } from './prescriptionRows';
+import { gapPrescription, type FormulaItem } from './prescriptionRows';
 import { NutrientTable } from './NutrientTable';
+import { nutrientChain } from './nutrientChain';
 import { CompositionPanel } from './CompositionPanel';
 import { CopyPcts, EarlierPrescriptions } from './EarlierAndCopy';
 import { MacrosPanel } from './MacrosPanel';
 import { ProtocolPanel, protocolPrescriptions } from './ProtocolPanel';
 import { QuickEvaluation } from './QuickEvaluation';
-import { normalizePcts, parsePcts, withCopied, withPreset, type StoredPcts } from './supplementPcts';
+import { normalizePcts, withCopied, withPreset, type StoredPcts } from './supplementPcts';
 import './results.css';
 
 export interface MenuResultsProps {
@@ -65,6 +62,10 @@ export interface MenuResultsProps {
   onAddFood(foodId: string): void;
   /** The patient's latest weight, for the protocol's doses. */
   weightKg: number | null;
+  /** The key the editor composed the menu under: the table's chain then reads the engine's session. */
+  sessionKey?: string;
+  /** The obesity reference energy for the table's reference column, or why it cannot be had. */
+  obesity?: EngineAnswer<ObesityReference> | null;
   profileName: string;
   composition: Composition | null;
   dayKcal: number | null;
@@ -109,7 +110,8 @@ function RatiosPanel({ evaluation, composition, species, lifeStage, supplemented
       <dl>
         {ratioRows.map((row) => {
           const value = evaluation.ratios[row.key];
-          const availability = engine.calculate(() => ratioAvailability({ composition, ratio: row.key }))?.result ?? null;
+          // Why a ratio is missing is asked only when it is.
+          const availability = value === undefined ? engine.calculate(() => ratioAvailability({ composition, ratio: row.key }))?.result ?? null : null;
           const target = row.key !== 'epa_dha' ? targets?.[row.key] : undefined;
           const status = value !== undefined && target ? engine.calculate(() => ratioStatus({ ratio: value, target }))?.result ?? null : null;
           const text = value !== undefined ? `${formatNumber(value, 2)} : 1` : availability === 'zero' ? t('{n} = 0', { n: t(row.second) }) : t('sem dado');
@@ -193,38 +195,13 @@ export function MenuResults(props: MenuResultsProps) {
   const accepted = textList(menu.disease_applied);
   const chain = useMemo(() => {
     if (!engine.ready || !profile || !composition || !(composition.energyKcal > 0) || dayKcal === null || !(dayKcal > 0)) return null;
-    const applied = diseases.length > 0 ? engine.calculate(() => applyDiseases({ patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted }), patient.id) : null;
-    if (applied?.error) return { error: applied.error };
-    const changes = applied?.result?.changes ?? [];
-    const conflicts = applied?.result?.conflicts ?? [];
-    const used = applied?.result?.profile ?? profile;
-    const evaluation = engine.calculate(() => evaluate({ composition, profile: used }), patient.id);
-    if (!evaluation?.result) return { error: evaluation?.error ?? null };
-    const partial = engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [];
-    const parsed = parsePcts(pcts);
-    const table = engine.calculate(() => dailyNutrientTable({ evaluation: evaluation.result, composition, dayKcal, percentages: parsed.percentages, partialCodes: partial }), patient.id);
-    if (!table?.result) return { error: table?.error ?? null };
-    const proteinPercent = engine.calculate(() => energyDistribution({ composition }))?.result?.percent.proteina ?? null;
-    const proteinCheck = proteinPercent !== null ? engine.calculate(() => proteinMinimum({ species, proteinPercent }))?.result ?? null : null;
-    const protein = proteinCheck && proteinPercent !== null ? { ...proteinCheck, percent: proteinPercent } : null;
-    const proteinLow = protein?.low ?? false;
-    const aminoRows = table.result.rows.filter((row) => row.group === 'aminoacidos');
-    const amounts: Record<string, number> = {};
-    const targets: Record<string, number> = {};
-    for (const row of aminoRows) {
-      if (row.menuPerDay !== null) amounts[row.code] = row.menuPerDay;
-      if (row.minPerDay !== null) targets[row.code] = row.minPerDay;
-    }
-    const amino = aminoRows.length > 0 ? engine.calculate(() => idealAminoAcids({ species, amounts, targets }))?.result ?? null : null;
-    const perDay = (code: string) => table.result.rows.find((row) => row.code === code)?.menuPerDay ?? null;
-    const caTarget = engine.calculate(() => ratioTargets({ species, lifeStage: patient.life_stage }))?.result?.calcio_fosforo;
-    const caP = engine.calculate(() => calciumPhosphorusCheck({ calcium: perDay('calcio'), phosphorus: perDay('fosforo'), ...(caTarget ? { target: caTarget } : {}) }))?.result ?? null;
-    return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, protein, amino, changes, conflicts, caP };
+    return nutrientChain(engine, { patient, recipeId: menu.id, profile, diseases, accepted, composition, dayKcal, foods, items, pcts, ...(props.sessionKey ? { sessionKey: props.sessionKey } : {}) });
   }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
 
   const protocolRecord = menu.protocol && engine.ready ? engine.calculate(() => protocolByCode({ code: menu.protocol! }))?.result ?? null : null;
   const excluded = new Set(protocolRecord ? engine.calculate(() => excludedCodes({ protocol: protocolRecord.code }))?.result ?? [] : []);
-  const partialCodes = composition && engine.ready ? engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [] : [];
+  // Only the protocol panel needs them outside the table's chain.
+  const partialCodes = protocolRecord && composition && engine.ready ? engine.calculate(() => partialDataCodes({ composition, menu: { id: menu.id, patientId: patient.id, items }, foods }))?.result ?? [] : [];
   const useTargets = () => {
     if (!protocolRecord) return;
     const preset = engine.calculate(() => presetPercentages({ protocol: protocolRecord.code }))?.result;
@@ -237,7 +214,7 @@ export function MenuResults(props: MenuResultsProps) {
     if (!(await props.save())) return;
     const answer = await createMenuPrescriptions(menu.id, protocolPrescriptions(protocolRecord, made, props.weightKg, menu.weight_basis === 'ideal' ? 'ideal' : 'atual'));
     if (answer.error || !answer.data?.[0]) return setProblem(errorText(answer.error));
-    navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+    navigate(prescriptionPath(patient.id, answer.data[0], { kind: 'cardapio', menuId: menu.id }));
   };
   const protocolPanel = (evaluation: Evaluation | null) =>
     protocolRecord ? (
@@ -273,24 +250,31 @@ export function MenuResults(props: MenuResultsProps) {
       }, patient.id)?.result ?? null
     : null;
   const openRow = (code: string) => setFocus({ code, at: Date.now() });
+  // Each minimum at the obesity reference energy instead of the day's.
+  const obesity = props.obesity ?? null;
+  const reference = obesity?.result && dayKcal !== null && dayKcal > 0
+    ? (() => {
+        const perDay: Partial<Record<string, number>> = {};
+        for (const row of rows) {
+          if (row.minPerDay === null) continue;
+          const scaled = engine.calculate(() => scaleByEnergy({ value: row.minPerDay!, energyFrom: dayKcal, energyTo: obesity.result.kcal }));
+          if (scaled?.result !== null && scaled?.result !== undefined) perDay[row.code] = scaled.result;
+        }
+        return { label: t('Mín. fator {f}', { f: formatNumber(obesity.result.factor, 0) }), perDay };
+      })()
+    : null;
 
   const openEarlier = async (id: string) => {
     if (!(await props.save())) return;
-    navigate(`/pacientes/${patient.id}/prescricoes/${id}`);
+    navigate(prescriptionPath(patient.id, id, { kind: 'cardapio', menuId: menu.id }));
   };
 
   // The menu is saved first: the server builds the prescription's diet snapshot from what is stored.
   const prescribe = async (toPrescribe: FormulaItem[]): Promise<string | null> => {
     if (!(await props.save())) return null;
-    const answer = await createMenuPrescriptions(menu.id, [{
-      single_formula: true,
-      formulas: [{ route: 'oral', vehicle: '', qsp: '', dosage: t('Administrar 1 dose ao dia') }],
-      formula_dosage: t('Administrar 1 dose ao dia'),
-      formula_route: 'oral',
-      items: toPrescribe,
-    }]);
+    const answer = await createMenuPrescriptions(menu.id, [gapPrescription(toPrescribe)]);
     if (answer.error || !answer.data?.[0]) return errorText(answer.error);
-    navigate(`/pacientes/${patient.id}/prescricoes/${answer.data[0]}`);
+    navigate(prescriptionPath(patient.id, answer.data[0], { kind: 'cardapio', menuId: menu.id }));
     return null;
   };
 
@@ -333,6 +317,8 @@ export function MenuResults(props: MenuResultsProps) {
         caP={caPState}
         ratios={{ menu: evaluation.ratios, supplemented }}
         ration={rationShare ? { perDay: rationShare.perDay, sharePct: rationShare.sharePct } : null}
+        reference={reference}
+        referenceProblem={obesity?.error ?? null}
         amino={amino}
         protein={protein}
         excluded={excluded}

@@ -1,7 +1,8 @@
 // "Nutrientes da dieta": the daily nutrient table of the engine's supplementation calculation
 // with its percentages, doses, disease-guideline suggestions, selection, fine-tune calculators,
 // ideal-proportion amino acids and "Receituário". In `plan` mode it shows a feeding plan's
-// average day: the percentages and doses are the menus' own, so nothing there is edited.
+// day: percentages and doses can be tried (the plan does not store them), but the disease
+// targets are the menus' own and no single food can be adjusted, since the day joins every menu.
 import { useEffect, useState, type ReactNode } from 'react';
 import type { Composition, DailyNutrientRow, DiseaseChange, FoodMap, IdealAminoAcids, NutrientBound, RatioKey } from '../../engine';
 import { markForTranslation as m, translate as t } from '../../i18n';
@@ -71,12 +72,19 @@ function DiseaseChip({ change, unit, editable, onToggle }: { change: DiseaseChan
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, onFiber, ration }: {
+function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, typing, onFiber, ration, reference, supplemented }: {
   row: DailyNutrientRow;
   /** The ração alone at the day's kcal, when the menu mixes it with other foods. */
   ration: Partial<Record<string, number>> | null;
+  /** The minimum at the obesity reference energy, when the column is shown. */
+  reference: Partial<Record<string, number>> | null;
+  /** The day's supplement of a row that goes to the formula, for "{c} + {s} supl.". */
+  supplemented: string | null;
   onFiber(text: string): void;
+  /** Menu mode: selection, disease choices and the single-food adjustment. */
   editable: boolean;
+  /** Percentages and doses can be typed (both modes). */
+  typing: boolean;
   selected: boolean;
   onSelect(additive: boolean): void;
   onOpen(): void;
@@ -102,16 +110,17 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
     >
       <td>{editable ? <input type="checkbox" aria-label={t('Selecionar {n}', { n: row.name })} checked={selected} onChange={() => onSelect(true)} /> : null}</td>
       <th scope="row">
-        {editable ? <button type="button" className="pd-results-name" onClick={onOpen}>{row.name}</button> : row.name} <span className="pd-muted">({row.unit})</span>
+        {typing ? <button type="button" className="pd-results-name" onClick={onOpen}>{row.name}</button> : row.name} <span className="pd-muted">({row.unit})</span>
         {row.partial ? <span title={t('algum alimento não tem este dado')}> ≈</span> : null}
         {change ? <DiseaseChip change={change} unit={row.unit} editable={editable} onToggle={onDisease} /> : null}
       </th>
       <td>{tableNumber(row.minPerDay)}</td>
       <td>{tableNumber(row.maxPerDay)}</td>
-      <td>
-        {tableNumber(row.menuPerDay)}
+      <td className={reference && row.menuPerDay !== null && reference[row.code] !== undefined && row.menuPerDay < reference[row.code]! ? 'pd-results-below' : undefined} title={reference && row.menuPerDay !== null && reference[row.code] !== undefined && row.menuPerDay < reference[row.code]! ? t('abaixo da coluna da obesidade') : undefined}>
+        {supplemented ? t('{c} + {s} supl.', { c: tableNumber(row.menuPerDay), s: supplemented }) : tableNumber(row.menuPerDay)}
         {(row.group === 'geral' || row.group === 'fibras') && row.dmPercent !== undefined ? <div className="pd-muted">{t('{p}% MS', { p: tableNumber(row.dmPercent) })}</div> : null}
       </td>
+      {reference ? <td className="pd-results-reference">{tableNumber(reference[row.code] ?? null)}</td> : null}
       {ration ? (
         <td className="pd-results-ration">
           {tableNumber(ration[row.code])}
@@ -129,14 +138,14 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
       </td>
       <td className="pd-results-pct">
         {row.code === 'fibra_total' ? (
-          editable ? (
+          typing ? (
             <label>
               <input aria-label={t('% MS de {n}', { n: row.name })} inputMode="decimal" value={pcts?.fiberDm ?? ''} onChange={(event) => onFiber(event.target.value)} /> {t('% MS')}
             </label>
           ) : pcts?.fiberDm ? `${pcts.fiberDm} ${t('% MS')}` : null
         ) : null}
-        {hasMin && !editable && row.code !== 'fibra_total' ? `${formatNumber(row.pct ?? 0, 1)}%` : null}
-        {hasMin && editable && row.code !== 'fibra_total' ? (
+        {hasMin && !typing && row.code !== 'fibra_total' ? `${formatNumber(row.pct ?? 0, 1)}%` : null}
+        {hasMin && typing && row.code !== 'fibra_total' ? (
           <>
             <Button aria-label={t('−10% em {n}', { n: row.name })} onClick={() => step(-10)}>−</Button>
             <input aria-label={t('% de {n}', { n: row.name })} inputMode="decimal" value={typed} placeholder={formatNumber(row.pct ?? 0, 1)} onChange={(event) => onPct(event.target.value)} />
@@ -154,7 +163,7 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
         {(row.supplementPerDay ?? 0) > 0 ? (
           <>
             {`${tableNumber(row.supplementPerDay)} ${row.unit}`}
-            {supplementable && editable ? (
+            {supplementable && typing ? (
               <div>
                 <span className="pd-muted">{t('suplementação necessária')}</span>{' '}
                 <input aria-label={t('Dose de {n}', { n: row.name })} inputMode="decimal" value={pcts?.doses?.[row.code] ?? ''} placeholder={tableNumber(row.supplementPerDay)} onChange={(event) => onDose(event.target.value)} />
@@ -181,6 +190,10 @@ export interface NutrientTableProps {
   conflicts: string[];
   accepted: string[];
   caP: { ratio: number; status: 'baixa' | 'alta' | 'ok' } | null;
+  /** The obesity reference column: each minimum at the reference energy ("Mín. fator {f}"). */
+  reference?: { label: string; perDay: Partial<Record<string, number>> } | null;
+  /** Why the reference column is missing (no ideal weight, for one). */
+  referenceProblem?: string | null;
   /** The ração alone at the day's kcal and its share of the menu's energy (mixed menus only). */
   ration?: { perDay: Partial<Record<string, number>>; sharePct: number } | null;
   /** The day's ratios from the menu and with the table's supplements. */
@@ -208,6 +221,7 @@ export interface NutrientTableProps {
 export function NutrientTable(props: NutrientTableProps) {
   const { mode, rows, profileName, dayKcal, pcts, outOfRange, changes, conflicts, accepted, caP, amino, protein, excluded, composition, foods, items } = props;
   const editable = mode === 'menu';
+  const typing = props.onPctsChange !== undefined;
   const [onlyOut, setOnlyOut] = useState(false);
   const [group, setGroup] = useState<string | null>(null);
   const [calculator, setCalculator] = useState<string | null>(null);
@@ -273,11 +287,11 @@ export function NutrientTable(props: NutrientTableProps) {
   };
 
   return (
-    <Card title={m('Nutrientes da dieta')} className="pd-results-table">
+    <Card title={editable ? m('Nutrientes da dieta') : m('Nutrientes do plano')} className="pd-results-table">
         <p className="pd-results-head">
           {profileName} · {t('por dia ({k} kcal)', { k: formatNumber(dayKcal, 0) })}
         </p>
-        {changes.length > 0 ? (
+        {editable && changes.length > 0 ? (
           <Alert tone="info">
             <p>{t('Sugestões das diretrizes para {p} em {n} nutrientes (a validar). O mínimo e o máximo da tabela continuam valendo; a sugestão só entra no cálculo quando você clica em "Usar".', { p: diseaseNames, n: changes.length })}</p>
             {inUse > 0 ? <p>{t('{n} em uso.', { n: inUse })}</p> : null}
@@ -313,7 +327,7 @@ export function NutrientTable(props: NutrientTableProps) {
         <div className="pd-results-tools">
           <label>
             {t('% para todos')}{' '}
-            <input inputMode="decimal" readOnly={!editable} value={pcts?.all ?? ''} onChange={(event) => change(withAll(pcts, event.target.value))} />
+            <input inputMode="decimal" readOnly={!typing} value={pcts?.all ?? ''} onChange={(event) => change(withAll(pcts, event.target.value))} />
           </label>
           <label>
             <input type="checkbox" checked={onlyOut} onChange={(event) => setOnlyOut(event.target.checked)} /> {t('Só o que não está adequado')}
@@ -330,6 +344,12 @@ export function NutrientTable(props: NutrientTableProps) {
             ) : null}
           </div>
         ) : null}
+        {!editable && calculatorRow ? (
+          <Alert tone="info">
+            {t('No plano, a tabela junta todos os cardápios. Para ajustar {n} com um alimento, abra o cardápio.', { n: calculatorRow.name })}{' '}
+            <Button onClick={() => setCalculator(null)}>{t('Fechar')}</Button>
+          </Alert>
+        ) : null}
         {editable && calculatorRow && composition ? (
           calculatorRow.minPerDay === null || calculatorRow.group === 'fibras' ? (
             <Alert tone="info">
@@ -341,6 +361,7 @@ export function NutrientTable(props: NutrientTableProps) {
             <FineTuneCalculator key={calculatorRow.code} row={calculatorRow} composition={composition} dayKcal={dayKcal} foods={foods} gramsByFood={gramsByFood} onApply={onAdjust} onClose={() => setCalculator(null)} />
           )
         ) : null}
+        {props.referenceProblem ? <Alert tone="info">{props.referenceProblem}</Alert> : null}
         {props.ration ? <p className="pd-muted">{t('Mix feeding:')} {t('a ração dá {p}% das calorias do cardápio; a coluna "Só a ração" mostra o que ela sozinha traria nas mesmas calorias.', { p: formatNumber(props.ration.sharePct, 0) })}</p> : null}
         <div className="pd-results-scroll">
           <table className="pd-results-nutrients">
@@ -350,7 +371,8 @@ export function NutrientTable(props: NutrientTableProps) {
                 <th scope="col">{t('Nutriente')}</th>
                 <th scope="col">{t('Mín.')}</th>
                 <th scope="col">{t('Máx.')}</th>
-                <th scope="col">{t('Cardápio')}</th>
+                <th scope="col">{editable ? t('Cardápio') : t('Plano')}</th>
+                {props.reference ? <th scope="col">{props.reference.label}</th> : null}
                 {props.ration ? <th scope="col">{t('Só a ração')}</th> : null}
                 <th scope="col">{t('Situação')}</th>
                 <th scope="col">%</th>
@@ -365,6 +387,7 @@ export function NutrientTable(props: NutrientTableProps) {
                   key={row.code}
                   row={row}
                   editable={editable}
+                  typing={typing}
                   pcts={pcts}
                   used={usedCodes.has(row.code)}
                   supplementable={isSupplementable(row, excluded)}
@@ -378,6 +401,8 @@ export function NutrientTable(props: NutrientTableProps) {
                   onDose={(text) => change(withDose(pcts, row.code, text))}
                   onFiber={(text) => change(withFiber(pcts, text))}
                   ration={props.ration?.perDay ?? null}
+                  reference={props.reference?.perDay ?? null}
+                  supplemented={usedCodes.has(row.code) && (row.supplementPerDay ?? 0) > 0 ? (pcts?.doses?.[row.code]?.trim() || tableNumber(row.supplementPerDay)) : null}
                   onUse={(on) => toggleUse(row, on)}
                 />
               ))}
@@ -391,7 +416,7 @@ export function NutrientTable(props: NutrientTableProps) {
           variant="primary"
           busy={busy}
           disabled={toPrescribe.length === 0}
-          title={toPrescribe.length > 0 ? t('Novo receituário com o que está na coluna "Suplementar" (o cardápio é salvo antes)') : t('Nada a suplementar com essas %')}
+          title={toPrescribe.length === 0 ? t('Nada a suplementar com essas %') : editable ? t('Novo receituário com o que está na coluna "Suplementar" (o cardápio é salvo antes)') : t('Novo receituário com o que está na coluna "Suplementar" (o plano é salvo antes)')}
           onClick={() => void prescribe()}
         >
           {t('Receituário')}

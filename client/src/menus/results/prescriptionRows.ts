@@ -84,3 +84,9 @@ export function rationGap(perDay: number | undefined, min: number | null, max: n
   if (max !== null && perDay > max) return { kind: 'passa', amount: perDay - max };
   return null;
 }
+
+/** The prescription "Receituário" makes from the table: one formula, one dose a day. */
+export function gapPrescription(items: FormulaItem[]) {
+  const dosage = t('Administrar 1 dose ao dia');
+  return { single_formula: true, formulas: [{ route: 'oral', vehicle: '', qsp: '', dosage }], formula_dosage: dosage, formula_route: 'oral', items };
+}

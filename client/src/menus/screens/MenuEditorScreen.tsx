@@ -1,7 +1,7 @@
 // The menu editor: holds the open menu's state and its actions, and lays out the panels
 // (components in ../editor). Every figure comes from the engine.
 import { useEffect, useMemo, useState } from 'react';
-import { compose, composeKeyed, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
+import { compose, composeKeyed, isBelowObesityReference, obesityReference, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { foodValues, invalidateFoods } from '../../foods/foodsData';
 import { translate as t } from '../../i18n';
@@ -19,7 +19,7 @@ import { formatNumber, parseDecimal } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
 import { useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
-import { chooseProfile, profileChoices, profileStage, saveRefusal, sharedGrams, type SaveState } from '../menuEditor';
+import { chooseProfile, profileChoices, profileStage, saveRefusal, sharedGrams, wantsObesityReference, type SaveState } from '../menuEditor';
 import { copyMenu, createCommercialProduct, deleteMenu, MenuLoadError, saveMenu, type MenuRow } from '../menusData';
 import { fixedPortionMessage, followedPortion, portionTyped, recipeIsDayAtOpening } from '../portion';
 import { roundingChoice, roundingKey } from '../itemList';
@@ -77,6 +77,11 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
     touch();
   });
   const { mode, target, factor, situation } = energy;
+  // The obesity reference column of the nutrient table: the reference energy, or why it is missing.
+  const obesity =
+    snapshot && wantsObesityReference({ species: patient.species, mode, factor, situationSource: situation?.factorSource ?? null, isObesityFactor: (value) => engine.calculate(() => isBelowObesityReference({ value }))?.result === true })
+      ? engine.calculate(() => obesityReference({ patient: snapshot }), patient.id)
+      : null;
 
   const foods: FoodMap = useMemo(() => {
     const map: FoodMap = {};
@@ -85,8 +90,19 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   }, [items, values]);
   const atwater = menu.atwater === 'modificado' ? 'modificado' : 'padrao';
   const enginePatient = snapshot ?? ({ id: patient.id } as PatientInput);
-  const composeItems = (list: { foodId: string; grams: number }[]): Composition | null =>
-    engine.calculate(() => compose({ patient: enginePatient, menu: { id: menu.id, patientId: patient.id, items: list }, foods, options: { atwater } }))?.result ?? null;
+  // Each item row shows its own food's figures: composed with that food alone and kept until the
+  // foods or the energy factors change, so a keystroke elsewhere (a "%" of the nutrient table)
+  // does not compose every row again.
+  const itemFigures = useMemo(() => new Map<string, Composition | null>(), [foods, atwater, engine.ready, JSON.stringify(enginePatient)]); // eslint-disable-line react-hooks/exhaustive-deps
+  const composeOne = (foodId: string, grams: number): Composition | null => {
+    const key = `${foodId}|${grams}`;
+    if (!itemFigures.has(key)) {
+      const food = foods[foodId];
+      const one = food ? { [foodId]: food } : foods;
+      itemFigures.set(key, engine.calculate(() => compose({ patient: enginePatient, menu: { id: menu.id, patientId: patient.id, items: [{ foodId, grams }] }, foods: one, options: { atwater } }))?.result ?? null);
+    }
+    return itemFigures.get(key) ?? null;
+  };
   // The whole menu is composed under its key: the engine keeps it for the result panels' calls,
   // which then send neither the menu nor its composition back.
   const sessionKey = menu.id;
@@ -435,7 +451,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         recipeKcal={recipeKcal}
         showPrices={showPrices}
         onShowPrices={setShowPrices}
-        composeOne={(foodId, grams) => composeItems([{ foodId, grams }])}
+        composeOne={composeOne}
         actions={{
           add: (id) => void addFood(id),
           grams: (key, text) => {
@@ -481,6 +497,8 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         patient={patient}
         menu={{ ...menu, requirement_profile_id: profileId }}
         weightKg={latestKg}
+        obesity={obesity}
+        sessionKey={sessionKey}
         profileName={data.profiles.find((option) => option.id === profileId)?.name ?? ''}
         composition={whole}
         dayKcal={day?.dayKcal ?? null}

@@ -23,7 +23,7 @@ import { useEngine } from '../../ui/hooks/useEngine';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { navigateGuarded, useUnsavedChanges } from '../../ui/leaveGuard';
 import { Loading } from '../../ui/Loading';
-import { PlanDayNutrients } from '../components/PlanDayNutrients';
+import { PlanNutrients } from '../components/PlanNutrients';
 import { foodMapOf, menuCompositions, planFigures } from '../planCalc';
 import {
   dayCount,
@@ -354,9 +354,12 @@ function Editor({ data, clinicId, writes, reload }: { data: OpenedPlan; clinicId
       </Card>
 
       {figures.amounts ? (
-        <PlanDayNutrients
+        <PlanNutrients
           patient={snapshot}
           species={patient.species as Species}
+          lifeStage={patient.life_stage}
+          save={() => (dirty && writes ? save() : Promise.resolve(true))}
+          onOpen={navigate}
           diseases={patient.diseases}
           profile={profile.data ?? null}
           planId={plan.id}
