@@ -81,10 +81,10 @@ test-conformance: native
 	  else cat artifacts/run.log; exit 1; fi
 
 # The same conformance suites with the server on PostgreSQL, in a throwaway cluster (its own
-# database per server started). Suites that open the SQLite file itself (its journal, file modes,
-# a crash, the backup command, past stamps set with SQLite's date functions, a file-size limit on
-# the server process standing in for a full disk) stay SQLite-only.
-POSTGRES_SUITES := $(filter-out %/account.test.js %/crash.test.js %/hostile.test.js %/backup.test.js %/disk_full.test.js,$(wildcard tests/conformance/suites/*.test.js))
+# database per server started). Suites that need the SQLite file itself (a crash mid-write, the
+# backup command, a file-size limit on the server process standing in for a full disk) stay
+# SQLite-only.
+POSTGRES_SUITES := $(filter-out %/crash.test.js %/backup.test.js %/disk_full.test.js,$(wildcard tests/conformance/suites/*.test.js))
 test-postgres: native
 	@echo "== Protocol conformance on PostgreSQL"
 	@node server/postgres/schema/translate.mjs --check

@@ -2,13 +2,12 @@
 // rules the table service keeps for clinic_members and clinic_invites.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { deviceCode } from '../../support/device_codes.js';
 import { root } from '../../support/server.js';
-import { client, signedInUser, startTestServer, totp } from '../support.js';
+import { client, databaseSql, signedInUser, startTestServer, totp } from '../support.js';
 
 const password = 'Lua1999cao';
 const device = 'w-0123456789abcdef0123456789abcdef';
@@ -19,19 +18,23 @@ let server;
 before(async () => { server = await startTestServer(); });
 after(async () => { await server?.stop(); });
 
-// Moves a user's codes back in time, as if the minutes had passed.
+// Moves a user's codes back in time, as if the minutes had passed. The stamps are shifted here
+// rather than with a date function, so the same statements run on SQLite and PostgreSQL.
 function ageCodes(email, seconds) {
-  const shift = `'-${seconds} seconds'`;
-  const sql = `UPDATE web_device_codes SET created_at = strftime('%Y-%m-%dT%H:%M:%fZ', created_at, ${shift}),
-    expires_at = strftime('%Y-%m-%dT%H:%M:%fZ', expires_at, ${shift})
-    WHERE user_id = (SELECT id FROM auth_users WHERE email = '${email}');`;
-  execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(server.dataDir, 'pradelo.db'), sql]);
+  const owner = `user_id = (SELECT id FROM auth_users WHERE email = '${email}')`;
+  const rows = databaseSql(server, `SELECT id || ' ' || created_at || ' ' || expires_at FROM web_device_codes WHERE ${owner};`)
+    .trim().split('\n').filter(Boolean);
+  assert.ok(rows.length > 0, `no codes for ${email}`);
+  const earlier = (stamp) => new Date(Date.parse(stamp) - seconds * 1000).toISOString();
+  for (const row of rows) {
+    const [id, created, expires] = row.split(' ');
+    databaseSql(server, `UPDATE web_device_codes SET created_at = '${earlier(created)}', expires_at = '${earlier(expires)}' WHERE id = '${id}';`);
+  }
 }
 
 function sealedCopies(email) {
-  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', join(server.dataDir, 'pradelo.db'),
-    `SELECT count(*) FROM web_device_codes WHERE code_sealed IS NOT NULL AND user_id = (SELECT id FROM auth_users WHERE email = '${email}');`],
-  { encoding: 'utf8' }).trim();
+  return databaseSql(server,
+    `SELECT count(*) FROM web_device_codes WHERE code_sealed IS NOT NULL AND user_id = (SELECT id FROM auth_users WHERE email = '${email}');`).trim();
 }
 
 async function mailedCode(supabase, email, computer = device) {

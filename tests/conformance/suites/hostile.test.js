@@ -2,7 +2,7 @@
 // it, accounts signed up ahead of their owner, sessions that outlive a new password, a team
 // filled with strangers, second-factor guessing, and the files that hold the secrets.
 import assert from 'node:assert/strict';
-import { chmodSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
@@ -171,12 +171,23 @@ describe('second factor', () => {
 
 describe('files at rest', () => {
   const modeOf = (path) => statSync(path).mode & 0o777;
+  // On PostgreSQL the database lives in the cluster and the secrets in one of its rows, shared by
+  // every server process; the data folder keeps the mail outbox and the files.
+  const onPostgres = (started) => started.database?.startsWith('postgres') ?? false;
+  const secretFiles = ['jwt_secret', 'web_device_code_key', 'storage_signing_key'];
+  const privateFiles = (started) => (onPostgres(started) ? [] : ['pradelo.db', 'pradelo.db-wal', 'pradelo.db-shm', 'storage_signing_key']);
 
   test('the database, its journal and the secrets are readable by the server\'s user only', async () => {
-    await signedIn('arquivos@clinica.test');
+    const { supabase } = await signedIn('arquivos@clinica.test');
     assert.equal(modeOf(server.dataDir), 0o700);
-    for (const name of ['pradelo.db', 'pradelo.db-wal', 'pradelo.db-shm', 'storage_signing_key']) {
+    for (const name of privateFiles(server)) {
       assert.equal(modeOf(join(server.dataDir, name)), 0o600, name);
+    }
+    if (onPostgres(server)) {
+      for (const name of secretFiles) assert.equal(existsSync(join(server.dataDir, name)), false, `${name} is kept in the database`);
+      const read = await supabase.from('server_settings').select('*');
+      assert.notEqual(read.error, null, 'the secrets\' table is not served');
+      assert.equal(read.data, null);
     }
     assert.match(server.output(), /sem servidor de e-mail/);
   });
@@ -185,12 +196,16 @@ describe('files at rest', () => {
     const folder = mkdtempSync(join(tmpdir(), 'pradelo-modes-'));
     const dataDir = join(folder, 'data');
     try {
-      await (await startTestServer({}, { dataDir })).stop();
+      const first = await startTestServer({}, { dataDir });
+      await first.stop();
+      // On PostgreSQL no file of the server's own lies in the folder: one copied in stands for it.
+      const opened = join(dataDir, onPostgres(first) ? 'copiado.txt' : 'pradelo.db');
+      if (onPostgres(first)) writeFileSync(opened, 'x');
       chmodSync(dataDir, 0o755);
-      chmodSync(join(dataDir, 'pradelo.db'), 0o644);
+      chmodSync(opened, 0o644);
       await (await startTestServer({}, { dataDir })).stop();
       assert.equal(modeOf(dataDir), 0o700);
-      assert.equal(modeOf(join(dataDir, 'pradelo.db')), 0o600);
+      assert.equal(modeOf(opened), 0o600);
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
