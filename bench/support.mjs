@@ -43,6 +43,19 @@ export async function veterinarianWithClinic(server, email) {
   return { token, clinicId };
 }
 
+/** Rex with a 3-sheet prescription of 30 items (one formula a sheet), as the print benchmarks read it. */
+export async function threeSheetPrescription(server, token, clinicId) {
+  const row = (values) => ({ id: crypto.randomUUID(), clinic_id: clinicId, ...values });
+  const patient = row({ name: 'Rex', species: 'cao' });
+  await call(server, '/rest/v1/patients', { method: 'POST', body: patient, token, prefer: 'return=minimal' });
+  const formulas = [1, 2, 3].map((n) => ({ title: `Fórmula ${n}`, route: 'oral', vehicle: 'Cápsulas', qsp: '60 doses', dosage: '1 dose 2x ao dia', days: 30, perDay: 2 }));
+  const rx = row({ patient_id: patient.id, issued_on: new Date().toISOString().slice(0, 10), formulas });
+  await call(server, '/rest/v1/prescriptions', { method: 'POST', body: rx, token, prefer: 'return=minimal' });
+  const items = Array.from({ length: 30 }, (_, i) => ({ name: `Ativo ${i + 1}`, quantity: 10 + i, unit: 'mg', formula: (i % 3) + 1, recipe: (i % 3) + 1 }));
+  await call(server, '/rest/v1/rpc/save_prescription_items', { method: 'POST', body: { p_prescription_id: rx.id, p_items: items }, token });
+  return { patient, rx };
+}
+
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];

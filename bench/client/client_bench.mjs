@@ -1,13 +1,11 @@
 // The client's first impression: how much JavaScript the sign-in page needs (gzip), and how
 // long a fresh browser takes to show a usable sign-in screen from a local server.
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { root, startServer } from '../../tests/support/server.js';
-
-const require = createRequire(join(root, 'tests/e2e/package.json'));
-const { chromium } = require('playwright-core');
+import { median } from '../support.mjs';
+import { launchChromium } from './support.mjs';
 
 const dist = join(root, 'client/dist');
 const runs = 15;
@@ -23,11 +21,6 @@ function gzipKb(path) {
   return gzipSync(readFileSync(join(dist, path)), { level: 9 }).length / 1024;
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 const assets = initialAssets();
 const scripts = assets.filter((path) => path.endsWith('.js'));
 const initialJsKb = scripts.reduce((sum, path) => sum + gzipKb(path), 0);
@@ -36,7 +29,7 @@ console.log(`initial JavaScript (gzip): ${initialJsKb.toFixed(1)} KB in ${script
 console.log(`initial style sheet (gzip): ${cssKb.toFixed(1)} KB`);
 
 const server = await startServer();
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+const browser = await launchChromium();
 try {
   const times = [];
   for (let run = 0; run < runs; run++) {

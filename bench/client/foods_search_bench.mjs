@@ -2,15 +2,12 @@
 // plus 10,000 synthetic foods loaded once into its session, then one search per keystroke sending
 // only the query and filters, as the list and the menu editor's picker do (goal ≤ 2 ms).
 // Usage: node foods_search_bench.mjs <pradelo-engine.mjs>
-import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { root } from '../../tests/support/server.js';
+import { enginePage, enginePathArgument, launchChromium } from './support.mjs';
 
-const require = createRequire(join(root, 'tests/e2e/package.json'));
-const { chromium } = require('playwright-core');
-
-const enginePath = process.argv[2] ?? join(root, 'build/wasm/bin/pradelo-engine.mjs');
+const enginePath = enginePathArgument();
 const shipped = readFileSync(join(root, 'server/seed/010_foods.jsonl'), 'utf8')
   .split('\n')
   .filter(Boolean)
@@ -23,18 +20,10 @@ const synthetic = Array.from({ length: 10_000 }, (_, i) => ({
   clinic_id: 'c1',
 }));
 const goalMs = 2;
-// A page of its own origin: the engine module and nothing else, no server needed.
-const origin = 'http://bench.pradelo.test';
 
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+const browser = await launchChromium();
 try {
-  const page = await browser.newPage();
-  await page.route(`${origin}/**`, (route) => {
-    const path = new URL(route.request().url()).pathname;
-    if (path === '/engine.mjs') return route.fulfill({ contentType: 'text/javascript', body: readFileSync(enginePath) });
-    return route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>bench</title>' });
-  });
-  await page.goto(`${origin}/`);
+  const page = await enginePage(browser, enginePath);
   const figures = await page.evaluate(
     async ({ foods, typed }) => {
       const { default: createPradeloEngine } = await import('/engine.mjs');

@@ -4,28 +4,14 @@
 // client bundles. Printed stateless (each answer sent back as the next input) and keyed (the
 // menu open in the engine session); goal ≤ 1 ms keyed.
 // Usage: node menu_chain_bench.mjs <pradelo-engine.mjs>
-import { createRequire } from 'node:module';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { root } from '../../tests/support/server.js';
+import { enginePage, enginePathArgument, launchChromium } from './support.mjs';
 
-const require = createRequire(join(root, 'tests/e2e/package.json'));
-const { chromium } = require('playwright-core');
-
-const enginePath = process.argv[2] ?? join(root, 'build/wasm/bin/pradelo-engine.mjs');
+const enginePath = enginePathArgument();
 const goalMs = 1;
-// A page of its own origin: the engine module and nothing else, no server needed.
-const origin = 'http://bench.pradelo.test';
 
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+const browser = await launchChromium();
 try {
-  const page = await browser.newPage();
-  await page.route(`${origin}/**`, (route) => {
-    const path = new URL(route.request().url()).pathname;
-    if (path === '/engine.mjs') return route.fulfill({ contentType: 'text/javascript', body: readFileSync(enginePath) });
-    return route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>bench</title>' });
-  });
-  await page.goto(`${origin}/`);
+  const page = await enginePage(browser, enginePath);
   const figures = await page.evaluate(async () => {
     const { default: createPradeloEngine } = await import('/engine.mjs');
     const engine = await createPradeloEngine();

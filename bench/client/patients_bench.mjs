@@ -1,16 +1,10 @@
 // The patient list of a large clinic: 20,000 patients seeded through the data service, then in
 // Chromium the time to the first rows, to the whole list, and from a keystroke in the search box to
 // the filtered list; and the server's last-activity procedure called from Node.
-import { createRequire } from 'node:module';
-import { join } from 'node:path';
-import { call, insertAll, median, password, percentile, veterinarianWithClinic } from '../support.mjs';
-import { acceptTerms } from '../../tests/e2e/flows.js';
+import { call, insertAll, median, percentile, veterinarianWithClinic } from '../support.mjs';
 // The browser scenarios' server: every browser counts as a confirmed computer.
 import { startServer } from '../../tests/e2e/harness.js';
-import { root } from '../../tests/support/server.js';
-
-const require = createRequire(join(root, 'tests/e2e/package.json'));
-const { chromium } = require('playwright-core');
+import { launchChromium, signIn, watchKeys } from './support.mjs';
 
 const email = 'pacientes@bench.test';
 const patientCount = 20_000;
@@ -82,20 +76,10 @@ function watchList(total) {
     const count = document.querySelector('.pd-page-header-subtitle')?.textContent ?? '';
     if (marks.whole === undefined && /pacientes ativos/.test(count) && count.replace(/\D/g, '') === String(total)) marks.whole = performance.now();
   }).observe(document, { subtree: true, childList: true, characterData: true });
-  // From the key going down to the frame after the list re-rendered for it.
-  window.__keys = [];
-  document.addEventListener(
-    'keydown',
-    (event) => {
-      const down = event.timeStamp;
-      requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - down), 0));
-    },
-    true,
-  );
 }
 
 const server = await startServer();
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+const browser = await launchChromium();
 try {
   const { token, clinicId } = await seed(server);
 
@@ -110,14 +94,11 @@ try {
 
   const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 900 } });
   await context.addInitScript(watchList, patientCount);
-  const signIn = await context.newPage();
-  await signIn.goto(`${server.url}/`);
-  await signIn.getByLabel('E-mail').fill(email);
-  await signIn.getByLabel('Senha').fill(password);
-  await signIn.locator('form').getByRole('button', { name: 'Entrar' }).click();
-  await acceptTerms(signIn);
-  await signIn.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
-  await signIn.close();
+  // From the key going down to the frame after the list re-rendered for it.
+  await context.addInitScript(watchKeys);
+  const signInPage = await context.newPage();
+  await signIn(signInPage, server, email);
+  await signInPage.close();
 
   const firstRows = [];
   const whole = [];

@@ -1,15 +1,11 @@
 // Plans and prints in Chromium: opening the owner's print of a 30-food menu and the print of a
 // 10-menu combined plan until the sheet is drawn (goal ≤ 1 s each), and the plan screen's
 // recompute after a share is typed, from the key to the next frame (goal ≤ 16 ms).
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { call, median, password, percentile, veterinarianWithClinic } from '../support.mjs';
-import { acceptTerms } from '../../tests/e2e/flows.js';
+import { call, median, percentile, veterinarianWithClinic } from '../support.mjs';
 import { startServer } from '../../tests/e2e/harness.js';
 import { root } from '../../tests/support/server.js';
-
-const require = createRequire(join(root, 'tests/e2e/package.json'));
-const { chromium } = require('playwright-core');
+import { launchChromium, signIn, watchKeys } from './support.mjs';
 
 const email = 'planos@bench.test';
 const opens = 5;
@@ -35,32 +31,15 @@ async function seed(server) {
   return { patient, big, plan };
 }
 
-function watchKeys() {
-  window.__keys = [];
-  document.addEventListener(
-    'keydown',
-    (event) => {
-      const down = event.timeStamp;
-      requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - down), 0));
-    },
-    true,
-  );
-}
-
 const server = await startServer({ args: [`--seed-dir=${join(root, 'server/seed')}`] });
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+const browser = await launchChromium();
 try {
   const { patient, big, plan } = await seed(server);
   const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 900 } });
   await context.addInitScript(watchKeys);
-  const signIn = await context.newPage();
-  await signIn.goto(`${server.url}/`);
-  await signIn.getByLabel('E-mail').fill(email);
-  await signIn.getByLabel('Senha').fill(password);
-  await signIn.locator('form').getByRole('button', { name: 'Entrar' }).click();
-  await acceptTerms(signIn);
-  await signIn.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
-  await signIn.close();
+  const signInPage = await context.newPage();
+  await signIn(signInPage, server, email);
+  await signInPage.close();
 
   // From the navigation's start to the sheet with every row drawn, in the page's own clock.
   const timeToSheet = async (path, ready) => {

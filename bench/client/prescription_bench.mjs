@@ -1,15 +1,9 @@
 // The prescription editor with 30 catalog items in 9 formulas, in Chromium: from a keystroke in a
 // quantity to the frame after the editor re-rendered for it (goal ≤ 16 ms, one frame).
-import { createRequire } from 'node:module';
-import { join } from 'node:path';
-import { call, insertAll, median, password, percentile, veterinarianWithClinic } from '../support.mjs';
-import { acceptTerms } from '../../tests/e2e/flows.js';
+import { call, insertAll, median, percentile, veterinarianWithClinic } from '../support.mjs';
 // The browser scenarios' server: every browser counts as a confirmed computer.
 import { startServer } from '../../tests/e2e/harness.js';
-import { root } from '../../tests/support/server.js';
-
-const require = createRequire(join(root, 'tests/e2e/package.json'));
-const { chromium } = require('playwright-core');
+import { launchChromium, signIn, watchKeys } from './support.mjs';
 
 const email = 'editor.receitas@bench.test';
 const goalMs = 16;
@@ -32,31 +26,14 @@ async function seed(server) {
   return { patientId: patient.id, rxId: rx.id };
 }
 
-function watchKeys() {
-  window.__keys = [];
-  document.addEventListener(
-    'keydown',
-    (event) => {
-      const down = event.timeStamp;
-      requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - down), 0));
-    },
-    true,
-  );
-}
-
 const server = await startServer();
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+const browser = await launchChromium();
 try {
   const { patientId, rxId } = await seed(server);
   const context = await browser.newContext({ locale: 'pt-BR', viewport: { width: 1280, height: 900 } });
   await context.addInitScript(watchKeys);
   const page = await context.newPage();
-  await page.goto(`${server.url}/`);
-  await page.getByLabel('E-mail').fill(email);
-  await page.getByLabel('Senha').fill(password);
-  await page.locator('form').getByRole('button', { name: 'Entrar' }).click();
-  await acceptTerms(page);
-  await page.getByRole('heading', { name: 'Pacientes', exact: true }).waitFor();
+  await signIn(page, server, email);
   await page.goto(`${server.url}/#/pacientes/${patientId}/prescricoes/${rxId}`);
   const quantity = page.getByLabel('Qtd. de Ativo 00');
   await quantity.waitFor();

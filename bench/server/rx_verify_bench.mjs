@@ -1,7 +1,7 @@
 // Printed-prescription copies: publishing a 3-sheet, 30-item prescription (the server rebuilds the
 // copy from the stored rows with the engine), and the public check answered one after another by
 // one address, staying under its per-address limit (120 per window).
-import { call, median, veterinarianWithClinic } from '../support.mjs';
+import { call, median, threeSheetPrescription, veterinarianWithClinic } from '../support.mjs';
 import { startServer } from '../../tests/support/server.js';
 
 const email = 'conferencia@bench.test';
@@ -11,14 +11,7 @@ const checks = 110;
 const server = await startServer();
 try {
   const { token, clinicId } = await veterinarianWithClinic(server, email);
-  const row = (values) => ({ id: crypto.randomUUID(), clinic_id: clinicId, ...values });
-  const patient = row({ name: 'Rex', species: 'cao' });
-  await call(server, '/rest/v1/patients', { method: 'POST', body: patient, token, prefer: 'return=minimal' });
-  const formulas = [1, 2, 3].map((n) => ({ title: `Fórmula ${n}`, route: 'oral', vehicle: 'Cápsulas', qsp: '60 doses', dosage: '1 dose 2x ao dia', days: 30, perDay: 2 }));
-  const rx = row({ patient_id: patient.id, issued_on: new Date().toISOString().slice(0, 10), formulas });
-  await call(server, '/rest/v1/prescriptions', { method: 'POST', body: rx, token, prefer: 'return=minimal' });
-  const items = Array.from({ length: 30 }, (_, i) => ({ name: `Ativo ${i + 1}`, quantity: 10 + i, unit: 'mg', formula: (i % 3) + 1, recipe: (i % 3) + 1 }));
-  await call(server, '/rest/v1/rpc/save_prescription_items', { method: 'POST', body: { p_prescription_id: rx.id, p_items: items }, token });
+  const { rx } = await threeSheetPrescription(server, token, clinicId);
 
   const publishTimes = [];
   let code = '';

@@ -1,13 +1,12 @@
 // A clinic document on paper: the clinic head with the document's date, the title, who it is for,
 // the patient box, the text as written and the signature footer.
-import { useEffect } from 'react';
 import { breedDisplayName, markForTranslation as m, translate as t } from '../../i18n';
 import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
 import { PatientBox, PrintHead, PrintSheet, SignatureFooter, type PatientBoxEntry } from '../../records/print/PrintSheetParts';
-import { printParts, type PrintParts } from '../../records/print/printData';
+import type { PrintParts } from '../../records/print/printData';
+import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import type { ScreenProps } from '../../routing/routes';
-import { useSession } from '../../session/SessionProvider';
 import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
 import { PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
@@ -19,8 +18,6 @@ import { loadDocument, type DocumentRow } from '../documentsData';
 import { recipientLine } from '../documentText';
 import '../documents.css';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
-
-const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
 function patientEntries(patient: PagePatient, latest: PageWeight | undefined): PatientBoxEntry[] {
   const species = labelOf(speciesLabels, patient.species);
@@ -38,14 +35,7 @@ function patientEntries(patient: PagePatient, latest: PageWeight | undefined): P
 function Sheet({ patient, weights, row, parts }: { patient: PagePatient; weights: readonly PageWeight[]; row: DocumentRow; parts: PrintParts }) {
   const [header, setHeader] = usePrintHeader();
   const fileName = `${row.title} - ${patient.name}`;
-  // A browser's "save as PDF" names the file after the page title.
-  useEffect(() => {
-    const previous = document.title;
-    document.title = fileName;
-    return () => {
-      document.title = previous;
-    };
-  }, [fileName]);
+  usePrintFileName(fileName);
   const recipient = row.kind === 'encaminhamento' ? recipientLine(row.recipient, row.specialty) : '';
   return (
     <div className="pd-document-print">
@@ -68,20 +58,17 @@ function Sheet({ patient, weights, row, parts }: { patient: PagePatient; weights
 }
 
 export default function DocumentPrintScreen({ params }: ScreenProps) {
-  const { clinic, session } = useSession();
-  const clinicId = clinic?.clinicId ?? null;
-  const userId = session?.user.id ?? null;
+  const { clinicId, print } = usePrintSession();
   const patientId = params.id ?? '';
   const docId = params.docId ?? '';
   const page = useAnswer(clinicId ? () => patientPage(clinicId, patientId) : null, [clinicId, patientId]);
   const doc = useAnswer(clinicId ? () => loadDocument(clinicId, patientId, docId) : null, [clinicId, patientId, docId]);
-  const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
 
   const failure = page.error ?? doc.error;
   if (failure) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={failure} />;
-  if (!page.data || doc.loading || (parts.loading && !parts.data)) return <Loading />;
+  if (!page.data || doc.loading || print.waiting) return <Loading />;
   if (!page.data.patient) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
   if (!doc.data) return <RecordLoadProblem pageClass="pd-document-page" patientId={patientId} message={t('Documento não encontrado nesta clínica.')} />;
   // The clinic head and signature are decoration: without them the document still prints.
-  return <Sheet patient={page.data.patient} weights={page.data.weights} row={doc.data} parts={parts.data ?? noParts} />;
+  return <Sheet patient={page.data.patient} weights={page.data.weights} row={doc.data} parts={print.parts} />;
 }

@@ -1,13 +1,13 @@
 // The evolution report for the tutor: weight, body assessment and exams on one printable sheet.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { timeToIdealWeight, weightChange } from '../../engine/energy';
 import { breedDisplayName, markForTranslation as m, translate as t } from '../../i18n';
 import { labelOf, sexLabels, speciesLabels } from '../../patients/labels';
 import { patientSnapshot } from '../../records/patientSnapshot';
 import { PatientBox, PrintHead, PrintSheet, SignatureFooter } from '../../records/print/PrintSheetParts';
-import { printParts, type PrintParts } from '../../records/print/printData';
+import type { PrintParts } from '../../records/print/printData';
+import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import type { ScreenProps } from '../../routing/routes';
-import { useSession } from '../../session/SessionProvider';
 import { Loading } from '../../ui/Loading';
 import { PrintButtons } from '../../ui/PrintButtons';
 import { PrintCheck, PrintHeaderCheck, PrintToolbar } from '../../ui/PrintToolbar';
@@ -22,8 +22,6 @@ import { evolutionReport, type ReportData, type ReportPatient } from '../evoluti
 import { examAnalytes, examTable, firstAndLast, muscleLabels, signedKg, signedPercent, weeksRange, weightChart } from '../evolutionReport';
 import '../evolution.css';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
-
-const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
 type Section = 'peso' | 'avaliacao' | 'exames';
 
@@ -69,14 +67,7 @@ function Report({ data, parts }: { data: ReportData; parts: PrintParts }) {
   const assessments = firstAndLast(data.assessments);
   const table = examTable(data.results, chosen);
   const fileName = `${t('Relatório de evolução')} - ${patient.name}`;
-  // A browser's "save as PDF" names the file after the page title.
-  useEffect(() => {
-    const previous = document.title;
-    document.title = fileName;
-    return () => {
-      document.title = previous;
-    };
-  }, [fileName]);
+  usePrintFileName(fileName);
   const toggle = (key: keyof typeof shown) => (on: boolean) => setShown((current) => ({ ...current, [key]: on }));
   const comment = (section: Section) => (
     <CommentBox section={section === 'peso' ? 'Peso' : section === 'avaliacao' ? 'Avaliação corporal' : 'Exames'} value={comments[section]} onChange={(text) => setComments((current) => ({ ...current, [section]: text }))} />
@@ -217,16 +208,13 @@ function Report({ data, parts }: { data: ReportData; parts: PrintParts }) {
 }
 
 export default function EvolutionReportScreen({ params }: ScreenProps) {
-  const { clinic, session } = useSession();
-  const clinicId = clinic?.clinicId ?? null;
-  const userId = session?.user.id ?? null;
+  const { clinicId, print } = usePrintSession();
   const patientId = params.id ?? '';
   const report = useAnswer(clinicId ? () => evolutionReport(clinicId, patientId) : null, [clinicId, patientId]);
-  const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
 
   if (report.error) return <RecordLoadProblem pageClass="pd-report-page" message={report.error} patientId={patientId} />;
-  if (!report.data || (parts.loading && !parts.data)) return <Loading />;
+  if (!report.data || print.waiting) return <Loading />;
   if (!report.data.patient) return <RecordLoadProblem pageClass="pd-report-page" message={t('Paciente não encontrado nesta clínica.')} patientId={patientId} />;
   // The clinic head is decoration: without it the report still prints.
-  return <Report data={report.data} parts={parts.data ?? noParts} />;
+  return <Report data={report.data} parts={print.parts} />;
 }

@@ -13,6 +13,7 @@ import { formatNumber } from '../../ui/format';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { foodRanking, type FoodsIndex, type RankingRow } from '../foodsData';
 import { kindLabel } from '../labels';
+import { FoodGroupOptions } from './FoodTypeOptions';
 import { TableSelect } from './TableSelect';
 
 export interface FoodRankingPanelProps {
@@ -114,13 +115,7 @@ export function FoodRankingPanel(props: FoodRankingPanelProps) {
           <select value={type} onChange={(event) => setType(event.target.value)}>
             <option value="todos">{t('Todos os tipos')}</option>
             <option value="alimento">{t('Alimentos')}</option>
-            <optgroup label={t('Alimentos por grupo')}>
-              {groups.map((group) => (
-                <option key={group.code} value={`g:${group.code}`}>
-                  {t(group.label)}
-                </option>
-              ))}
-            </optgroup>
+            <FoodGroupOptions groups={groups} />
             <option value="racao">{t('Rações')}</option>
             <option value="produtos">{t('Produtos comerciais da clínica')}</option>
             <option value="suplemento">{t('Suplementos')}</option>

@@ -12,6 +12,7 @@ import { Loading } from '../../ui/Loading';
 import { PageHeader } from '../../ui/PageHeader';
 import { useAnswer } from '../../ui/hooks/useRows';
 import { FoodRankingPanel } from '../components/FoodRankingPanel';
+import { FoodTypeOptions } from '../components/FoodTypeOptions';
 import { TableSelect } from '../components/TableSelect';
 import { useFoodsBasics, useTableChoice } from '../components/useFoodsBasics';
 import { foodsWithOpenCorrections, productQueueCount, searchFoods, submissionsToComplete } from '../foodsData';
@@ -155,17 +156,7 @@ export default function FoodListScreen() {
             </ToolbarField>
             <ToolbarField label="Tipo">
               <select value={type} onChange={(event) => setType(event.target.value)}>
-                <option value="">{t('Alimentos, rações e suplementos')}</option>
-                <option value="alimento">{t('Só alimentos')}</option>
-                <optgroup label={t('Alimentos por grupo')}>
-                  {groups.map((group) => (
-                    <option key={group.code} value={`g:${group.code}`}>
-                      {t(group.label)}
-                    </option>
-                  ))}
-                </optgroup>
-                <option value="racao">{t('Só rações')}</option>
-                <option value="suplemento">{t('Só suplementos')}</option>
+                <FoodTypeOptions groups={groups} />
                 <option value="clinica">{t('Só os da clínica')}</option>
                 {foodEditor ? <option value={validateType}>{t('Para validar ({n})', { n: toValidate })}</option> : null}
               </select>

@@ -5,6 +5,7 @@
 import { useEffect, useState, type KeyboardEvent } from 'react';
 import { foodRestrictionHits, type NamedFood } from '../restrictionHits';
 import { foodGroups, type FoodGroupCode, type FoodSearchFilters, type FoodSearchMode } from '../../engine';
+import { FoodTypeOptions } from '../../foods/components/FoodTypeOptions';
 import { TableSelect } from '../../foods/components/TableSelect';
 import { useTableChoice } from '../../foods/components/useFoodsBasics';
 import { foodValues, searchFoods, type FoodsIndex, type FoodValues } from '../../foods/foodsData';
@@ -120,17 +121,7 @@ export function FoodPicker({ index, patientName, restrictions, onPick }: { index
         </Field>
         <Field label={t('Tipo de alimento')}>
           <select value={type} onChange={(event) => setType(event.target.value)}>
-            <option value="">{t('Alimentos, rações e suplementos')}</option>
-            <option value="alimento">{t('Só alimentos')}</option>
-            <optgroup label={t('Alimentos por grupo')}>
-              {groups.map((group) => (
-                <option key={group.code} value={`g:${group.code}`}>
-                  {t(group.label)}
-                </option>
-              ))}
-            </optgroup>
-            <option value="racao">{t('Só rações')}</option>
-            <option value="suplemento">{t('Só suplementos')}</option>
+            <FoodTypeOptions groups={groups} />
             <option value="produtos">{t('Produtos comerciais da clínica')}</option>
           </select>
         </Field>

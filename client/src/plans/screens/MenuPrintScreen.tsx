@@ -1,7 +1,7 @@
 // A menu on paper for the owner ("Plano de alimentação"): the day's portion, each food with its
 // owner-facing name, per meal and for the chosen days, single-meal items, how much to weigh raw,
 // the notes and the signature. "Enviar ao tutor" sends the sheet and the day as plan data.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import {
   buildPlanData,
   compose,
@@ -25,10 +25,10 @@ import { patientPage, type PagePatient, type PageWeight } from '../../patients/p
 import { patientSnapshot } from '../../records/patientSnapshot';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { PatientBox, PrintHead, PrintSheet, SignatureFooter } from '../../records/print/PrintSheetParts';
-import { printParts, type PrintParts } from '../../records/print/printData';
+import type { PrintParts } from '../../records/print/printData';
+import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
 import type { ScreenProps } from '../../routing/routes';
-import { useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
 import { formatDate, formatNumber, todayIso } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
@@ -69,8 +69,6 @@ function storedModel(): PrintModel {
   const stored = readLocal(modelKey);
   return models.some((option) => option.value === stored) ? (stored as PrintModel) : 'tutor';
 }
-
-const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
 interface Loaded {
   patient: PagePatient;
@@ -129,13 +127,7 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
     setModel(next);
   };
   const fileName = `${menu.name} - ${patient.name}`;
-  useEffect(() => {
-    const previous = document.title;
-    document.title = fileName;
-    return () => {
-      document.title = previous;
-    };
-  }, [fileName]);
+  usePrintFileName(fileName);
 
   const snapshot: PatientInput = patientSnapshot(patient, weights) ?? ({ id: patient.id } as PatientInput);
   const foods: FoodMap = useMemo(() => {
@@ -438,14 +430,11 @@ function Sheet({ data, parts, clinicId, writes }: { data: Loaded; parts: PrintPa
 }
 
 export default function MenuPrintScreen({ params }: ScreenProps) {
-  const { clinic, session } = useSession();
-  const clinicId = clinic?.clinicId ?? null;
-  const userId = session?.user.id ?? null;
+  const { clinic, clinicId, print } = usePrintSession();
   const patientId = params.id ?? '';
   const menuId = params.menuId ?? '';
   const loaded = useAnswer(clinicId ? () => loadAll(clinicId, patientId, menuId) : null, [clinicId, patientId, menuId]);
-  const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
   if (loaded.error) return <RecordLoadProblem pageClass="pd-plan-print" patientId={patientId} message={loaded.error} />;
-  if (!loaded.data || !clinicId || (parts.loading && !parts.data)) return <Loading />;
-  return <Sheet data={loaded.data} parts={parts.data ?? noParts} clinicId={clinicId} writes={clinic?.role !== 'auxiliar'} />;
+  if (!loaded.data || !clinicId || print.waiting) return <Loading />;
+  return <Sheet data={loaded.data} parts={print.parts} clinicId={clinicId} writes={clinic?.role !== 'auxiliar'} />;
 }

@@ -1,17 +1,17 @@
 // The feeding plan on paper: the opening sentence, the rotation schedule, one block per menu with
 // the owner's food names and the day amounts, the notes and the signature. "Enviar ao tutor"
 // sends the sheet (and, for a combined plan, its day as plan data).
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { buildPlanData, oilVolume, type PatientInput, type PlanData, type PlanMenuAmount } from '../../engine';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { ownerFoodNames } from '../../foods/foodsData';
 import { patientSnapshot } from '../../records/patientSnapshot';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { PatientBox, PrintHead, PrintSheet, SignatureFooter } from '../../records/print/PrintSheetParts';
-import { printParts, type PrintParts } from '../../records/print/printData';
+import type { PrintParts } from '../../records/print/printData';
+import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
 import type { ScreenProps } from '../../routing/routes';
-import { useSession } from '../../session/SessionProvider';
 import { Alert } from '../../ui/Alert';
 import { formatDate, formatNumber, todayIso } from '../../ui/format';
 import { useEngine } from '../../ui/hooks/useEngine';
@@ -27,8 +27,6 @@ import { amountText, dayCount, daysPlaceholder, digitsOnly, leadSentence, oilTex
 import { printPatientEntries, sendRequested } from '../printPieces';
 import { openPlan, cookingFactors, type OpenedPlan, type SourceMenu } from '../plansData';
 import '../plans.css';
-
-const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
 interface Extras {
   names: Record<string, string>;
@@ -108,13 +106,7 @@ function Sheet({ data, extras, parts, clinicId }: { data: OpenedPlan; extras: Ex
   const [photoShown, setPhotoShown] = useState(true);
   const [daysText, setDaysText] = useState('');
   const fileName = `${plan.name} - ${patient.name}`;
-  useEffect(() => {
-    const previous = document.title;
-    document.title = fileName;
-    return () => {
-      document.title = previous;
-    };
-  }, [fileName]);
+  usePrintFileName(fileName);
 
   // Only the plan's menus that are this patient's menus ever print.
   const selected = data.planMenus
@@ -280,16 +272,13 @@ export function onceOf(source: SourceMenu): string[] {
 }
 
 export default function PlanPrintScreen({ params }: ScreenProps) {
-  const { clinic, session } = useSession();
-  const clinicId = clinic?.clinicId ?? null;
-  const userId = session?.user.id ?? null;
+  const { clinicId, print } = usePrintSession();
   const patientId = params.id ?? '';
   const planId = params.planId ?? '';
   const opened = useAnswer(clinicId ? () => openPlan(clinicId, patientId, planId) : null, [clinicId, patientId, planId]);
   const extras = useAnswer(clinicId && opened.data ? () => loadExtras(clinicId, opened.data!) : null, [clinicId, opened.data]);
-  const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
   const failure = opened.error ?? extras.error;
   if (failure) return <RecordLoadProblem pageClass="pd-plan-print" patientId={patientId} message={failure} />;
-  if (!opened.data || !extras.data || !clinicId || (parts.loading && !parts.data)) return <Loading />;
-  return <Sheet data={opened.data} extras={extras.data} parts={parts.data ?? noParts} clinicId={clinicId} />;
+  if (!opened.data || !extras.data || !clinicId || print.waiting) return <Loading />;
+  return <Sheet data={opened.data} extras={extras.data} parts={print.parts} clinicId={clinicId} />;
 }

@@ -1,12 +1,13 @@
 // A saved prescription on paper: one A4 sheet per sheet number, a toolbar with the print
 // settings of this computer, the warnings, the ways of handing it over and the print buttons.
 // Every print publishes a checkable copy; the code box appears once the server answers it.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { OwnerPlan } from '../../engine/verification';
 import { language, translate as t } from '../../i18n';
 import { doseWeight, doseWeightCheck } from '../../engine/prescriptions';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
-import { printParts, type PrintParts } from '../../records/print/printData';
+import type { PrintParts } from '../../records/print/printData';
+import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
 import { openWhatsApp } from '../../records/tutorMessage';
@@ -32,8 +33,6 @@ import { SignatureGuide } from '../print/SignatureGuide';
 const ownerQrKey = 'pd-receita-qr-tutor';
 const readOwnerQr = () => readLocal(ownerQrKey) !== '0';
 const writeOwnerQr = (shown: boolean) => writeLocal(ownerQrKey, shown ? null : '0');
-
-const noParts: PrintParts = { clinic: null, logoUrl: null, signer: { signature: null, fullName: null, crmv: null } };
 
 interface PrintProps {
   patient: PagePatient;
@@ -63,13 +62,7 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
   const { row, items } = loaded;
   const draft: Draft = useMemo(() => readDraft(row, items, (patient.ideal_weight_kg ?? 0) > 0), [row, items, patient.ideal_weight_kg]);
   const fileName = `${t('Receita')} - ${patient.name}`;
-  useEffect(() => {
-    const previous = document.title;
-    document.title = fileName;
-    return () => {
-      document.title = previous;
-    };
-  }, [fileName]);
+  usePrintFileName(fileName);
 
   const latestKg = weights[0]?.weight_kg ?? null;
   const current = engine.calculate(() => doseWeight({ basis: row.weight_basis, idealWeightKg: patient.ideal_weight_kg, latestWeightKg: latestKg }))?.result ?? null;
@@ -139,19 +132,16 @@ function wantsSending(): boolean {
 }
 
 export default function PrescriptionPrintScreen({ params }: ScreenProps) {
-  const { clinic, session } = useSession();
-  const clinicId = clinic?.clinicId ?? null;
-  const userId = session?.user.id ?? null;
+  const { clinicId, userId, print } = usePrintSession();
   const patientId = params.id ?? '';
   const rxId = params.rxId ?? '';
   const page = useAnswer(clinicId ? () => patientPage(clinicId, patientId) : null, [clinicId, patientId]);
   const rx = useAnswer(clinicId ? () => loadPrescription(clinicId, patientId, rxId) : null, [clinicId, patientId, rxId]);
   const prescriber = useAnswer(clinicId ? () => prescriptionPrescriber(clinicId, rxId) : null, [clinicId, rxId]);
-  const parts = useAnswer(clinicId && userId ? () => printParts(clinicId, userId) : null, [clinicId, userId]);
 
   const failure = page.error ?? rx.error ?? prescriber.error;
   if (failure) return <RecordLoadProblem pageClass="pd-rxp-print" patientId={patientId} message={failure} />;
-  if (!page.data || rx.loading || !prescriber.data || (parts.loading && !parts.data)) return <Loading />;
+  if (!page.data || rx.loading || !prescriber.data || print.waiting) return <Loading />;
   if (!page.data.patient) return <RecordLoadProblem pageClass="pd-rxp-print" patientId={patientId} message={t('Paciente não encontrado nesta clínica.')} />;
   if (!rx.data) return <RecordLoadProblem pageClass="pd-rxp-print" patientId={patientId} message={t('Prescrição não encontrada nesta clínica.')} />;
   return (
@@ -159,7 +149,7 @@ export default function PrescriptionPrintScreen({ params }: ScreenProps) {
       patient={page.data.patient}
       weights={page.data.weights}
       loaded={rx.data}
-      parts={parts.data ?? noParts}
+      parts={print.parts}
       prescriber={prescriber.data}
       userId={userId}
       autoSend={wantsSending()}
