@@ -105,32 +105,37 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   };
   // The whole menu is composed under its key: the engine keeps it for the result panels' calls,
   // which then send neither the menu nor its composition back.
+  // Composed again only when what it is made of changes: a "%" keystroke in the nutrient table
+  // re-renders the editor, and a new composition object would redo every result panel.
   const sessionKey = menu.id;
-  const whole =
-    engine.calculate(() =>
-      composeKeyed(sessionKey, {
-        patient: enginePatient,
-        menu: { id: menu.id, patientId: patient.id, items: items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })) },
-        foods,
-        options: { atwater },
-      }),
-    )?.result ?? null;
+  const wholeItems = items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }));
+  const whole = useMemo(
+    () =>
+      engine.calculate(() =>
+        composeKeyed(sessionKey, {
+          patient: enginePatient,
+          menu: { id: menu.id, patientId: patient.id, items: wholeItems },
+          foods,
+          options: { atwater },
+        }),
+      )?.result ?? null,
+    [engine.ready, sessionKey, patient.id, foods, atwater, JSON.stringify(enginePatient), JSON.stringify(wholeItems)], // eslint-disable-line react-hooks/exhaustive-deps
+  );
   useClosedOnLeave(engine, sessionKey);
   const recipeKcal = whole?.energyKcal ?? 0;
-  const day =
-    whole && whole.totalGrams > 0
-      ? engine.calculate(() =>
-          dayFigures(whole, {
-            targetKcal: target,
-            portionGrams,
-            meals: menu.meals_per_day,
-            weightKg: snapshot?.currentWeightKg ?? null,
-            species: patient.species,
-            mlPerKcal: waterSaved.water_ml_per_kcal,
-            mlPerKg: waterSaved.water_ml_per_kg,
-          }),
-        )?.result ?? null
-      : null;
+  const daySettings = {
+    targetKcal: target,
+    portionGrams,
+    meals: menu.meals_per_day,
+    weightKg: snapshot?.currentWeightKg ?? null,
+    species: patient.species,
+    mlPerKcal: waterSaved.water_ml_per_kcal,
+    mlPerKg: waterSaved.water_ml_per_kg,
+  };
+  const day = useMemo(
+    () => (whole && whole.totalGrams > 0 ? engine.calculate(() => dayFigures(whole, daySettings))?.result ?? null : null),
+    [whole, JSON.stringify(daySettings)], // eslint-disable-line react-hooks/exhaustive-deps
+  );
 
   // While the recipe is the day, the portion follows the recipe's total.
   const recipeGrams = items.reduce((sum, item) => sum + gramsOf(item), 0);
