@@ -1,6 +1,6 @@
 // The menu editor: holds the open menu's state and its actions, and lays out the panels
 // (components in ../editor). Every figure comes from the engine.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { compose, composeKeyed, isBelowObesityReference, obesityReference, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { foodValues, invalidateFoods } from '../../foods/foodsData';
@@ -72,6 +72,10 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   const diseaseCodes = Array.isArray(patient.diseases) ? patient.diseases.filter((code): code is string => typeof code === 'string') : [];
   const dirty = state.kind === 'dirty' || state.kind === 'failed';
   const touch = () => setState({ kind: 'dirty' });
+  // The nutrient table keeps the typed percentages itself; the editor only needs them to save,
+  // so a "%" keystroke does not redraw the whole editor.
+  const typedPcts = useRef<{ value: MenuRow['supplement_pcts'] } | null>(null);
+  const currentPcts = typedPcts.current ? typedPcts.current.value : menu.supplement_pcts;
   const energy = useEnergyTarget(engine, patient, snapshot, menu, (said) => {
     if (said) setNotice(said);
     touch();
@@ -189,7 +193,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       weight_used_kg: mode === 'manual' ? null : mode === 'situacao' ? snapshot?.currentWeightKg ?? null : energy.weightUsedKg,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
-      supplement_pcts: menu.supplement_pcts,
+      supplement_pcts: currentPcts,
       disease_applied: menu.disease_applied,
       atwater: menu.atwater,
       meals_per_day: menu.meals_per_day,
@@ -500,7 +504,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         index={data.index}
         onAddFood={(foodId) => void addFood(foodId)}
         patient={patient}
-        menu={{ ...menu, requirement_profile_id: profileId }}
+        menu={{ ...menu, requirement_profile_id: profileId, supplement_pcts: currentPcts }}
         weightKg={latestKg}
         obesity={obesity}
         sessionKey={sessionKey}
@@ -509,7 +513,10 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         dayKcal={day?.dayKcal ?? null}
         foods={foods}
         items={items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }))}
-        onPctsChange={(next) => { setMenu((held) => ({ ...held, supplement_pcts: next as MenuRow['supplement_pcts'] })); touch(); }}
+        onPctsChange={(next) => {
+          typedPcts.current = { value: next as MenuRow['supplement_pcts'] };
+          if (state.kind !== 'dirty') touch();
+        }}
         onDiseaseAppliedChange={(codes) => { setMenu((held) => ({ ...held, disease_applied: codes })); touch(); }}
         onAdjust={(foodId, change) => {
           const next = adjustedGrams(items, gramsOf, foodId, change);
