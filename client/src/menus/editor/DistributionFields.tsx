@@ -1,6 +1,6 @@
 // The calorie distribution of "Parâmetros": the headline, the target select with the custom
 // rows, the lesson protocols and the suggestion from the patient's diseases.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { Json } from '../../backend/generated';
 import { distributionSuggestion, protocols, type MacroCode } from '../../engine';
 import { translate as t } from '../../i18n';
@@ -60,7 +60,8 @@ export function DistributionFields({ menu, species, target, pathologies, special
   const [rowsKey, setRowsKey] = useState(0);
   const choice = menu.pathology_id ?? (customOpen ? custom : '');
   const groups = pathologyGroups(pathologies, specialtyWords);
-  const lessons = engine.calculate(() => protocols({ species }))?.result ?? [];
+  // The species' protocols do not change while the menu is edited.
+  const lessons = useMemo(() => engine.calculate(() => protocols({ species }))?.result ?? [], [engine.ready, species]); // eslint-disable-line react-hooks/exhaustive-deps
   const lessonGroups = [...new Set(lessons.map((lesson) => lesson.group))];
   const suggestion = target === null && diseaseCodes.length > 0 ? engine.calculate(() => distributionSuggestion({ species, diseaseCodes }))?.result ?? null : null;
   const useAsCustom = (distribution: Distribution | null, fields: Partial<MenuRow> = {}) => {

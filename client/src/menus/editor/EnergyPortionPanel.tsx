@@ -1,7 +1,7 @@
 // "Energia e porção": the day's calories against the target, the quantity tools, the weights of
 // the recipe, the day and a meal, the calorie distribution against its target, and what the
 // portion's scale means.
-import type { ReactNode } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import { distributionStatus, energyDistribution, type Composition, type DistributionStatus } from '../../engine';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { Badge, type BadgeTone } from '../../ui/Badge';
@@ -46,7 +46,8 @@ export function EnergyPortionPanel(props: Props) {
   const fixed = day?.fixed ?? false;
   const scale = day?.scale ?? 1;
   const dayKcal = fixed ? recipeKcal * scale : recipeKcal;
-  const shares = whole && recipeKcal > 0 ? engine.calculate(() => energyDistribution({ composition: whole }))?.result?.percent ?? null : null;
+  // The editor keeps its composition object until the menu changes.
+  const shares = useMemo(() => (whole && recipeKcal > 0 ? engine.calculate(() => energyDistribution({ composition: whole }))?.result?.percent ?? null : null), [engine.ready, whole, recipeKcal]); // eslint-disable-line react-hooks/exhaustive-deps
   const statuses = shares && props.distribution ? engine.calculate(() => distributionStatus({ percent: shares, targets: props.distribution! }))?.result ?? null : null;
   const onTarget = target !== null && target > 0 && Math.abs(dayKcal - target) <= Math.max(1, target * 0.01);
   const recipeGrams = whole?.totalGrams ?? 0;

@@ -1,6 +1,6 @@
 // "Composição completa": every nutrient of the recipe on each basis, by catalog group (taurine
 // among the non-essential amino acids for dogs: the engine's filtered group).
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { filteredGroup, nutrientCatalog, sortKey, type CatalogGroup, type Composition, type Species } from '../../engine';
 import { translate as t } from '../../i18n';
 import { Card } from '../../ui/Card';
@@ -10,7 +10,8 @@ import { tableNumber } from './tableFormat';
 
 type Basis = 'ambas' | 'mn' | 'ms';
 
-export function CompositionPanel({ composition, dayKcal, species }: { composition: Composition; dayKcal: number | null; species: Species }) {
+// Memoised: the menu's composition is kept while a nutrient-table "%" is typed.
+export const CompositionPanel = memo(function CompositionPanel({ composition, dayKcal, species }: { composition: Composition; dayKcal: number | null; species: Species }) {
   const engine = useEngine();
   const [basis, setBasis] = useState<Basis>('ambas');
   const [group, setGroup] = useState<CatalogGroup | ''>('');
@@ -79,4 +80,4 @@ export function CompositionPanel({ composition, dayKcal, species }: { compositio
       </div>
     </Card>
   );
-}
+});

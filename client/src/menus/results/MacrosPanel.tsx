@@ -1,6 +1,6 @@
 // "Macronutrientes": the recipe's protein, fat and carbohydrate as shares of the energy, of the
 // grams and of the dry matter, and its fibre.
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { energyDistribution, type Composition } from '../../engine';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { Button } from '../../ui/Button';
@@ -22,7 +22,8 @@ const macros = [
   { code: 'carboidrato', label: m('Carboidrato') },
 ] as const;
 
-export function MacrosPanel({ composition }: { composition: Composition }) {
+// Memoised: the menu's composition is kept while a nutrient-table "%" is typed.
+export const MacrosPanel = memo(function MacrosPanel({ composition }: { composition: Composition }) {
   const engine = useEngine();
   const [view, setView] = useState<View>('distribuicao');
   const distribution = engine.calculate(() => energyDistribution({ composition }))?.result?.percent ?? null;
@@ -58,4 +59,4 @@ export function MacrosPanel({ composition }: { composition: Composition }) {
       </dl>
     </Card>
   );
-}
+});

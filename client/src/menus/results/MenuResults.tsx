@@ -3,7 +3,7 @@
 // "Macronutrientes" and "Nutrientes da dieta" with the hand-off to the prescription. It runs the
 // engine chain (diseases, evaluation, daily table) on the editor's composition; every figure
 // comes from the engine, and the typed percentages are kept here and handed to the editor.
-import { useEffect, useMemo, useState } from 'react';
+import { memo, useEffect, useMemo, useState } from 'react';
 import {
   commercialFoodShare,
   compose,
@@ -43,7 +43,7 @@ import { useEngine, type EngineAnswer } from '../../ui/hooks/useEngine';
 import { createMenuPrescriptions, requirementValues, type RequirementValueRow } from '../menusData';
 import { gapPrescription, type FormulaItem } from './prescriptionRows';
 import { NutrientTable } from './NutrientTable';
-import { nutrientChain } from './nutrientChain';
+import { nutrientBase, nutrientTable } from './nutrientChain';
 import { CompositionPanel } from './CompositionPanel';
 import { CopyPcts, EarlierPrescriptions } from './EarlierAndCopy';
 import { MacrosPanel } from './MacrosPanel';
@@ -134,7 +134,8 @@ function RatiosPanel({ evaluation, composition, species, lifeStage, supplemented
   );
 }
 
-function UrinePhPanel({ patientId, species, composition }: { patientId: string; species: Species; composition: Composition }) {
+// Memoised: the menu's composition is kept while a nutrient-table "%" is typed.
+const UrinePhPanel = memo(function UrinePhPanel({ patientId, species, composition }: { patientId: string; species: Species; composition: Composition }) {
   const engine = useEngine();
   const answer = engine.calculate(() => urinePh({ patientId, species, composition }), patientId);
   const ph = answer?.result;
@@ -157,7 +158,7 @@ function UrinePhPanel({ patientId, species, composition }: { patientId: string; 
       ) : null}
     </Card>
   );
-}
+});
 
 export function MenuResults(props: MenuResultsProps) {
   const { patient, menu, composition, dayKcal, foods, items } = props;
@@ -189,14 +190,24 @@ export function MenuResults(props: MenuResultsProps) {
     props.onPctsChange(next);
   };
 
-  const profile = values && values.id === profileId ? profileOf(values.id, props.profileName, values.rows) : null;
+  const profile = useMemo(() => (values && values.id === profileId ? profileOf(values.id, props.profileName, values.rows) : null), [values, profileId, props.profileName]);
   const species = patient.species;
   const diseases = textList(patient.diseases);
   const accepted = textList(menu.disease_applied);
+  const chainInput = () =>
+    engine.ready && profile && composition && composition.energyKcal > 0 && dayKcal !== null && dayKcal > 0
+      ? { patient, recipeId: menu.id, profile, diseases, accepted, composition, dayKcal, foods, items, pcts, ...(props.sessionKey ? { sessionKey: props.sessionKey } : {}) }
+      : null;
+  // What does not read the percentages is kept while only they change (a keystroke in a "%").
+  const base = useMemo(() => {
+    const input = chainInput();
+    return input ? nutrientBase(engine, input) : null;
+  }, [engine.ready, profile, composition, diseases.join(), accepted.join()]); // eslint-disable-line react-hooks/exhaustive-deps
   const chain = useMemo(() => {
-    if (!engine.ready || !profile || !composition || !(composition.energyKcal > 0) || dayKcal === null || !(dayKcal > 0)) return null;
-    return nutrientChain(engine, { patient, recipeId: menu.id, profile, diseases, accepted, composition, dayKcal, foods, items, pcts, ...(props.sessionKey ? { sessionKey: props.sessionKey } : {}) });
-  }, [engine.ready, profile, composition, dayKcal, pcts, diseases.join(), accepted.join()]);
+    const input = chainInput();
+    if (!input || !base) return null;
+    return 'error' in base ? { error: base.error } : nutrientTable(engine, input, base);
+  }, [base, dayKcal, pcts]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const protocolRecord = menu.protocol && engine.ready ? engine.calculate(() => protocolByCode({ code: menu.protocol! }))?.result ?? null : null;
   const excluded = new Set(protocolRecord ? engine.calculate(() => excludedCodes({ protocol: protocolRecord.code }))?.result ?? [] : []);

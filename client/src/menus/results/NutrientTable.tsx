@@ -3,7 +3,7 @@
 // ideal-proportion amino acids and "Receituário". In `plan` mode it shows a feeding plan's
 // day: percentages and doses can be tried (the plan does not store them), but the disease
 // targets are the menus' own and no single food can be adjusted, since the day joins every menu.
-import { useEffect, useState, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import type { Composition, DailyNutrientRow, DiseaseChange, FoodMap, IdealAminoAcids, NutrientBound, RatioKey } from '../../engine';
 import { markForTranslation as m, translate as t } from '../../i18n';
 import { Alert } from '../../ui/Alert';
@@ -72,33 +72,50 @@ function DiseaseChip({ change, unit, editable, onToggle }: { change: DiseaseChan
   );
 }
 
-function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDose, onUse, onDisease, onOpen, selected, onSelect, editable, typing, onFiber, ration, reference, supplemented }: {
+interface NutrientRowProps {
   row: DailyNutrientRow;
-  /** The ração alone at the day's kcal, when the menu mixes it with other foods. */
-  ration: Partial<Record<string, number>> | null;
+  /** The ração alone at the day's kcal (mixed menus only; `hasRation` says the column is shown). */
+  hasRation: boolean;
+  ration: number | undefined;
   /** The minimum at the obesity reference energy, when the column is shown. */
-  reference: Partial<Record<string, number>> | null;
+  hasReference: boolean;
+  reference: number | undefined;
   /** The day's supplement of a row that goes to the formula, for "{c} + {s} supl.". */
   supplemented: string | null;
-  onFiber(text: string): void;
   /** Menu mode: selection, disease choices and the single-food adjustment. */
   editable: boolean;
   /** Percentages and doses can be typed (both modes). */
   typing: boolean;
   selected: boolean;
-  onSelect(additive: boolean): void;
-  onOpen(): void;
   change: DiseaseChange | undefined;
   caP: string | null;
-  onDisease(on: boolean): void;
-  pcts: StoredPcts | null;
+  /** This row's typed texts only, so a keystroke elsewhere leaves the row as it is. */
+  typed: string;
+  dose: string | undefined;
+  fiberDm: string | undefined;
   used: boolean;
   supplementable: boolean;
-  onPct(text: string): void;
-  onDose(text: string): void;
-  onUse(on: boolean): void;
-}) {
-  const typed = pcts?.nutrients?.[row.code] ?? '';
+  // The handlers are stable and take the row's code: they read the table's current state.
+  onSelect(code: string, additive: boolean): void;
+  onOpen(code: string): void;
+  onDisease(code: string, on: boolean): void;
+  onPct(code: string, text: string): void;
+  onDose(code: string, text: string): void;
+  onFiber(text: string): void;
+  onUse(code: string, on: boolean): void;
+}
+
+const NutrientRow = memo(function NutrientRow(props: NutrientRowProps) {
+  const { row, hasRation, hasReference, supplemented, editable, typing, selected, change, caP, typed, dose, fiberDm, used, supplementable } = props;
+  const ration = hasRation ? { [row.code]: props.ration } : null;
+  const reference = hasReference ? { [row.code]: props.reference } : null;
+  const onSelect = (additive: boolean) => props.onSelect(row.code, additive);
+  const onOpen = () => props.onOpen(row.code);
+  const onDisease = (on: boolean) => props.onDisease(row.code, on);
+  const onPct = (text: string) => props.onPct(row.code, text);
+  const onDose = (text: string) => props.onDose(row.code, text);
+  const onFiber = props.onFiber;
+  const onUse = (on: boolean) => props.onUse(row.code, on);
   const step = (by: number) => onPct(String((row.pct ?? 0) + by).replace('.', ','));
   const hasMin = row.minPerDay !== null;
   return (
@@ -140,9 +157,9 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
         {row.code === 'fibra_total' ? (
           typing ? (
             <label>
-              <input aria-label={t('% MS de {n}', { n: row.name })} inputMode="decimal" value={pcts?.fiberDm ?? ''} onChange={(event) => onFiber(event.target.value)} /> {t('% MS')}
+              <input aria-label={t('% MS de {n}', { n: row.name })} inputMode="decimal" value={fiberDm ?? ''} onChange={(event) => onFiber(event.target.value)} /> {t('% MS')}
             </label>
-          ) : pcts?.fiberDm ? `${pcts.fiberDm} ${t('% MS')}` : null
+          ) : fiberDm ? `${fiberDm} ${t('% MS')}` : null
         ) : null}
         {hasMin && !typing && row.code !== 'fibra_total' ? `${formatNumber(row.pct ?? 0, 1)}%` : null}
         {hasMin && typing && row.code !== 'fibra_total' ? (
@@ -166,8 +183,8 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
             {supplementable && typing ? (
               <div>
                 <span className="pd-muted">{t('suplementação necessária')}</span>{' '}
-                <input aria-label={t('Dose de {n}', { n: row.name })} inputMode="decimal" value={pcts?.doses?.[row.code] ?? ''} placeholder={tableNumber(row.supplementPerDay)} onChange={(event) => onDose(event.target.value)} />
-                {pcts?.doses?.[row.code] ? <Button onClick={() => onDose('')}>{t('usar a calculada')}</Button> : null}
+                <input aria-label={t('Dose de {n}', { n: row.name })} inputMode="decimal" value={dose ?? ''} placeholder={tableNumber(row.supplementPerDay)} onChange={(event) => onDose(event.target.value)} />
+                {dose ? <Button onClick={() => onDose('')}>{t('usar a calculada')}</Button> : null}
               </div>
             ) : null}
           </>
@@ -176,6 +193,24 @@ function NutrientRow({ row, pcts, used, supplementable, change, caP, onPct, onDo
       <td>{supplementable ? <input type="checkbox" aria-label={t('Usar {n}', { n: row.name })} checked={used} onChange={(event) => onUse(event.target.checked)} /> : null}</td>
     </tr>
   );
+});
+
+/**
+ * The engine answers every row anew on each keystroke; a row whose figures did not change keeps
+ * its earlier object, so its memoised line is not redrawn.
+ */
+function useStableByCode<T extends { code: string }>(list: T[]): T[] {
+  const kept = useRef(new Map<string, { text: string; value: T }>());
+  const next = new Map<string, { text: string; value: T }>();
+  const stable = list.map((value) => {
+    const text = JSON.stringify(value);
+    const earlier = kept.current.get(value.code);
+    const entry = earlier && earlier.text === text ? earlier : { text, value };
+    next.set(value.code, entry);
+    return entry.value;
+  });
+  kept.current = next;
+  return stable;
 }
 
 export interface NutrientTableProps {
@@ -219,7 +254,9 @@ export interface NutrientTableProps {
 }
 
 export function NutrientTable(props: NutrientTableProps) {
-  const { mode, rows, profileName, dayKcal, pcts, outOfRange, changes, conflicts, accepted, caP, amino, protein, excluded, composition, foods, items } = props;
+  const { mode, profileName, dayKcal, pcts, outOfRange, conflicts, accepted, caP, amino, protein, excluded, composition, foods, items } = props;
+  const rows = useStableByCode(props.rows);
+  const changes = useStableByCode(props.changes);
   const editable = mode === 'menu';
   const typing = props.onPctsChange !== undefined;
   const [onlyOut, setOnlyOut] = useState(false);
@@ -277,6 +314,20 @@ export function NutrientTable(props: NutrientTableProps) {
     }
   };
 
+
+  // The rows' handlers stay the same function across renders and read what is current here.
+  const latest = useRef({ rows, pcts, selected, change, toggleDisease, toggleUse });
+  latest.current = { rows, pcts, selected, change, toggleDisease, toggleUse };
+  const onRowSelect = useCallback((code: string, additive: boolean) => setSelected(nextSelection(latest.current.selected, code, additive)), []);
+  const onRowOpen = useCallback((code: string) => setCalculator(code), []);
+  const onRowDisease = useCallback((code: string, on: boolean) => latest.current.toggleDisease(code, on), []);
+  const onRowPct = useCallback((code: string, text: string) => latest.current.change(withNutrient(latest.current.pcts, code, text)), []);
+  const onRowDose = useCallback((code: string, text: string) => latest.current.change(withDose(latest.current.pcts, code, text)), []);
+  const onRowFiber = useCallback((text: string) => latest.current.change(withFiber(latest.current.pcts, text)), []);
+  const onRowUse = useCallback((code: string, on: boolean) => {
+    const row = latest.current.rows.find((entry) => entry.code === code);
+    if (row) latest.current.toggleUse(row, on);
+  }, []);
 
   const prescribe = async () => {
     setProblem(null);
@@ -388,22 +439,26 @@ export function NutrientTable(props: NutrientTableProps) {
                   row={row}
                   editable={editable}
                   typing={typing}
-                  pcts={pcts}
+                  typed={pcts?.nutrients?.[row.code] ?? ''}
+                  dose={pcts?.doses?.[row.code]}
+                  fiberDm={row.code === 'fibra_total' ? pcts?.fiberDm : undefined}
                   used={usedCodes.has(row.code)}
                   supplementable={isSupplementable(row, excluded)}
                   change={changeOf.get(row.code)}
                   caP={row.code === 'calcio' || row.code === 'fosforo' ? caPText : null}
-                  onDisease={(on) => toggleDisease(row.code, on)}
-                  onOpen={() => setCalculator(row.code)}
+                  onDisease={onRowDisease}
+                  onOpen={onRowOpen}
                   selected={selected.has(row.code)}
-                  onSelect={(additive) => setSelected(nextSelection(selected, row.code, additive))}
-                  onPct={(text) => change(withNutrient(pcts, row.code, text))}
-                  onDose={(text) => change(withDose(pcts, row.code, text))}
-                  onFiber={(text) => change(withFiber(pcts, text))}
-                  ration={props.ration?.perDay ?? null}
-                  reference={props.reference?.perDay ?? null}
+                  onSelect={onRowSelect}
+                  onPct={onRowPct}
+                  onDose={onRowDose}
+                  onFiber={onRowFiber}
+                  hasRation={props.ration != null}
+                  ration={props.ration?.perDay[row.code]}
+                  hasReference={props.reference != null}
+                  reference={props.reference?.perDay[row.code]}
                   supplemented={usedCodes.has(row.code) && (row.supplementPerDay ?? 0) > 0 ? (pcts?.doses?.[row.code]?.trim() || tableNumber(row.supplementPerDay)) : null}
-                  onUse={(on) => toggleUse(row, on)}
+                  onUse={onRowUse}
                 />
               ))}
             </tbody>

@@ -41,8 +41,9 @@ export interface NutrientChainInput {
   sessionKey?: string;
 }
 
-export function nutrientChain(engine: Engine, input: NutrientChainInput) {
-  const { patient, profile, diseases, accepted, composition, dayKcal, foods, items, pcts } = input;
+/** The part that does not depend on the typed percentages: kept while only those change. */
+export function nutrientBase(engine: Engine, input: Omit<NutrientChainInput, 'pcts' | 'dayKcal'>) {
+  const { patient, profile, diseases, accepted, composition, foods, items } = input;
   const species = patient.species;
   const key = input.sessionKey;
   const diseaseInput = { patientId: patient.id, species, profile, diseaseCodes: diseases, acceptedCodes: accepted };
@@ -55,13 +56,25 @@ export function nutrientChain(engine: Engine, input: NutrientChainInput) {
   const evaluation = engine.calculate(() => (key ? evaluateKeyed(key, applied?.result ? {} : { profile }) : evaluate({ composition, profile: used })), patient.id);
   if (!evaluation?.result) return { error: evaluation?.error ?? null };
   const partial = engine.calculate(() => (key ? partialDataCodesKeyed(key, { foods }) : partialDataCodes({ composition, menu: { id: input.recipeId, patientId: patient.id, items }, foods })))?.result ?? [];
-  const parsed = parsePcts(pcts);
-  const tableInput = { dayKcal, percentages: parsed.percentages, partialCodes: partial };
-  const table = engine.calculate(() => (key ? dailyNutrientTableKeyed(key, tableInput) : dailyNutrientTable({ evaluation: evaluation.result, composition, ...tableInput })), patient.id);
-  if (!table?.result) return { error: table?.error ?? null };
   const proteinPercent = engine.calculate(() => energyDistribution({ composition }))?.result?.percent.proteina ?? null;
   const proteinCheck = proteinPercent !== null ? engine.calculate(() => proteinMinimum({ species, proteinPercent }))?.result ?? null : null;
   const protein = proteinCheck && proteinPercent !== null ? { ...proteinCheck, percent: proteinPercent } : null;
+  const caTarget = engine.calculate(() => ratioTargets({ species, lifeStage: patient.life_stage }))?.result?.calcio_fosforo;
+  return { evaluation: evaluation.result, partial, protein, changes, conflicts, caTarget };
+}
+
+export type NutrientBase = Exclude<ReturnType<typeof nutrientBase>, { error: unknown }>;
+
+/** The daily table with the typed percentages, on a base from nutrientBase. */
+export function nutrientTable(engine: Engine, input: NutrientChainInput, base: NutrientBase) {
+  const { patient, composition, dayKcal, pcts } = input;
+  const species = patient.species;
+  const key = input.sessionKey;
+  const { evaluation, partial, protein, changes, conflicts, caTarget } = base;
+  const parsed = parsePcts(pcts);
+  const tableInput = { dayKcal, percentages: parsed.percentages, partialCodes: partial };
+  const table = engine.calculate(() => (key ? dailyNutrientTableKeyed(key, tableInput) : dailyNutrientTable({ evaluation, composition, ...tableInput })), patient.id);
+  if (!table?.result) return { error: table?.error ?? null };
   const proteinLow = protein?.low ?? false;
   const aminoRows = table.result.rows.filter((row) => row.group === 'aminoacidos');
   const amounts: Record<string, number> = {};
@@ -72,7 +85,11 @@ export function nutrientChain(engine: Engine, input: NutrientChainInput) {
   }
   const amino = aminoRows.length > 0 ? engine.calculate(() => idealAminoAcids({ species, amounts, targets }))?.result ?? null : null;
   const perDay = (code: string) => table.result.rows.find((row) => row.code === code)?.menuPerDay ?? null;
-  const caTarget = engine.calculate(() => ratioTargets({ species, lifeStage: patient.life_stage }))?.result?.calcio_fosforo;
   const caP = engine.calculate(() => calciumPhosphorusCheck({ calcium: perDay('calcio'), phosphorus: perDay('fosforo'), ...(caTarget ? { target: caTarget } : {}) }))?.result ?? null;
-  return { evaluation: evaluation.result, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, protein, amino, changes, conflicts, caP };
+  return { evaluation, rows: table.result.rows, outOfRange: parsed.outOfRange, proteinLow, protein, amino, changes, conflicts, caP };
+}
+
+export function nutrientChain(engine: Engine, input: NutrientChainInput) {
+  const base = nutrientBase(engine, input);
+  return 'error' in base ? { error: base.error } : nutrientTable(engine, input, base);
 }

@@ -1,6 +1,6 @@
 // The menu editor: holds the open menu's state and its actions, and lays out the panels
 // (components in ../editor). Every figure comes from the engine.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { compose, composeKeyed, isBelowObesityReference, obesityReference, plausibleWeight, type Composition, type FoodMap, type PatientInput } from '../../engine';
 import { errorText } from '../../errors/errorText';
 import { foodValues, invalidateFoods } from '../../foods/foodsData';
@@ -72,6 +72,10 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   const diseaseCodes = Array.isArray(patient.diseases) ? patient.diseases.filter((code): code is string => typeof code === 'string') : [];
   const dirty = state.kind === 'dirty' || state.kind === 'failed';
   const touch = () => setState({ kind: 'dirty' });
+  // The nutrient table keeps the typed percentages itself; the editor only needs them to save,
+  // so a "%" keystroke does not redraw the whole editor.
+  const typedPcts = useRef<{ value: MenuRow['supplement_pcts'] } | null>(null);
+  const currentPcts = typedPcts.current ? typedPcts.current.value : menu.supplement_pcts;
   const energy = useEnergyTarget(engine, patient, snapshot, menu, (said) => {
     if (said) setNotice(said);
     touch();
@@ -105,32 +109,37 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
   };
   // The whole menu is composed under its key: the engine keeps it for the result panels' calls,
   // which then send neither the menu nor its composition back.
+  // Composed again only when what it is made of changes: a "%" keystroke in the nutrient table
+  // re-renders the editor, and a new composition object would redo every result panel.
   const sessionKey = menu.id;
-  const whole =
-    engine.calculate(() =>
-      composeKeyed(sessionKey, {
-        patient: enginePatient,
-        menu: { id: menu.id, patientId: patient.id, items: items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) })) },
-        foods,
-        options: { atwater },
-      }),
-    )?.result ?? null;
+  const wholeItems = items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }));
+  const whole = useMemo(
+    () =>
+      engine.calculate(() =>
+        composeKeyed(sessionKey, {
+          patient: enginePatient,
+          menu: { id: menu.id, patientId: patient.id, items: wholeItems },
+          foods,
+          options: { atwater },
+        }),
+      )?.result ?? null,
+    [engine.ready, sessionKey, patient.id, foods, atwater, JSON.stringify(enginePatient), JSON.stringify(wholeItems)], // eslint-disable-line react-hooks/exhaustive-deps
+  );
   useClosedOnLeave(engine, sessionKey);
   const recipeKcal = whole?.energyKcal ?? 0;
-  const day =
-    whole && whole.totalGrams > 0
-      ? engine.calculate(() =>
-          dayFigures(whole, {
-            targetKcal: target,
-            portionGrams,
-            meals: menu.meals_per_day,
-            weightKg: snapshot?.currentWeightKg ?? null,
-            species: patient.species,
-            mlPerKcal: waterSaved.water_ml_per_kcal,
-            mlPerKg: waterSaved.water_ml_per_kg,
-          }),
-        )?.result ?? null
-      : null;
+  const daySettings = {
+    targetKcal: target,
+    portionGrams,
+    meals: menu.meals_per_day,
+    weightKg: snapshot?.currentWeightKg ?? null,
+    species: patient.species,
+    mlPerKcal: waterSaved.water_ml_per_kcal,
+    mlPerKg: waterSaved.water_ml_per_kg,
+  };
+  const day = useMemo(
+    () => (whole && whole.totalGrams > 0 ? engine.calculate(() => dayFigures(whole, daySettings))?.result ?? null : null),
+    [whole, JSON.stringify(daySettings)], // eslint-disable-line react-hooks/exhaustive-deps
+  );
 
   // While the recipe is the day, the portion follows the recipe's total.
   const recipeGrams = items.reduce((sum, item) => sum + gramsOf(item), 0);
@@ -184,7 +193,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
       weight_used_kg: mode === 'manual' ? null : mode === 'situacao' ? snapshot?.currentWeightKg ?? null : energy.weightUsedKg,
       portion_grams: portionGrams !== null && portionGrams > 0 ? portionGrams : null,
       requirement_profile_id: profileId,
-      supplement_pcts: menu.supplement_pcts,
+      supplement_pcts: currentPcts,
       disease_applied: menu.disease_applied,
       atwater: menu.atwater,
       meals_per_day: menu.meals_per_day,
@@ -495,7 +504,7 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         index={data.index}
         onAddFood={(foodId) => void addFood(foodId)}
         patient={patient}
-        menu={{ ...menu, requirement_profile_id: profileId }}
+        menu={{ ...menu, requirement_profile_id: profileId, supplement_pcts: currentPcts }}
         weightKg={latestKg}
         obesity={obesity}
         sessionKey={sessionKey}
@@ -504,7 +513,10 @@ function Editor({ data, clinicId, userId }: { data: Loaded; clinicId: string; us
         dayKcal={day?.dayKcal ?? null}
         foods={foods}
         items={items.map((item) => ({ foodId: item.foodId, grams: gramsOf(item) }))}
-        onPctsChange={(next) => { setMenu((held) => ({ ...held, supplement_pcts: next as MenuRow['supplement_pcts'] })); touch(); }}
+        onPctsChange={(next) => {
+          typedPcts.current = { value: next as MenuRow['supplement_pcts'] };
+          if (state.kind !== 'dirty') touch();
+        }}
         onDiseaseAppliedChange={(codes) => { setMenu((held) => ({ ...held, disease_applied: codes })); touch(); }}
         onAdjust={(foodId, change) => {
           const next = adjustedGrams(items, gramsOf, foodId, change);
