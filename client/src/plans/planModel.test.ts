@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { defaultLead, leadSentence, planWrite, printedDays, rotationAtOpening, shareSumMarked, splitEqually, type PlanForm } from './planModel';
 import { purchaseLines, singleMealTotals } from './singleMeal';
-import { sendRequested } from './printPieces';
+import { sendRequested } from '../records/print/printScreen';
 
 describe('opening sentence', () => {
   test.each([

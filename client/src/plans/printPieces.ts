@@ -20,9 +20,3 @@ export function printPatientEntries(patient: PagePatient, latest: PageWeight | u
     { label: m('Tutor'), value: join([patient.tutors?.full_name ?? null, patient.tutors?.phone?.trim() || null], ' · ') },
   ];
 }
-
-/** The print was opened to send it to the owner at once ("?enviar=1"). */
-export function sendRequested(hash: string = typeof window === 'undefined' ? '' : window.location.hash): boolean {
-  const query = hash.split('?')[1] ?? '';
-  return new URLSearchParams(query).get('enviar') === '1';
-}

@@ -9,7 +9,7 @@ import { patientSnapshot } from '../../records/patientSnapshot';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { PatientBox, PrintHead, PrintSheet, SignatureFooter } from '../../records/print/PrintSheetParts';
 import type { PrintParts } from '../../records/print/printData';
-import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
+import { sendRequested, usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
 import type { ScreenProps } from '../../routing/routes';
 import { Alert } from '../../ui/Alert';
@@ -24,7 +24,7 @@ import { PrintToolbarStart } from '../../ui/PrintToolbarStart';
 import { usePrintHeader } from '../../ui/printPrefs';
 import { foodMapOf, menuCompositions, planCalendar, planFigures } from '../planCalc';
 import { amountText, dayCount, daysPlaceholder, digitsOnly, leadSentence, oilText, parseWhole, printedDays, rotationAtOpening, stepLabel } from '../planModel';
-import { printPatientEntries, sendRequested } from '../printPieces';
+import { printPatientEntries } from '../printPieces';
 import { openPlan, cookingFactors, type OpenedPlan, type SourceMenu } from '../plansData';
 import '../plans.css';
 

@@ -7,7 +7,7 @@ import { language, translate as t } from '../../i18n';
 import { doseWeight, doseWeightCheck } from '../../engine/prescriptions';
 import { patientPage, type PagePatient, type PageWeight } from '../../patients/patientsData';
 import type { PrintParts } from '../../records/print/printData';
-import { usePrintFileName, usePrintSession } from '../../records/print/printScreen';
+import { sendRequested, usePrintFileName, usePrintSession } from '../../records/print/printScreen';
 import { RecordLoadProblem } from '../../records/RecordLoadProblem';
 import { SendToTutor } from '../../records/sendToTutor/SendToTutor';
 import { openWhatsApp } from '../../records/tutorMessage';
@@ -127,10 +127,6 @@ function PrescriptionPrint({ patient, weights, loaded, parts, prescriber, userId
   );
 }
 
-function wantsSending(): boolean {
-  return new URLSearchParams(window.location.hash.split('?')[1] ?? '').get('enviar') === '1';
-}
-
 export default function PrescriptionPrintScreen({ params }: ScreenProps) {
   const { clinicId, userId, print } = usePrintSession();
   const patientId = params.id ?? '';
@@ -152,7 +148,7 @@ export default function PrescriptionPrintScreen({ params }: ScreenProps) {
       parts={print.parts}
       prescriber={prescriber.data}
       userId={userId}
-      autoSend={wantsSending()}
+      autoSend={sendRequested()}
     />
   );
 }

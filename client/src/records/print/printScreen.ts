@@ -34,3 +34,9 @@ export function usePrintSession() {
   const userId = session?.user.id ?? null;
   return { clinic, clinicId, userId, print: usePrintParts(clinicId, userId) };
 }
+
+/** The print was opened to send it to the owner at once ("?enviar=1"). */
+export function sendRequested(hash: string = typeof window === 'undefined' ? '' : window.location.hash): boolean {
+  const query = hash.split('?')[1] ?? '';
+  return new URLSearchParams(query).get('enviar') === '1';
+}
